@@ -1,0 +1,137 @@
+// The console of the tests: the same cells and cursor as the terminal, fed by a script of
+// keys and mouse steps, with a clock that only moves when the program waits (Delay) or the
+// test says so, and logs of beeps and child programs. When the program waits for input and
+// the script is empty, the next checkpoint runs (it may inspect the screen and queue more
+// input); when none is left the run ends with Script_Ended. Exit throws Exit_Called.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/console.hpp"
+
+namespace platform {
+
+struct Exit_Called {
+    int Code;
+    std::string Message;
+};
+
+// Thrown when the program waits for input that the script will never give.
+struct Script_Ended {};
+
+struct Program_Run {
+    std::string Name;
+    std::string Command_Line;
+};
+
+struct Sound_Event {
+    int Hertz;              // 0 for No_Sound
+    std::int64_t At_Ms;     // clock time of the call
+};
+
+class Virtual_Console final : public Console {
+public:
+    explicit Virtual_Console(std::vector<std::string> parameters = {});
+
+    // --- the script -----------------------------------------------------------------
+    // Every byte of the text is one ordinary key (CP437).
+    void Type(std::string_view text);
+    // One key by its program key code: codes below 128 are ordinary characters, codes
+    // from 134 up are extended keys with scan code (code - 128), as the keyboard sends
+    // them (a 0 byte, then the scan code).
+    void Key(std::uint8_t code);
+    // An extended key by raw scan code (0 byte, then scan).
+    void Scan(std::uint8_t scan_code);
+    // One raw keyboard byte, for characters above 127 typed as such.
+    void Byte(std::uint8_t byte);
+    // Mouse steps, taken in order with the keys around them.
+    void Move_Mouse(int columns, int rows);
+    void Press_Button(int button);
+    void Release_Button(int button);
+    // Runs when the program waits and the script is empty.
+    void Then(std::function<void(Virtual_Console&)> checkpoint);
+    bool Script_Empty() const { return input_.empty() && checkpoints_.empty(); }
+
+    // --- the world around the program ------------------------------------------------
+    void Set_Clock(const Clock_Reading& reading);
+    void Advance_Clock(std::int64_t milliseconds) { clock_ms_ += milliseconds; }
+    std::int64_t Clock_Ms() const { return clock_ms_; }
+    void Set_Mouse_Installed(bool installed) { mouse_installed_ = installed; }
+    void Set_Video_Mode_Found(int mode) { video_mode_ = mode; }
+    void Set_Free_Memory(std::size_t bytes) { free_memory_ = bytes; }
+    // Decides what a started program does: returns its exit status, or -1 for "could not
+    // be started". The default finds no program.
+    std::function<int(const std::string& name, const std::string& command_line)> Program_Runner;
+
+    // --- what the program did ---------------------------------------------------------
+    const std::vector<Program_Run>& Programs_Run() const { return programs_; }
+    const std::vector<Sound_Event>& Sounds() const { return sounds_; }
+    int Beep_Count() const;  // number of tones started
+    int Flush_Count() const { return flushes_; }
+    int Wait_Count() const { return waits_; }
+    const std::vector<int>& Delays() const { return delays_; }
+    bool Mouse_Hidden() const { return mouse_hidden_; }
+
+    // --- reading the screen -------------------------------------------------------------
+    std::string Row_Text(int row) const;              // 80 characters as UTF-8
+    std::string Text(int x, int y, int length) const; // UTF-8
+    std::string Bytes(int x, int y, int length) const; // raw CP437
+    std::uint8_t Attr(int x, int y) const { return Video[(y - 1) * Screen_Columns + (x - 1)].Attribute; }
+    std::uint8_t Char(int x, int y) const { return Video[(y - 1) * Screen_Columns + (x - 1)].Character; }
+    // The attributes of a row as two hex digits a cell, for grid comparisons.
+    std::string Attr_Row(int row) const;
+    std::string Screen_Text() const;  // all rows, newline-separated
+
+    // --- Console ----------------------------------------------------------------------
+    int Video_Mode() const override { return video_mode_; }
+    void Set_Video_Mode(int mode) override;
+    bool Key_Waiting() override;
+    std::uint8_t Read_Keyboard() override;
+    void Wait_For_Input() override;
+    void Flush() override { ++flushes_; }
+    bool Mouse_Installed() override { return mouse_installed_; }
+    Mouse_Reading Read_Mouse() override;
+    void Place_Mouse(int column, int row) override;
+    bool Button_Presses(int button) override;
+    void Hide_Mouse_Pointer() override { mouse_hidden_ = true; }
+    Clock_Reading Now() override;
+    void Delay(int milliseconds) override;
+    void Sound(int hertz) override { sounds_.push_back({hertz, clock_ms_}); }
+    void No_Sound() override { sounds_.push_back({0, clock_ms_}); }
+    int Run_Program(const std::string& name, const std::string& command_line) override;
+    const std::vector<std::string>& Parameters() const override { return parameters_; }
+    std::size_t Largest_Free_Block() override { return free_memory_; }
+    [[noreturn]] void Exit(int code, std::string_view message = {}) override;
+
+private:
+    struct Input {
+        enum class Kind { Keyboard_Byte, Mouse_Move, Button_Down, Button_Up } What;
+        int A = 0;
+        int B = 0;
+    };
+    void Take_Mouse_Steps();  // applies the mouse steps at the front of the script
+    bool Refill();            // runs checkpoints until input is queued; false if none left
+
+    std::vector<std::string> parameters_;
+    std::deque<Input> input_;
+    std::deque<std::function<void(Virtual_Console&)>> checkpoints_;
+    std::int64_t clock_ms_ = 0;
+    int video_mode_ = Colour_Text_Mode;
+    bool mouse_installed_ = true;
+    bool mouse_hidden_ = false;
+    std::size_t free_memory_ = 1 << 20;
+    Mouse_Reading mouse_{};
+    int presses_[2] = {0, 0};
+    std::vector<Program_Run> programs_;
+    std::vector<Sound_Event> sounds_;
+    std::vector<int> delays_;
+    int flushes_ = 0;
+    int waits_ = 0;
+};
+
+}  // namespace platform
