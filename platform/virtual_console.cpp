@@ -164,7 +164,13 @@ bool Virtual_Console::Button_Presses(int button) {
     return pressed;
 }
 
+void Virtual_Console::Flush() {
+    ++flushes_;
+    if (On_Show) On_Show(*this);
+}
+
 void Virtual_Console::Delay(int milliseconds) {
+    if (On_Show) On_Show(*this);
     delays_.push_back(milliseconds);
     if (milliseconds > 0) clock_ms_ += milliseconds;
 }

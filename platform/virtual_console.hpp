@@ -67,6 +67,9 @@ public:
     // Decides what a started program does: returns its exit status, or -1 for "could not
     // be started". The default finds no program.
     std::function<int(const std::string& name, const std::string& command_line)> Program_Runner;
+    // Called wherever a terminal would show the screen (Flush, Delay), so a test can
+    // watch a box grow.
+    std::function<void(const Virtual_Console&)> On_Show;
 
     // --- what the program did ---------------------------------------------------------
     const std::vector<Program_Run>& Programs_Run() const { return programs_; }
@@ -93,7 +96,7 @@ public:
     bool Key_Waiting() override;
     std::uint8_t Read_Keyboard() override;
     void Wait_For_Input() override;
-    void Flush() override { ++flushes_; }
+    void Flush() override;
     bool Mouse_Installed() override { return mouse_installed_; }
     Mouse_Reading Read_Mouse() override;
     void Place_Mouse(int column, int row) override;
