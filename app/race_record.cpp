@@ -1,0 +1,26 @@
+// The one race record and its reset for a new race.
+#include "app/race_record.hpp"
+
+namespace app {
+
+Race_Record Race{};
+
+void Reset_For_New_Race(Race_Record& race) {
+    race.Details.Race_Time = "";
+    race.Details.Handicap = "";
+    race.Details.Field_Size = 0;
+    for (int i = 1; i <= Max_Runners; ++i) {
+        race.Runner_Names[i] = "";
+        Runner_Form& form = race.Runner_Form[i];
+        form.Days_Since_Run = 0;
+        form.Course_Winner = "n";
+        form.Distance_Winner = "n";
+        race.Ratings[i] = 0;
+        for (Past_Race& past : form.Past_Races) {
+            past =
+                Past_Race{.Value = 0, .Runners = 0, .Going = Going_Good, .Result = 0, .Score = 0};
+        }
+    }
+}
+
+} // namespace app

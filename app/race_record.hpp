@@ -1,0 +1,117 @@
+// The race record: everything the program knows about the one race being analysed, in
+// memory only. The entry screens edit it in place, the rating reads it and fills Ratings
+// and Sorted_Names, the result window reads it. This file holds the data and its reset;
+// the rating is rating.hpp's.
+//
+// The one record of the program is app::Race, defined here and owned by the application for
+// the whole run; every screen works on it. Runners are numbered 1..Field_Size in the order
+// their names were entered, and every per-runner array is indexed by that number:
+// Race.Runner_Names[1] is the first runner. Slots above Field_Size keep what they held.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <stdexcept>
+
+#include "support/bounded_string.hpp"
+
+namespace app {
+
+inline constexpr int Max_Runners = 40;
+inline constexpr int Past_Race_Count = 3;
+inline constexpr std::size_t Meeting_Length = 20;
+inline constexpr std::size_t Race_Time_Length = 5;
+inline constexpr std::size_t Runner_Name_Length = 30;
+inline constexpr std::size_t Pick_Text_Length = 36; // a name and " -Done"
+
+// The going scale of the race and of each past race; neighbours are one step apart.
+inline constexpr std::uint8_t Going_Firm = 1;
+inline constexpr std::uint8_t Going_Good_To_Firm = 2;
+inline constexpr std::uint8_t Going_Good = 3;
+inline constexpr std::uint8_t Going_Good_To_Soft = 4;
+inline constexpr std::uint8_t Going_Soft = 5;
+inline constexpr std::uint8_t Going_Heavy = 6;
+
+// N slots numbered 1..N. Indexing outside 1..N throws std::out_of_range rather than
+// touching a neighbour. Slots is the plain array (item 1 first) for code that takes a list,
+// such as the pick list; it deliberately has no size(), so such code cannot be handed the
+// numbered array and read it from 0 by mistake.
+template <typename T, int N> struct Numbered {
+    std::array<T, N> Slots{};
+
+    static constexpr int Count = N;
+    T& operator[](int number) { return Slots.at(Index(number)); }
+    const T& operator[](int number) const { return Slots.at(Index(number)); }
+    auto begin() { return Slots.begin(); }
+    auto end() { return Slots.end(); }
+    auto begin() const { return Slots.begin(); }
+    auto end() const { return Slots.end(); }
+    friend bool operator==(const Numbered&, const Numbered&) = default;
+
+private:
+    static std::size_t Index(int number) {
+        if (number < 1 || number > N) throw std::out_of_range("slot number outside 1..N");
+        return static_cast<std::size_t>(number - 1);
+    }
+};
+
+// Y/N texts hold the letter as typed, in either case; readers upper-case them before
+// comparing, and an empty text is neither Y nor N.
+using Yes_No = support::Bounded_String<1>;
+using Runner_Name = support::Bounded_String<Runner_Name_Length>;
+
+// The race header.
+struct Race_Details {
+    support::Bounded_String<Meeting_Length> Meeting;
+    Yes_No Flat;
+    std::uint8_t Going = 0;                              // 1..6 once entered
+    support::Bounded_String<Race_Time_Length> Race_Time; // as typed, no format imposed
+    Yes_No Handicap;
+    std::uint8_t Field_Size = 0; // 2..40 once entered: the number of valid runner slots
+    friend bool operator==(const Race_Details&, const Race_Details&) = default;
+};
+
+struct Past_Race {
+    std::int32_t Value = 0;   // compared with 2000, 4000, 7000 and 10000
+    std::uint8_t Runners = 0; // 2..40 once entered; 0: no race entered
+    std::uint8_t Going = 0;   // 1..6
+    std::uint8_t Result = 0;  // finishing position; 0 for fell, pulled up and the like
+    std::uint8_t Score = 0;   // the rating's work byte; always 0 in the record
+    friend bool operator==(const Past_Race&, const Past_Race&) = default;
+};
+
+struct Runner_Form {
+    std::uint16_t Days_Since_Run = 0;
+    Yes_No Course_Winner;
+    Yes_No Distance_Winner;
+    Numbered<Past_Race, Past_Race_Count> Past_Races; // 1 the most recent, 3 the oldest
+    friend bool operator==(const Runner_Form&, const Runner_Form&) = default;
+};
+
+// A value-initialised record is the state at start-up: every text empty, every number 0
+// (also every Going). No reset runs then.
+struct Race_Record {
+    Race_Details Details;
+    Numbered<Runner_Name, Max_Runners> Runner_Names;
+    Numbered<app::Runner_Form, Max_Runners> Runner_Form;
+    // By runner number after Rate_Runners; highest first, paired with Sorted_Names, after
+    // Sort_By_Rating.
+    Numbered<std::uint8_t, Max_Runners> Ratings;
+    // The runner's line in the form-entry list: its name and "      " or " -Done".
+    Numbered<support::Bounded_String<Pick_Text_Length>, Max_Runners> Pick_Texts;
+    Numbered<Runner_Name, Max_Runners> Sorted_Names;
+    friend bool operator==(const Race_Record&, const Race_Record&) = default;
+};
+
+// The program's one race.
+extern Race_Record Race;
+
+// Race > New race: clears the race for the next one of the same meeting. Race_Time,
+// Handicap and Field_Size, then every slot's name, form (days 0, course and distance
+// winner "n", each past race value 0, runners 0, going Good, result 0, score 0) and rating.
+// Meeting, Flat and the race's Going stay, so they need not be typed again; Sorted_Names
+// and Pick_Texts stay too, as Analysis and the names screens rebuild them.
+void Reset_For_New_Race(Race_Record& race);
+
+} // namespace app

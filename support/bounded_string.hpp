@@ -1,0 +1,96 @@
+// Bounded_String<N>: a text of at most N bytes (N <= 255) held in place, cut to N on every
+// assignment, so no write can run past a text of the race record whatever is assigned to it.
+// Text_View is the same text as the field engine binds it: where the bytes are, how many
+// fit, and the current length, with a Set that cuts at the capacity.
+#pragma once
+
+#include <algorithm>
+#include <array>
+#include <compare>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace support {
+
+class Text_View {
+public:
+    // Bound to nothing: reads as empty, ignores Set.
+    Text_View() = default;
+
+    bool Bound() const { return length_ != nullptr; }
+    std::size_t Capacity() const { return capacity_; }
+    std::string_view Get() const {
+        return Bound() ? std::string_view(data_, *length_) : std::string_view{};
+    }
+    // Stores at most Capacity() bytes of the text.
+    void Set(std::string_view text) const {
+        if (!Bound()) return;
+        const std::size_t n = std::min(text.size(), capacity_);
+        std::char_traits<char>::move(data_, text.data(), n); // the text may be this one's
+        *length_ = static_cast<std::uint8_t>(n);
+    }
+
+private:
+    template <std::size_t> friend class Bounded_String;
+    Text_View(char* data, std::size_t capacity, std::uint8_t* length)
+        : data_(data), capacity_(capacity), length_(length) {}
+
+    char* data_ = nullptr;
+    std::size_t capacity_ = 0;
+    std::uint8_t* length_ = nullptr;
+};
+
+template <std::size_t N> class Bounded_String {
+    static_assert(N >= 1 && N <= 255, "a bounded text holds 1 to 255 bytes");
+
+public:
+    constexpr Bounded_String() = default;
+    constexpr Bounded_String(std::string_view text) { Assign(text); }
+    constexpr Bounded_String& operator=(std::string_view text) {
+        Assign(text);
+        return *this;
+    }
+
+    // Keeps the first N bytes of the text.
+    constexpr void Assign(std::string_view text) {
+        const std::size_t n = std::min(text.size(), N);
+        std::char_traits<char>::move(bytes_.data(), text.data(), n); // may overlap itself
+        length_ = static_cast<std::uint8_t>(n);
+    }
+
+    constexpr std::string_view view() const { return {bytes_.data(), length_}; }
+    constexpr operator std::string_view() const { return view(); }
+    constexpr const char* data() const { return bytes_.data(); }
+    constexpr std::size_t size() const { return length_; }
+    constexpr bool empty() const { return length_ == 0; }
+    static constexpr std::size_t capacity() { return N; }
+
+    // The view the field engine edits through. It refers to this object: bind only texts
+    // that outlive the form (the race record does).
+    Text_View Bind() { return Text_View(bytes_.data(), N, &length_); }
+
+private:
+    std::array<char, N> bytes_{};
+    std::uint8_t length_ = 0;
+};
+
+// Texts compare by their bytes only; what lies beyond the length is not part of the text.
+template <std::size_t N, std::size_t M>
+constexpr bool operator==(const Bounded_String<N>& a, const Bounded_String<M>& b) {
+    return a.view() == b.view();
+}
+template <std::size_t N> constexpr bool operator==(const Bounded_String<N>& a, std::string_view b) {
+    return a.view() == b;
+}
+template <std::size_t N, std::size_t M>
+constexpr std::strong_ordering operator<=>(const Bounded_String<N>& a, const Bounded_String<M>& b) {
+    return a.view() <=> b.view();
+}
+template <std::size_t N>
+constexpr std::strong_ordering operator<=>(const Bounded_String<N>& a, std::string_view b) {
+    return a.view() <=> b;
+}
+
+} // namespace support

@@ -1,0 +1,40 @@
+// Small functions on texts and numbers that the application, the field engine and the pick
+// list share. Texts are CP437 bytes; every function takes its text by view, returns a new
+// value, keeps no state and reports no error. Returned texts are at most 255 bytes.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace support {
+
+inline constexpr int Max_Text_Length = 255;
+
+// Letters a..z become A..Z; every other byte, accented letters included, stays as it is.
+std::string Upper_Case(std::string_view text);
+
+// Exactly length bytes (0..255): the start of the text, then fill up to length.
+std::string Pad_Right(std::string_view text, int length, char fill);
+
+// Exactly length bytes (0..255) of fill with the text in the middle; an odd spare fill
+// byte goes to the right. A text longer than length keeps its middle.
+std::string Centre_Text(std::string_view text, int length, char fill);
+
+// 1-based position of the first byte A..Z, or 0 when there is none.
+int First_Capital_Position(std::string_view text);
+// That byte, or '\0' when there is none.
+char First_Capital(std::string_view text);
+
+// Decimal, a leading "-" when negative, no padding.
+std::string Number_To_Text(std::int32_t number);
+// Decimal rounded to decimals places (half away from zero), no leading blanks.
+std::string Real_To_Text(double number, int decimals);
+
+// The number a text holds: leading blanks, an optional sign, then decimal digits or "$" and
+// hexadecimal digits, and nothing after the last digit. A text that is no number, or one
+// beyond the 32-bit signed range, gives 0. Text_To_Integer keeps the low 16 bits.
+std::int16_t Text_To_Integer(std::string_view text);
+std::int32_t Text_To_Long(std::string_view text);
+
+} // namespace support
