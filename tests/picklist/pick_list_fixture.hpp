@@ -1,0 +1,126 @@
+// The pick list's test bench: a fresh virtual console with the start-ups run, the form
+// entry's settings, runner texts as the names screens build them, and scripts of keys and
+// mouse actions fed one per wait, so every mouse step reaches Read_Key on its own.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include "keys/key_codes.hpp"
+#include "keys/keys.hpp"
+#include "picklist/pick_list.hpp"
+#include "platform/virtual_console.hpp"
+#include "screen/screen.hpp"
+#include "screen/windows.hpp"
+
+namespace picklist_test {
+
+using platform::Virtual_Console;
+
+inline const std::vector<std::string> Names = {
+    "Alpha",  "Bravo", "Charlie", "Delta",  "Echo",     "Foxtrot", "Golf",   "Hotel",  "India",
+    "Juliet", "Kilo",  "Lima",    "Mike",   "November", "Oscar",   "Papa",   "Quebec", "Romeo",
+    "Sierra", "Tango", "Uniform", "Victor", "Whiskey",  "Xray",    "Yankee", "Zulu",
+};
+
+// A runner's line as the names screens leave it: the name and six blanks.
+inline std::string Not_Done(const std::string& name) {
+    return (name + "      ").substr(0, 36);
+}
+inline std::string Done(const std::string& name) {
+    return (name + " -Done").substr(0, 36);
+}
+
+// A text as the form entry's 35-column text column shows it.
+inline std::string Shown(const std::string& text) {
+    return (text + std::string(35, ' ')).substr(0, 35);
+}
+
+inline std::vector<std::string> Runners(int n) {
+    std::vector<std::string> texts;
+    for (int i = 0; i < n; ++i) texts.push_back(Not_Done(Names[static_cast<std::size_t>(i)]));
+    return texts;
+}
+
+class Pick_List_Test : public ::testing::Test {
+protected:
+    void SetUp() override {
+        platform::Install(console);
+        // A button is let go during the repeat pause that follows its press, so one click
+        // gives one code.
+        console.On_Show = [this](const Virtual_Console&) {
+            if (held_button >= 0) {
+                console.Release_Button(held_button);
+                held_button = -1;
+            }
+        };
+        Start_Up();
+    }
+
+    void Start_Up() {
+        screen::Find_Screen();
+        keys::Init_Keyboard();
+        screen::Init_Windows();
+        picklist::Init_Pick_List();
+    }
+
+    // What the form entry sets before every showing of the runners.
+    static void Use_Form_Entry_Settings() {
+        auto& s = picklist::State.Pick_Settings;
+        s.Visible_Rows = 12;
+        s.Item_Width = 35;
+        s.List_Column = 4;
+        s.List_Row = 10;
+        s.Box_Background = 4;
+        s.Normal_Background = 4;
+        s.Normal_Foreground = 15;
+        s.Selected_Background = 1;
+        s.Tagging_Allowed = false;
+        s.End_Keys.reset();
+        s.End_Keys.set(keys::Key_Enter).set(keys::Key_F10);
+        s.Esc_Allowed = false;
+    }
+
+    // Each step is fed when the list waits: 128/129 move the mouse two rows up/down,
+    // 132/133 click the right/left button, anything else is that key.
+    void Script(std::initializer_list<int> steps) {
+        for (const int step : steps) {
+            console.Then([this, step](Virtual_Console& c) {
+                switch (step) {
+                case keys::Key_Mouse_Up:
+                    c.Move_Mouse(0, -2);
+                    break;
+                case keys::Key_Mouse_Down:
+                    c.Move_Mouse(0, 2);
+                    break;
+                case keys::Key_Right_Button:
+                    Click(platform::Right_Button);
+                    break;
+                case keys::Key_Left_Button:
+                    Click(platform::Left_Button);
+                    break;
+                default:
+                    c.Key(static_cast<std::uint8_t>(step));
+                    break;
+                }
+            });
+        }
+    }
+
+    void Click(int button) {
+        console.Press_Button(button);
+        held_button = button;
+    }
+
+    static void Pick(const std::vector<std::string>& texts, int item_length = 36) {
+        picklist::Pick_From_List(texts, item_length, static_cast<int>(texts.size()));
+    }
+
+    Virtual_Console console;
+    int held_button = -1;
+};
+
+} // namespace picklist_test
