@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 namespace support {
 
@@ -47,8 +48,13 @@ template <std::size_t N> class Bounded_String {
 
 public:
     constexpr Bounded_String() = default;
-    constexpr Bounded_String(std::string_view text) { Assign(text); }
-    constexpr Bounded_String& operator=(std::string_view text) {
+    // From any text: literals, std::string, views, bounded strings of another bound.
+    template <typename Text>
+    requires std::is_convertible_v<const Text&, std::string_view>
+    constexpr Bounded_String(const Text& text) { Assign(text); }
+    template <typename Text>
+    requires std::is_convertible_v<const Text&, std::string_view>
+    constexpr Bounded_String& operator=(const Text& text) {
         Assign(text);
         return *this;
     }
