@@ -37,19 +37,20 @@ struct Settings {
     std::uint8_t List_Box_Style = 1; // border style as screen::Draw_Box takes it
     std::uint8_t Visible_Rows = 0;   // item rows; 0 stands for 10
     std::uint8_t Item_Width = 0;     // width of the text column; 0: longest item + 1
-    std::uint8_t Box_Foreground = 14;
-    std::uint8_t Box_Background = 1;
-    std::uint8_t Hot_Letter_Foreground = 15;
-    std::uint8_t Normal_Foreground = 7;
-    std::uint8_t Normal_Background = 1;
-    std::uint8_t Selected_Foreground = 15;
-    std::uint8_t Selected_Background = 4;
+    // Colours: Init_Pick_List sets them for the display found at start-up.
+    std::uint8_t Box_Foreground = 0; // border and scroll marks
+    std::uint8_t Box_Background = 0;
+    std::uint8_t Hot_Letter_Foreground = 0; // an unselected item's first capital
+    std::uint8_t Normal_Foreground = 0;     // unselected items
+    std::uint8_t Normal_Background = 0;     // unselected items and the inside of the box
+    std::uint8_t Selected_Foreground = 0;   // the item under the bar
+    std::uint8_t Selected_Background = 0;
     std::uint8_t Left_Marker = 16;  // ►
     std::uint8_t Right_Marker = 17; // ◄
     std::uint8_t Tag_Mark = 251;    // √
     bool Tagging_Allowed = true;
-    Key_Set End_Keys;
-    Key_Set Tag_Keys;
+    Key_Set End_Keys; // Enter and the left button unless changed
+    Key_Set Tag_Keys; // the space bar unless changed
     Key_Hook_Procedure Key_Hook = [](std::uint8_t&, int) {};
 };
 

@@ -12,32 +12,31 @@ Pick_State State;
 
 namespace {
 
-struct Scheme {
-    std::uint8_t Box_Foreground, Box_Background;
-    std::uint8_t Hot_Letter_Foreground;
-    std::uint8_t Normal_Foreground, Normal_Background;
-    std::uint8_t Selected_Foreground, Selected_Background;
+// The defaults that differ with the display adapter, not with the application's
+// monochrome scheme: a monochrome display shows only black, grey and white.
+struct Colour_Default {
+    std::uint8_t Settings::*Field;
+    std::uint8_t Colour, Monochrome;
 };
 
-// Chosen by the display adapter, not by the application's monochrome scheme: on a
-// monochrome display only black, grey and white are safe.
-//                                    box      hot  normal   selected
-constexpr Scheme Colour_Defaults = {14, 1, 15, 7, 1, 15, 4};
-constexpr Scheme Monochrome_Defaults = {15, 0, 15, 7, 0, 15, 0};
+constexpr std::array<Colour_Default, 7> Colour_Defaults = {{
+    {&Settings::Box_Foreground, 14, 15},
+    {&Settings::Box_Background, 1, 0},
+    {&Settings::Hot_Letter_Foreground, 15, 15},
+    {&Settings::Normal_Foreground, 7, 7},
+    {&Settings::Normal_Background, 1, 0},
+    {&Settings::Selected_Foreground, 15, 15},
+    {&Settings::Selected_Background, 4, 0},
+}};
 
 } // namespace
 
 void Init_Pick_List() {
     State = Pick_State{};
     Settings& s = State.Pick_Settings;
-    const Scheme& scheme = screen::State.Colour_Screen ? Colour_Defaults : Monochrome_Defaults;
-    s.Box_Foreground = scheme.Box_Foreground;
-    s.Box_Background = scheme.Box_Background;
-    s.Hot_Letter_Foreground = scheme.Hot_Letter_Foreground;
-    s.Normal_Foreground = scheme.Normal_Foreground;
-    s.Normal_Background = scheme.Normal_Background;
-    s.Selected_Foreground = scheme.Selected_Foreground;
-    s.Selected_Background = scheme.Selected_Background;
+    for (const auto& d : Colour_Defaults) {
+        s.*d.Field = screen::State.Colour_Screen ? d.Colour : d.Monochrome;
+    }
     s.End_Keys.set(keys::Key_Enter).set(keys::Key_Left_Button);
     s.Tag_Keys.set(' ');
 }

@@ -208,6 +208,18 @@ TEST_F(Pick_List_Keys, End_Keys_And_Tag_Keys_Decide_What_Ends_And_What_Tags) {
          Key_Enter,
          1,
          picklist::Tag_Set().set(1)},
+        // A hook may end the list by turning a key into 0 once 0 is an end key.
+        {"0 as end key",
+         [](auto& s) {
+             s.End_Keys.set(0);
+             s.Key_Hook = [](std::uint8_t& key, int) {
+                 if (key == 'x') key = 0;
+             };
+         },
+         {Key_Down, 'x'},
+         0,
+         2,
+         {}},
         // End keys are looked up before upper-casing: Q jumps, q ends.
         {"a letter as end key", [](auto& s) { s.End_Keys.set('q'); }, {'Q', 'q'}, 'q', 17, {}},
     };
