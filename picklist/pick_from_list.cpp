@@ -24,7 +24,7 @@ constexpr int Default_Top_Row = 7;
 constexpr int Widest_Item = 80 - 6;
 
 std::string_view Item_Text(Texts items, int i) {
-    return items[static_cast<std::size_t>(i - 1)];
+    return items[static_cast<std::size_t>(i - 1)].substr(0, Max_Item_Text);
 }
 
 void Work_Out_Geometry(Texts items) {
