@@ -1,0 +1,371 @@
+// The rating of a runner from its form and the ordering of the runners by rating: the
+// weights, the score of one past race, the scores that count, each adjustment in its order,
+// the stable sort, and a random sweep over valid forms for the bounds that must always hold.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <random>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/race_record.hpp"
+#include "app/rating.hpp"
+
+namespace {
+
+using app::Past_Race;
+using app::Race_Record;
+using app::Runner_Form;
+
+Past_Race Ran(std::int32_t value, std::uint8_t runners, std::uint8_t result,
+              std::uint8_t going = app::Going_Good) {
+    return {.Value = value, .Runners = runners, .Going = going, .Result = result, .Score = 0};
+}
+
+const Past_Race Not_Entered = Ran(0, 0, 0);
+
+Runner_Form Form(Past_Race p1, Past_Race p2 = Not_Entered, Past_Race p3 = Not_Entered) {
+    Runner_Form form;
+    form.Past_Races[1] = p1;
+    form.Past_Races[2] = p2;
+    form.Past_Races[3] = p3;
+    return form;
+}
+
+// One past race alone scores its score in full, with no bonus, so these forms start the
+// adjustments at a known rating (last of 4 or 4th of 5 at weight 5; last of 4 at weight 20).
+const Runner_Form Base_5 = Form(Ran(0, 4, 4));
+const Runner_Form Base_6 = Form(Ran(0, 5, 4));
+const Runner_Form Base_20 = Form(Ran(10001, 4, 4));
+
+TEST(Rating, Score_Weights_By_Result_And_Value_Band) {
+    struct Case {
+        std::uint8_t Result;
+        std::int32_t Value;
+        std::uint8_t Weight;
+    } cases[] = {
+        {1, 10001, 35}, {1, 10000, 30}, {1, 7001, 30}, {1, 7000, 27},  {1, 4001, 27},
+        {1, 4000, 25},  {1, 2001, 25},  {1, 2000, 20}, {1, 0, 20},     {1, -50000, 20},
+        {2, 99999, 30}, {2, 5000, 25},  {2, 0, 15},    {3, 8000, 22},  {3, 3000, 15},
+        {4, 10001, 20}, {4, 7001, 17},  {4, 0, 5},     {5, 10001, 17}, {5, 4001, 10},
+        {40, 2001, 5},  {0, 0, 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE("result " + std::to_string(c.Result) + " value " + std::to_string(c.Value));
+        EXPECT_EQ(app::Score_Weight(c.Result, c.Value), c.Weight);
+    }
+}
+
+TEST(Rating, Place_Factor_Runs_From_Winner_Down_To_1000_For_Last) {
+    EXPECT_EQ(app::Place_Factor(1, 8), 1875);
+    EXPECT_EQ(app::Place_Factor(33, 40), 1175);
+    EXPECT_EQ(app::Place_Factor(40, 40), 1000);
+    EXPECT_EQ(app::Place_Factor(1, 3), 1667); // 1000 div 3 truncates
+}
+
+TEST(Rating, Score_Of_One_Past_Race) {
+    struct Case {
+        const char* What;
+        Past_Race Race;
+        std::uint8_t Score;
+        std::uint8_t Result_After;
+    } cases[] = {
+        {"winner of 2 worth over 10000", Ran(10001, 2, 1), 52, 1},
+        {"winner of 8", Ran(10001, 8, 1), 65, 1},
+        {"winner of 40", Ran(10001, 40, 1), 69, 1},
+        {"33rd of 40", Ran(10001, 40, 33), 19, 33}, // 1175 x 17 div 1000
+        {"last of 40", Ran(10001, 40, 40), 17, 40},
+        {"did not finish in 2 counts as second", Ran(0, 2, 0), 15, 2},
+        {"did not finish in 40 counts as last", Ran(7001, 40, 0), 15, 40},
+        {"not entered", Ran(0, 0, 0), 0, 0},
+        {"not entered, result kept", Ran(99999, 0, 1), 0, 1},
+        // Results past the runners (the form screen lets them through) score less than
+        // the weight, and nothing once the place factor is 0 or below.
+        {"3rd of 2", Ran(10001, 2, 3), 12, 3}, // place factor 500, weight 25
+        {"4th of 2", Ran(10001, 2, 4), 0, 4},  // place factor 0
+        {"40th of 2", Ran(10001, 2, 40), 0, 40},
+        {"255th of 1", Ran(10001, 1, 255), 0, 255},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        Past_Race race = c.Race;
+        race.Score = 99;
+        EXPECT_EQ(app::Score_Past_Race(race), c.Score);
+        EXPECT_EQ(race.Score, c.Score);
+        EXPECT_EQ(race.Result, c.Result_After);
+    }
+}
+
+TEST(Rating, Two_Of_Three_Scores_Count_And_The_Oldest_Decides_Which) {
+    struct Case {
+        int S1, S2, S3;
+        int Points;
+    } cases[] = {
+        {40, 30, 20, 45}, // improving: 10 + (40 + 30) div 2
+        {20, 30, 40, 35}, // S1 left out
+        {30, 10, 40, 25}, // S1 left out although S2 is lower
+        {40, 10, 30, 35}, // S2 left out
+        {9, 0, 0, 9},     // S2 is 0: S1 in full
+        {31, 30, 30, 30}, // equal is not improving
+        {30, 30, 30, 30}, {0, 0, 0, 0}, {69, 68, 67, 78},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.S1) + " " + std::to_string(c.S2) + " " +
+                     std::to_string(c.S3));
+        EXPECT_EQ(app::Form_Points(c.S1, c.S2, c.S3), c.Points);
+    }
+}
+
+// A race of field_size runners, every one of them with the same form.
+Race_Record Race_Of(const Runner_Form& form, std::uint8_t field_size, const char* flat,
+                    const char* handicap, std::uint8_t going) {
+    Race_Record race;
+    race.Details = {.Meeting = "Ascot",
+                    .Flat = flat,
+                    .Going = going,
+                    .Race_Time = "3:15",
+                    .Handicap = handicap,
+                    .Field_Size = field_size};
+    for (int i = 1; i <= field_size; ++i) {
+        race.Runner_Names[i] = "Runner " + std::to_string(i);
+        race.Runner_Form[i] = form;
+    }
+    return race;
+}
+
+Runner_Form With(Runner_Form form, std::uint16_t days, const char* course = "n",
+                 const char* distance = "n") {
+    form.Days_Since_Run = days;
+    form.Course_Winner = course;
+    form.Distance_Winner = distance;
+    return form;
+}
+
+TEST(Rating, Adjustments_In_Their_Order) {
+    struct Case {
+        const char* What;
+        Runner_Form Form;
+        const char* Flat;
+        const char* Handicap;
+        std::uint8_t Going;
+        std::uint8_t Field_Size;
+        int Runner;
+        std::uint8_t Rating;
+    } cases[] = {
+        {"flat, off 30 days, 5 stays 5", With(Base_5, 30), "Y", "N", 3, 8, 1, 5},
+        {"flat, off 30 days, 6 drops to 1", With(Base_6, 30), "Y", "N", 3, 8, 1, 1},
+        {"flat, off 21 days", With(Base_20, 21), "Y", "N", 3, 8, 1, 20},
+        {"flat, off 22 days", With(Base_20, 22), "Y", "N", 3, 8, 1, 15},
+        {"flat in lower case", With(Base_20, 22), "y", "N", 3, 8, 1, 15},
+        {"flat, days as unsigned", With(Base_20, 65535), "Y", "N", 3, 8, 1, 15},
+        {"jumps, off 30 days", With(Base_20, 30), "N", "N", 3, 8, 1, 20},
+        {"jumps, off 40 days", With(Base_20, 40), "N", "N", 3, 8, 1, 20},
+        {"jumps, off 41 days", With(Base_20, 41), "n", "N", 3, 8, 1, 15},
+        {"flat neither Y nor N", With(Base_20, 9999), "", "N", 3, 8, 1, 20},
+        {"course winner", With(Base_20, 0, "Y"), "Y", "N", 3, 8, 1, 25},
+        {"course and distance winner", With(Base_20, 0, "y", "Y"), "Y", "N", 3, 8, 1, 30},
+        {"neither winner", With(Base_20, 0, "N", ""), "Y", "N", 3, 8, 1, 20},
+        // The absence rule sees 5 before the course win adds to it.
+        {"absence before course win", With(Base_5, 30, "Y"), "Y", "N", 3, 8, 1, 10},
+        {"handicap of 2: nobody in front", With(Base_20, 0), "N", "Y", 3, 2, 1, 20},
+        {"handicap of 3: nobody in front", With(Base_20, 0), "N", "Y", 3, 3, 1, 20},
+        {"handicap of 40: runner 10 in front", With(Base_20, 0), "N", "Y", 3, 40, 10, 15},
+        {"handicap of 40: runner 11 not", With(Base_20, 0), "N", "Y", 3, 40, 11, 20},
+        {"handicap, flat on good", With(Base_20, 0), "Y", "y", 3, 8, 2, 25},
+        {"handicap, flat on firm", With(Base_20, 0), "Y", "Y", 1, 8, 2, 25},
+        {"handicap, flat on good to soft", With(Base_20, 0), "Y", "Y", 4, 8, 2, 15},
+        {"handicap, flat neither", With(Base_20, 0), "", "Y", 3, 8, 2, 15},
+        {"handicap takes off only above 5", With(Base_5, 0), "N", "Y", 3, 8, 1, 5},
+        {"handicap neither Y nor N", With(Base_20, 0), "N", "", 3, 8, 1, 20},
+        // 20, off 22 days: 15; course: 20; handicap on soft: 15
+        {"one after the other", With(Base_20, 22, "Y"), "Y", "Y", 5, 40, 1, 15},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        Race_Record race = Race_Of(c.Form, c.Field_Size, c.Flat, c.Handicap, c.Going);
+        app::Rate_Runners(race);
+        EXPECT_EQ(race.Ratings[c.Runner], c.Rating);
+    }
+}
+
+TEST(Rating, Going_Form_Bonus_For_A_Place_On_Near_Going) {
+    // A winner of 2 on value 0 scores 30; second of 2 scores 15.
+    struct Case {
+        const char* What;
+        Runner_Form Form;
+        std::uint8_t Race_Going;
+        std::uint8_t Rating;
+    } cases[] = {
+        {"won on good to firm", Form(Ran(0, 2, 1, 2)), 3, 35},
+        {"won on good to soft", Form(Ran(0, 2, 1, 4)), 3, 35},
+        {"won on good", Form(Ran(0, 2, 1, 3)), 3, 35},
+        {"won on soft, two steps off", Form(Ran(0, 2, 1, 5)), 3, 30},
+        {"won on firm, two steps off", Form(Ran(0, 2, 1, 1)), 3, 30},
+        {"second on heavy, race soft", Form(Ran(0, 2, 2, 6)), 5, 20},
+        {"third does not count", Form(Ran(0, 3, 3, 3)), 3, 10},
+        {"not finished in 2 counts as second", Form(Ran(0, 2, 0, 3)), 3, 20},
+        {"not finished in 3 counts as third", Form(Ran(0, 3, 0, 3)), 3, 10},
+        {"runners 0 with result 1 scores 0 but counts", Form(Ran(0, 0, 1, 3)), 3, 5},
+        {"left empty as after New race", Form(Not_Entered), 3, 0},
+        // S1 15, S2 15, S3 30: S1 is left out
+        {"only the oldest race qualifies", Form(Ran(0, 2, 2, 6), Ran(0, 2, 2, 6), Ran(0, 2, 1, 4)),
+         3, (15 + 30) / 2 + 5},
+        {"three qualifying races give it once", Form(Ran(0, 2, 1), Ran(0, 2, 1), Ran(0, 2, 1)), 3,
+         30 + 5},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        Race_Record race = Race_Of(c.Form, 8, "N", "N", c.Race_Going);
+        app::Rate_Runners(race);
+        EXPECT_EQ(race.Ratings[1], c.Rating);
+    }
+}
+
+TEST(Rating, A_Result_Past_The_Runners_Gives_A_Sane_Rating) {
+    // Fourth and worse of 2 would be a negative score, wrapping the byte to over 200.
+    Race_Record race =
+        Race_Of(Form(Ran(10001, 2, 40), Ran(10001, 2, 5), Ran(10001, 2, 4)), 8, "N", "N", 3);
+    race.Runner_Form[2] = Form(Ran(10001, 2, 1), Ran(10001, 2, 40), Ran(10001, 2, 40));
+    app::Rate_Runners(race);
+    EXPECT_EQ(race.Ratings[1], 0);
+    EXPECT_EQ(race.Ratings[2], 52 + 5); // S2 0: the winner's 52 in full, and the going bonus
+}
+
+TEST(Rating, Analysis_Leaves_The_Form_As_Entered) {
+    Race_Record race =
+        Race_Of(Form(Ran(5000, 2, 0), Ran(0, 0, 2), Ran(9000, 12, 0, 5)), 6, "Y", "Y", 2);
+    const Race_Record before = race;
+    app::Rate_Runners(race);
+    app::Sort_By_Rating(race);
+    EXPECT_EQ(race.Runner_Form, before.Runner_Form);
+    EXPECT_EQ(race.Runner_Names, before.Runner_Names);
+    EXPECT_EQ(race.Details, before.Details);
+    EXPECT_NE(race.Ratings, before.Ratings); // the analysis did run
+}
+
+TEST(Rating, Field_Size_0_Changes_Nothing) {
+    Race_Record race = Race_Of(Form(Ran(10001, 2, 1)), 4, "Y", "N", 3);
+    race.Ratings[1] = 77;
+    race.Sorted_Names[1] = "Kept";
+    race.Details.Field_Size = 0;
+    const Race_Record before = race;
+    app::Rate_Runners(race);
+    app::Sort_By_Rating(race);
+    EXPECT_EQ(race, before);
+}
+
+TEST(Rating, Slots_Above_The_Field_Are_Left_Alone) {
+    Race_Record race = Race_Of(Form(Ran(10001, 2, 1)), 4, "Y", "N", 3);
+    race.Runner_Form[5] = race.Runner_Form[1];
+    race.Runner_Names[5] = "Not running";
+    race.Ratings[5] = 200;
+    race.Sorted_Names[5] = "Old";
+    app::Rate_Runners(race);
+    app::Sort_By_Rating(race);
+    EXPECT_EQ(race.Ratings[4], 57);
+    EXPECT_EQ(race.Ratings[5], 200);
+    EXPECT_EQ(race.Sorted_Names[5], "Old");
+}
+
+TEST(Sort_By_Rating, Highest_First_With_Ties_In_Entry_Order) {
+    Race_Record race;
+    const std::uint8_t ratings[] = {10, 30, 10, 30, 20, 0, 30};
+    race.Details.Field_Size = 7;
+    for (int i = 1; i <= 7; ++i) {
+        race.Runner_Names[i] = std::string(1, static_cast<char>('A' + i - 1));
+        race.Ratings[i] = ratings[i - 1];
+    }
+    app::Sort_By_Rating(race);
+    std::string names;
+    std::vector<int> sorted;
+    for (int i = 1; i <= 7; ++i) {
+        names += race.Sorted_Names[i].view();
+        sorted.push_back(race.Ratings[i]);
+    }
+    EXPECT_EQ(names, "BDGEACF");
+    EXPECT_EQ(sorted, (std::vector<int>{30, 30, 30, 20, 10, 10, 0}));
+    EXPECT_EQ(race.Runner_Names[1], "A"); // the names as entered stay
+}
+
+TEST(Sort_By_Rating, One_Runner_Is_Copied_And_Stays) {
+    Race_Record race;
+    race.Details.Field_Size = 1;
+    race.Runner_Names[1] = "Alone";
+    race.Ratings[1] = 3;
+    race.Ratings[2] = 90; // above the field: never moves up
+    app::Sort_By_Rating(race);
+    EXPECT_EQ(race.Sorted_Names[1], "Alone");
+    EXPECT_EQ(race.Ratings[1], 3);
+    EXPECT_EQ(race.Ratings[2], 90);
+}
+
+// Valid forms only: every result at most its race's runners, as the form screen allows
+// when the user keeps to the race. The ratings must fit below 100 and the sort must be a
+// stable ordering of the runners.
+TEST(Rating, Random_Valid_Forms_Rate_At_Most_98_And_Sort_Stably) {
+    constexpr std::uint32_t Seed = 19980303;
+    SCOPED_TRACE("seed " + std::to_string(Seed));
+    std::mt19937 random(Seed);
+    auto pick = [&](int low, int high) {
+        return std::uniform_int_distribution<int>(low, high)(random);
+    };
+    const char* answers[] = {"Y", "N", "y", "n", ""};
+    auto answer = [&] { return answers[pick(0, 4)]; };
+
+    for (int round = 0; round < 3000; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        Race_Record race;
+        const auto n = static_cast<std::uint8_t>(pick(2, 40));
+        race.Details = {.Meeting = "Random",
+                        .Flat = answer(),
+                        .Going = static_cast<std::uint8_t>(pick(1, 6)),
+                        .Race_Time = "1:00",
+                        .Handicap = answer(),
+                        .Field_Size = n};
+        for (int i = 1; i <= n; ++i) {
+            race.Runner_Names[i] = "Runner " + std::to_string(i);
+            Runner_Form& form = race.Runner_Form[i];
+            form.Days_Since_Run = static_cast<std::uint16_t>(pick(0, 9999));
+            form.Course_Winner = answer();
+            form.Distance_Winner = answer();
+            for (Past_Race& past : form.Past_Races) {
+                // Favour the places and big races that give the highest scores.
+                const auto runners = static_cast<std::uint8_t>(pick(0, 4) == 0 ? 0 : pick(2, 40));
+                const auto result = static_cast<std::uint8_t>(runners == 0      ? 0
+                                                              : pick(0, 2) == 0 ? 1
+                                                                                : pick(0, runners));
+                past = Ran(pick(0, 3) == 0 ? pick(10001, 999999) : pick(-9999, 999999), runners,
+                           result, static_cast<std::uint8_t>(pick(1, 6)));
+            }
+        }
+        const Race_Record entered = race;
+
+        app::Rate_Runners(race);
+        std::vector<std::pair<int, std::string>> by_runner;
+        for (int i = 1; i <= n; ++i) {
+            ASSERT_LE(race.Ratings[i], 98) << "runner " << i;
+            by_runner.emplace_back(race.Ratings[i], std::string(race.Runner_Names[i]));
+        }
+
+        app::Sort_By_Rating(race);
+        auto expected = by_runner;
+        std::stable_sort(expected.begin(), expected.end(),
+                         [](const auto& a, const auto& b) { return a.first > b.first; });
+        for (int i = 1; i <= n; ++i) {
+            ASSERT_EQ(race.Ratings[i], expected[static_cast<std::size_t>(i - 1)].first)
+                << "place " << i;
+            ASSERT_EQ(race.Sorted_Names[i], expected[static_cast<std::size_t>(i - 1)].second)
+                << "place " << i;
+        }
+        ASSERT_EQ(race.Runner_Form, entered.Runner_Form);
+
+        // The same form rates the same again, whatever the sort did to Ratings.
+        app::Rate_Runners(race);
+        for (int i = 1; i <= n; ++i)
+            ASSERT_EQ(race.Ratings[i], by_runner[static_cast<std::size_t>(i - 1)].first);
+    }
+}
+
+} // namespace
