@@ -107,6 +107,7 @@ TEST(Rating, Two_Of_Three_Scores_Count_And_The_Oldest_Decides_Which) {
         {20, 30, 40, 35}, // S1 left out
         {30, 10, 40, 25}, // S1 left out although S2 is lower
         {40, 10, 30, 35}, // S2 left out
+        {30, 40, 30, 35}, // S3 equal to S1 is still the one left out
         {9, 0, 0, 9},     // S2 is 0: S1 in full
         {31, 30, 30, 30}, // equal is not improving
         {30, 30, 30, 30}, {0, 0, 0, 0}, {69, 68, 67, 78},
