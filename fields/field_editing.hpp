@@ -1,0 +1,70 @@
+// Inside one field: the kinds and the variables they bind, pictures, options and key sets,
+// drawing, the cursor and the editing keys, the conversion between a field's text and its
+// variable, and the check made when a field is left, with the messages that refuse a value.
+// Operations without an id work on the current field of the current table.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+#include "fields/field_state.hpp"
+
+namespace fields {
+
+void Set_Field_Colours(int current_fg, int current_bg, int other_fg, int other_bg,
+                       int message_fg, int message_bg);
+void Set_Default_Options(std::uint16_t options);
+
+// A text field shows and edits at most as many characters as its variable holds: a picture
+// with more placeholders is cut after the last one the variable has room for.
+void Add_Text_Field(int id, support::Text_View variable, std::string_view picture);
+template <std::size_t N>
+void Add_Text_Field(int id, support::Bounded_String<N>& variable, std::string_view picture) {
+    Add_Text_Field(id, variable.Bind(), picture);
+}
+// An empty picture gives "###", "#####" or "###########". A maximum of 0 or below the
+// minimum becomes the kind's largest value; a minimum above the maximum becomes the
+// smallest (and a long field declared 0, 0 takes -2147483647 .. 2147483647).
+void Add_Byte_Field(int id, std::uint8_t& variable, std::string_view picture,
+                    std::uint8_t minimum, std::uint8_t maximum);
+void Add_Word_Field(int id, std::uint16_t& variable, std::string_view picture,
+                    std::uint16_t minimum, std::uint16_t maximum);
+void Add_Long_Field(int id, std::int32_t& variable, std::string_view picture,
+                    std::int32_t minimum, std::int32_t maximum);
+void Set_Field_Options(int id, std::uint16_t options, const Key_Set& allowed = No_Set(),
+                       const Key_Set& excluded = No_Set());
+
+enum class Check_Result { Passed, Failed, Failed_Restored };
+
+Check_Result Check_Field(int id);
+void Store_Field(int id);
+Field_Text Format_Value(int id);
+void Draw_Field(int id, bool as_current);
+void Clear_Field(int id);
+void Cursor_To_End(int id);
+
+void Cursor_Home();
+void Cursor_Left();
+void Cursor_Right();
+void Cursor_To_End();
+void Delete_At_Cursor();
+void Delete_Before_Cursor();
+// A character 32..255 typed into the current field.
+void Type_Char(std::uint8_t key);
+void Error_Beep();
+
+// The engine's one-line messages on row 24: each beeps, waits for one key, puts the row
+// back and returns the key.
+std::uint8_t Engine_Message(std::string_view text);
+std::uint8_t Invalid_Number_Message();
+std::uint8_t Range_Message(std::int32_t minimum, std::int32_t maximum);
+
+// What the field shows: the picture with its placeholders filled from the text.
+Field_Text Display_Text(const Field_Record& field);
+// A field's text read as a whole number: blanks, an optional sign, then decimal digits to
+// the end. Nothing when it is no number or beyond the 32-bit signed range.
+std::optional<std::int32_t> Read_Whole_Number(std::string_view text);
+
+}  // namespace fields

@@ -1,0 +1,86 @@
+// A clean engine on a fresh virtual console for every test, and small helpers that script
+// keys and read back what a form shows.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "fields/fields.hpp"
+#include "keys/keys.hpp"
+#include "platform/virtual_console.hpp"
+#include "screen/screen.hpp"
+#include "screen/windows.hpp"
+
+namespace fields_test {
+
+inline const std::string Pad = "·";  // how Pad_Char (250) reads back from the screen
+
+inline std::string Pads(int n) {
+    std::string out;
+    for (int i = 0; i < n; ++i) out += Pad;
+    return out;
+}
+
+// A key for Press: codes below 256 go through Virtual_Console::Key (ordinary below 128,
+// extended from 128); Byte(c) is the ordinary character c above 127.
+constexpr int Byte(int c) { return 256 + c; }
+
+class Fields : public ::testing::Test {
+protected:
+    void SetUp() override {
+        platform::Install(console);
+        screen::Find_Screen();
+        keys::Init_Keyboard();
+        screen::Init_Windows();
+        fields::Init_Fields();
+        fields::Create_Tables(4);
+    }
+
+    void Press(const std::vector<int>& presses) {
+        for (int p : presses) {
+            if (p >= 256) {
+                console.Byte(static_cast<std::uint8_t>(p - 256));
+            } else {
+                console.Key(static_cast<std::uint8_t>(p));
+            }
+        }
+    }
+
+    // Runs the form; a form still waiting when the script is done fails the test.
+    void Run(int start = 1) {
+        try {
+            fields::Run_Fields(start);
+        } catch (const platform::Script_Ended&) {
+            FAIL() << "the form was still waiting for a key when the script ended";
+        }
+    }
+
+    // A message shown at a checkpoint, then the key that answers it.
+    void At_Message(std::function<void(platform::Virtual_Console&)> check, int answer) {
+        console.Then([this, check, answer](platform::Virtual_Console& c) {
+            check(c);
+            Press({answer});
+        });
+    }
+
+    // Runs a set-up operation that must end the program with a field error.
+    platform::Exit_Called Expect_Field_Error(const std::function<void()>& operation) {
+        console.Type(" ");  // the key the error waits for
+        try {
+            operation();
+        } catch (const platform::Exit_Called& exit) {
+            return exit;
+        }
+        ADD_FAILURE() << "no set-up error";
+        return {};
+    }
+
+    int Beeps() const { return console.Beep_Count(); }
+
+    platform::Virtual_Console console;
+};
+
+}  // namespace fields_test
