@@ -1,0 +1,68 @@
+// The menu's settings: their defaults for the two kinds of screen, and the start-up.
+#include "menu/menu_state.hpp"
+
+#include "keys/keys.hpp"
+#include "screen/screen.hpp"
+
+namespace menu {
+
+Menu_State State;
+
+namespace {
+
+constexpr Menu_Settings Colour_Defaults = {
+    .Menu_Left = 1,
+    .Menu_Top = 1,
+    .Menu_Border = 1,
+    .Menu_Gap = 2,
+    .Menu_Text_Fg = 14,
+    .Menu_Back = 1,
+    .Menu_Hot_Fg = 11,
+    .Menu_Bar_Select_Back = 4,
+    .Menu_Select_Fg = 14,
+    .Menu_Drop_Select_Back = 4,
+    .Menu_Border_Fg = 3,
+    .Menu_Mark_Left = 16,
+    .Menu_Mark_Right = 17,
+    .Menu_Esc_Allowed = true,
+    .Menu_Restore_Screen = true,
+    .Menu_Esc_Leaves = true,
+};
+
+constexpr Menu_Settings Monochrome_Defaults = {
+    .Menu_Left = 1,
+    .Menu_Top = 1,
+    .Menu_Border = 1,
+    .Menu_Gap = 2,
+    .Menu_Text_Fg = 7,
+    .Menu_Back = 0,
+    .Menu_Hot_Fg = 15,
+    .Menu_Bar_Select_Back = 7,
+    .Menu_Select_Fg = 0,
+    .Menu_Drop_Select_Back = 7,
+    .Menu_Border_Fg = 7,
+    .Menu_Mark_Left = 16,
+    .Menu_Mark_Right = 17,
+    .Menu_Esc_Allowed = true,
+    .Menu_Restore_Screen = true,
+    .Menu_Esc_Leaves = true,
+};
+
+// Sideways mouse steps must be clearly meant: the titles are several columns apart.
+constexpr std::int16_t Menu_Mouse_Step_Columns = 4;
+
+} // namespace
+
+void Set_Menu_Defaults() {
+    static_cast<Menu_Settings&>(State) =
+        screen::State.Colour_Screen ? Colour_Defaults : Monochrome_Defaults;
+    State.Menu_Key_Hook = [](std::uint8_t&, std::uint8_t, std::uint8_t) {};
+}
+
+void Init_Menu() {
+    State = Menu_State{};
+    keys::State.Mouse_Step_Columns = Menu_Mouse_Step_Columns;
+    Set_Menu_Defaults();
+}
+
+} // namespace menu
