@@ -1,0 +1,62 @@
+// The terminal's input bytes turned into what a PC keyboard and mouse driver would give: an
+// ordinary CP437 byte, or an extended key as 0 + PC scan code, and mouse reports. Pure: it
+// is fed bytes and told how much time has passed, so the lone-Esc rule is deterministic.
+// It knows nothing of file descriptors; the terminal console reads and feeds it.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+// One report of the terminal's mouse: the cell it names and what happened there.
+struct Mouse_Report {
+    enum class Action { Move, Press, Release };
+    Action What = Action::Move;
+    int Button = -1; // Left_Button, Right_Button, or -1: another button, or a release of any
+    int Column = 1;  // 1-based cell
+    int Row = 1;
+    friend bool operator==(const Mouse_Report&, const Mouse_Report&) = default;
+};
+
+struct Input_Event {
+    enum class Kind { Key, Mouse };
+    Kind What = Kind::Key;
+    std::uint8_t Character = 0; // the key's byte; 0 for an extended key
+    std::uint8_t Scan = 0;      // an extended key's PC scan code
+    Mouse_Report Mouse{};
+    friend bool operator==(const Input_Event&, const Input_Event&) = default;
+};
+
+class Key_Decoder {
+public:
+    // A lone Esc is told from the start of a sequence by the silence after it. Terminals
+    // send a whole sequence in one write, so 25 ms is far more than a sequence needs to
+    // arrive, even over ssh, and still too short for a person to notice.
+    static constexpr int Lone_Escape_Ms = 25;
+
+    void Feed(std::string_view bytes);
+    // Time passed since the last Feed or Tick; resolves what is pending once the pause
+    // reaches Lone_Escape_Ms.
+    void Tick(int elapsed_ms);
+    // Milliseconds until a Tick would resolve what is pending; -1 when nothing is.
+    int Ms_Until_Timeout() const;
+    // Forgets every byte and event not yet taken.
+    void Reset();
+
+    bool Has_Event() const { return !events_.empty(); }
+    Input_Event Take();
+
+private:
+    void Decode(bool timed_out);
+
+    std::string pending_; // bytes of an unfinished sequence
+    int quiet_ms_ = 0;    // time since the last byte arrived
+    bool pasting_ = false;
+    bool paste_after_cr_ = false;
+    std::deque<Input_Event> events_;
+};
+
+} // namespace platform

@@ -1,0 +1,502 @@
+// The terminal console: the thin shell around the key decoder and the renderer. It reads
+// /dev/tty when asked and when waiting, writes the renderer's bytes only where the program
+// waits (Wait_For_Input, Delay, Flush), and leaves the terminal's modes to terminal_restore.
+#include "platform/terminal_console.hpp"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <deque>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "platform/key_decoder.hpp"
+#include "platform/renderer.hpp"
+#include "platform/terminal_restore.hpp"
+
+extern char** environ;
+
+namespace platform {
+
+namespace {
+
+using Steady = std::chrono::steady_clock;
+
+// Linux overcommits memory, so no reading would mean what the program's memory checks ask
+// ("is there room for this window?"); every allocation it makes is a few kilobytes.
+constexpr std::size_t Free_Block_Bytes = 16u << 20;
+
+bool Starts_With(std::string_view text, std::string_view start) {
+    return text.substr(0, start.size()) == start;
+}
+
+bool Ends_With(std::string_view text, std::string_view end) {
+    return text.size() >= end.size() && text.substr(text.size() - end.size()) == end;
+}
+
+class Terminal_Console final : public Console {
+public:
+    Terminal_Console(int tty, std::vector<std::string> parameters,
+                     Terminal_Capabilities capabilities)
+        : tty_(tty), parameters_(std::move(parameters)), capabilities_(capabilities),
+          mode_(capabilities.Colour ? Colour_Text_Mode : Monochrome_Text_Mode),
+          last_tick_(Steady::now()) {
+        Video.fill(Cell{' ', 0x07});
+        Read_Size();
+        terminal::Take_Terminal();
+    }
+
+    ~Terminal_Console() override {
+        terminal::Set_Owned(false);
+        terminal::Give_Back_Terminal(true);
+    }
+
+    int Video_Mode() const override { return mode_; }
+    void Set_Video_Mode(int mode) override {
+        mode_ = mode;
+        Video.fill(Cell{' ', 0x07});
+    }
+
+    bool Key_Waiting() override {
+        Pump(0);
+        Take_Mouse_Steps();
+        return !input_.empty();
+    }
+
+    std::uint8_t Read_Keyboard() override {
+        for (;;) {
+            Pump(0);
+            Take_Mouse_Steps();
+            if (!input_.empty()) {
+                const std::uint8_t byte = input_.front().Byte;
+                input_.pop_front();
+                return byte;
+            }
+            Show();
+            if (Too_Small()) {
+                Wait_Until_Large_Enough();
+            } else {
+                Pump(Ms_To_Wait());
+            }
+        }
+    }
+
+    void Wait_For_Input() override {
+        Show();
+        Pump(0);
+        if (!input_.empty()) return;
+        if (Too_Small()) {
+            Wait_Until_Large_Enough();
+            return;
+        }
+        Pump(Ms_To_Wait());
+    }
+
+    void Flush() override { Show(); }
+
+    // Mouse reporting is always asked for; a terminal without it simply sends nothing.
+    bool Mouse_Installed() override { return true; }
+
+    Mouse_Reading Read_Mouse() override {
+        Pump(0);
+        Take_Mouse_Steps();
+        return mouse_;
+    }
+
+    void Place_Mouse(int column, int row) override {
+        mouse_.Column = std::clamp(column, 1, Screen_Columns);
+        mouse_.Row = std::clamp(row, 1, Screen_Lines);
+    }
+
+    bool Button_Presses(int button) override {
+        Pump(0);
+        Take_Mouse_Steps();
+        if (button != Left_Button && button != Right_Button) return false;
+        const bool pressed = presses_[button] > 0;
+        presses_[button] = 0;
+        return pressed;
+    }
+
+    // The terminal draws its own pointer, if any; the program's is never shown.
+    void Hide_Mouse_Pointer() override {}
+
+    Clock_Reading Now() override {
+        timespec now{};
+        clock_gettime(CLOCK_REALTIME, &now);
+        tm local{};
+        localtime_r(&now.tv_sec, &local);
+        Clock_Reading reading;
+        reading.Year = local.tm_year + 1900;
+        reading.Month = local.tm_mon + 1;
+        reading.Day = local.tm_mday;
+        reading.Day_Of_Week = local.tm_wday;
+        reading.Hour = local.tm_hour;
+        reading.Minute = local.tm_min;
+        reading.Second = local.tm_sec;
+        reading.Hundredths = static_cast<int>(now.tv_nsec / 10'000'000);
+        return reading;
+    }
+
+    void Delay(int milliseconds) override {
+        Show();
+        if (milliseconds <= 0) return;
+        timespec until{};
+        clock_gettime(CLOCK_MONOTONIC, &until);
+        until.tv_sec += milliseconds / 1000;
+        until.tv_nsec += static_cast<long>(milliseconds % 1000) * 1'000'000L;
+        if (until.tv_nsec >= 1'000'000'000L) {
+            until.tv_sec += 1;
+            until.tv_nsec -= 1'000'000'000L;
+        }
+        while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr) == EINTR) {
+        }
+    }
+
+    // A terminal has no speaker to hold a tone: each tone started rings the bell once.
+    void Sound(int hertz) override {
+        if (hertz > 0) Write("\a");
+    }
+    void No_Sound() override {}
+
+    int Run_Program(const std::string& name, const std::string& command_line) override;
+
+    const std::vector<std::string>& Parameters() const override { return parameters_; }
+    std::size_t Largest_Free_Block() override { return Free_Block_Bytes; }
+
+    [[noreturn]] void Exit(int code, std::string_view message) override {
+        terminal::Set_Owned(false);
+        terminal::Give_Back_Terminal(true);
+        if (!message.empty()) {
+            std::fwrite(message.data(), 1, message.size(), stderr);
+            std::fputc('\n', stderr);
+            std::fflush(stderr);
+        }
+        std::exit(code);
+    }
+
+private:
+    // The queue of input in arrival order: keyboard bytes (an extended key is two) and
+    // mouse reports.
+    struct Input {
+        bool Is_Mouse = false;
+        std::uint8_t Byte = 0;
+        Mouse_Report Mouse{};
+    };
+
+    Render_Options Options() const {
+        Render_Options options;
+        if (mode_ == Monochrome_Text_Mode || !capabilities_.Colour) {
+            options.Scheme = Colour_Scheme::Monochrome;
+        } else if (capabilities_.True_Colour) {
+            options.Scheme = Colour_Scheme::True_Colour;
+        }
+        options.Cursor_Shapes = capabilities_.Cursor_Shapes;
+        return options;
+    }
+
+    bool Too_Small() const { return columns_ < Screen_Columns || lines_ < Screen_Lines; }
+
+    void Show() {
+        if (Too_Small()) {
+            Show_Size_Notice();
+            return;
+        }
+        if (notice_shown_) {
+            notice_shown_ = false;
+            shown_.Forget();
+        }
+        Write(Render(shown_, Video, Cursor, Options()));
+    }
+
+    void Show_Size_Notice() {
+        if (notice_shown_) return;
+        std::string notice = "Please make the terminal at least 80 x 25 (it is " +
+                             std::to_string(columns_) + " x " + std::to_string(lines_) + ").";
+        if (columns_ > 0 && notice.size() > static_cast<std::size_t>(columns_))
+            notice.resize(static_cast<std::size_t>(columns_));
+        Write("\x1b[0m\x1b[H\x1b[2J\x1b[?25l" + notice);
+        shown_.Forget();
+        notice_shown_ = true;
+    }
+
+    // Waits, with the screen replaced by the notice, until the terminal is large enough;
+    // what is typed meanwhile is dropped (the user cannot see what it would do).
+    void Wait_Until_Large_Enough() {
+        while (Too_Small()) {
+            Show_Size_Notice();
+            Pump(-1);
+        }
+        decoder_.Reset(); // a sequence cut in half by the dropping leaves no tail
+        Show();
+    }
+
+    int Ms_To_Wait() const {
+        // Wake at the next change of the clock's second, so a clock on screen is never stale.
+        timespec now{};
+        clock_gettime(CLOCK_REALTIME, &now);
+        int ms = 1000 - static_cast<int>(now.tv_nsec / 1'000'000) + 1;
+        const int escape = decoder_.Ms_Until_Timeout();
+        if (escape >= 0) ms = std::min(ms, escape);
+        return ms;
+    }
+
+    // One look at the terminal and the wake-up pipe, waiting up to timeout_ms (-1: until
+    // something happens); decoded input joins the queue.
+    void Pump(int timeout_ms) {
+        pollfd ends[2] = {{tty_, POLLIN, 0}, {terminal::Wake_Fd(), POLLIN, 0}};
+        const int ready = poll(ends, 2, timeout_ms);
+        bool fed = false;
+        if (ready > 0) {
+            if ((ends[1].revents & POLLIN) != 0) Handle_Wake_Ups();
+            if ((ends[0].revents & POLLIN) != 0) fed = Read_Terminal();
+            if ((ends[0].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) Terminal_Gone();
+        }
+        const auto now = Steady::now();
+        if (fed) {
+            last_tick_ = now;
+        } else {
+            // Whole milliseconds only, keeping the rest, so frequent looks still add up.
+            const auto elapsed =
+                std::chrono::duration_cast<std::chrono::milliseconds>(now - last_tick_);
+            decoder_.Tick(static_cast<int>(elapsed.count()));
+            last_tick_ += elapsed;
+        }
+        while (decoder_.Has_Event()) Queue(decoder_.Take());
+    }
+
+    bool Read_Terminal() {
+        char buffer[4096];
+        bool fed = false;
+        for (;;) {
+            const ssize_t n = read(tty_, buffer, sizeof buffer);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) break;
+            // Keys typed while the screen cannot be shown are dropped.
+            if (!Too_Small()) {
+                decoder_.Feed(std::string_view(buffer, static_cast<std::size_t>(n)));
+                fed = true;
+            }
+            if (static_cast<std::size_t>(n) < sizeof buffer) break;
+        }
+        return fed;
+    }
+
+    void Queue(const Input_Event& event) {
+        if (event.What == Input_Event::Kind::Mouse) {
+            input_.push_back({true, 0, event.Mouse});
+            return;
+        }
+        input_.push_back({false, event.Character, {}});
+        if (event.Character == 0) input_.push_back({false, event.Scan, {}});
+    }
+
+    void Handle_Wake_Ups() {
+        char why[64];
+        ssize_t n;
+        while ((n = read(terminal::Wake_Fd(), why, sizeof why)) > 0 || (n < 0 && errno == EINTR)) {
+            // A resize may reflow or clear the screen, and after a stop the shell has
+            // drawn over it: either way everything is painted again.
+            Read_Size();
+            shown_.Forget();
+            notice_shown_ = false;
+        }
+    }
+
+    void Read_Size() {
+        winsize size{};
+        if (ioctl(tty_, TIOCGWINSZ, &size) == 0 && size.ws_col > 0 && size.ws_row > 0) {
+            columns_ = size.ws_col;
+            lines_ = size.ws_row;
+        } else {
+            columns_ = Screen_Columns; // no size known: assume the screen fits
+            lines_ = Screen_Lines;
+        }
+    }
+
+    [[noreturn]] void Terminal_Gone() {
+        terminal::Set_Owned(false);
+        terminal::Give_Back_Terminal(false);
+        std::exit(1);
+    }
+
+    // Mouse reports at the front of the queue, up to the first key, move the program's
+    // pointer by as many cells as the real one moved: the program measures movement, not
+    // places, and re-centres its pointer at every key read.
+    void Take_Mouse_Steps() {
+        while (!input_.empty() && input_.front().Is_Mouse) {
+            const Mouse_Report report = input_.front().Mouse;
+            input_.pop_front();
+            if (reported_column_ > 0) {
+                mouse_.Column =
+                    std::clamp(mouse_.Column + report.Column - reported_column_, 1, Screen_Columns);
+                mouse_.Row = std::clamp(mouse_.Row + report.Row - reported_row_, 1, Screen_Lines);
+            }
+            reported_column_ = report.Column;
+            reported_row_ = report.Row;
+            if (report.What == Mouse_Report::Action::Press && report.Button >= 0) {
+                mouse_.Buttons |= 1 << report.Button;
+                ++presses_[report.Button];
+            } else if (report.What == Mouse_Report::Action::Release) {
+                mouse_.Buttons &= report.Button >= 0 ? ~(1 << report.Button) : 0;
+            }
+        }
+    }
+
+    void Write(std::string_view bytes) {
+        while (!bytes.empty()) {
+            const ssize_t n = write(tty_, bytes.data(), bytes.size());
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) return;
+            bytes.remove_prefix(static_cast<std::size_t>(n));
+        }
+    }
+
+    int tty_;
+    std::vector<std::string> parameters_;
+    Terminal_Capabilities capabilities_;
+    int mode_;
+    Key_Decoder decoder_;
+    std::deque<Input> input_;
+    Shown_Screen shown_;
+    bool notice_shown_ = false;
+    int columns_ = Screen_Columns;
+    int lines_ = Screen_Lines;
+    Mouse_Reading mouse_{};
+    int reported_column_ = 0; // the terminal's last reported pointer cell; 0 before any
+    int reported_row_ = 0;
+    int presses_[2] = {0, 0};
+    Steady::time_point last_tick_;
+};
+
+// The child gets the terminal as the shell would give it, and the program waits without
+// taking Ctrl-C or Ctrl-\ to itself (the child's keys reach the whole process group).
+int Terminal_Console::Run_Program(const std::string& name, const std::string& command_line) {
+    // A plain name is looked for in the current directory only, never along PATH.
+    const std::string path = name.find('/') == std::string::npos ? "./" + name : name;
+    if (access(path.c_str(), X_OK) != 0) return -1;
+
+    std::vector<std::string> words{path};
+    std::size_t at = 0;
+    while ((at = command_line.find_first_not_of(" \t", at)) != std::string::npos) {
+        const std::size_t end = command_line.find_first_of(" \t", at);
+        words.push_back(command_line.substr(at, end - at));
+        at = end;
+    }
+    std::vector<char*> arguments;
+    for (auto& word : words) arguments.push_back(word.data());
+    arguments.push_back(nullptr);
+
+    Show();
+    terminal::Set_Owned(false);
+    terminal::Give_Back_Terminal(true);
+
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    struct sigaction old_interrupt {
+    }, old_quit{};
+    sigaction(SIGINT, &ignore, &old_interrupt);
+    sigaction(SIGQUIT, &ignore, &old_quit);
+
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t defaults, none;
+    sigemptyset(&defaults);
+    sigaddset(&defaults, SIGINT);
+    sigaddset(&defaults, SIGQUIT);
+    sigemptyset(&none);
+    posix_spawnattr_setsigdefault(&attributes, &defaults);
+    posix_spawnattr_setsigmask(&attributes, &none);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+
+    pid_t child = 0;
+    int result = -1;
+    if (posix_spawn(&child, path.c_str(), nullptr, &attributes, arguments.data(), environ) == 0) {
+        int status = 0;
+        pid_t waited;
+        while ((waited = waitpid(child, &status, 0)) < 0 && errno == EINTR) {
+        }
+        if (waited == child) {
+            result = WIFEXITED(status)     ? WEXITSTATUS(status)
+                     : WIFSIGNALED(status) ? 128 + WTERMSIG(status)
+                                           : -1;
+        }
+    }
+    posix_spawnattr_destroy(&attributes);
+    sigaction(SIGINT, &old_interrupt, nullptr);
+    sigaction(SIGQUIT, &old_quit, nullptr);
+
+    terminal::Take_Terminal();
+    decoder_.Reset();
+    Read_Size();
+    shown_.Forget();
+    notice_shown_ = false;
+    return result;
+}
+
+} // namespace
+
+Terminal_Capabilities Capabilities_Of(const char* term, const char* colorterm,
+                                      const char* no_color) {
+    const std::string_view name = term != nullptr ? term : "";
+    const std::string_view depth = colorterm != nullptr ? colorterm : "";
+    Terminal_Capabilities capabilities;
+    // No TERM, a dumb one, the VT100/VT220 family and the terminfo "-m"/"-mono" variants
+    // show no colour; NO_COLOR (when set to anything) asks for none.
+    const bool vt_without_colour =
+        Starts_With(name, "vt") && name.size() > 2 && name[2] >= '0' && name[2] <= '9';
+    const bool monochrome_name = name.empty() || name == "dumb" || vt_without_colour ||
+                                 Ends_With(name, "-m") || Ends_With(name, "-mono");
+    capabilities.Colour = !monochrome_name && !(no_color != nullptr && *no_color != '\0');
+    capabilities.True_Colour = capabilities.Colour && (depth == "truecolor" || depth == "24bit");
+    // The Linux console reads DECSCUSR as something else and prints its final 'q'.
+    capabilities.Cursor_Shapes =
+        !(name == "linux" || Starts_With(name, "linux-") || name == "dumb");
+    return capabilities;
+}
+
+std::unique_ptr<Console> Open_Terminal_Console(int argc, char** argv) {
+    std::string program = "furlonix";
+    if (argc > 0 && argv[0] != nullptr && argv[0][0] != '\0') {
+        program = argv[0];
+        if (const auto slash = program.rfind('/'); slash != std::string::npos)
+            program.erase(0, slash + 1);
+    }
+    if (isatty(STDIN_FILENO) == 0 || isatty(STDOUT_FILENO) == 0) {
+        std::fprintf(stderr,
+                     "%s: needs a terminal: standard input and output must both be a terminal\n",
+                     program.c_str());
+        std::exit(Not_A_Terminal_Exit_Code);
+    }
+    const int tty = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+    termios original{};
+    if (tty < 0 || tcgetattr(tty, &original) != 0) {
+        std::fprintf(stderr, "%s: cannot use the terminal (/dev/tty): %s\n", program.c_str(),
+                     std::strerror(errno));
+        std::exit(Not_A_Terminal_Exit_Code);
+    }
+    const Terminal_Capabilities capabilities =
+        Capabilities_Of(std::getenv("TERM"), std::getenv("COLORTERM"), std::getenv("NO_COLOR"));
+    // The restore is in place before the terminal is touched.
+    terminal::Install_Restore(tty, original, capabilities.Cursor_Shapes);
+    std::vector<std::string> parameters;
+    for (int i = 1; i < argc; ++i) parameters.emplace_back(argv[i]);
+    return std::make_unique<Terminal_Console>(tty, std::move(parameters), capabilities);
+}
+
+} // namespace platform
