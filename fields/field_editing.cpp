@@ -13,7 +13,9 @@ namespace fields {
 
 namespace {
 
-constexpr bool Is_Placeholder(char p) { return p == '#' || p == '@' || p == '*' || p == '!'; }
+constexpr bool Is_Placeholder(char p) {
+    return p == '#' || p == '@' || p == '*' || p == '!';
+}
 
 // What may be typed at a # and at an @ position.
 constexpr std::array<bool, 256> Make_Accepted(std::string_view characters) {
@@ -22,17 +24,22 @@ constexpr std::array<bool, 256> Make_Accepted(std::string_view characters) {
     return accepted;
 }
 constexpr auto Number_Characters = Make_Accepted("0123456789-.Ee");
-constexpr auto Letter_Characters = Make_Accepted(
-    "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz ,.:;"
-    "\x81\x84\x8e\x94\x99\x9a\xe1");  // CP437 u-umlaut, a-umlaut, A-umlaut, o-umlaut, O-umlaut, U-umlaut, sharp s
+constexpr auto Letter_Characters =
+    Make_Accepted("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz ,.:;"
+                  "\x81\x84\x8e\x94\x99\x9a\xe1"); // CP437 u-umlaut, a-umlaut, A-umlaut, o-umlaut,
+                                                   // O-umlaut, U-umlaut, sharp s
 
 bool Accepts(char placeholder, std::uint8_t key) {
     switch (placeholder) {
-    case '#': return Number_Characters[key];
-    case '@': return Letter_Characters[key];
+    case '#':
+        return Number_Characters[key];
+    case '@':
+        return Letter_Characters[key];
     case '*':
-    case '!': return key >= 32;
-    default: return false;
+    case '!':
+        return key >= 32;
+    default:
+        return false;
     }
 }
 
@@ -40,7 +47,9 @@ std::uint8_t Upper(std::uint8_t key) {
     return key >= 'a' && key <= 'z' ? static_cast<std::uint8_t>(key - 'a' + 'A') : key;
 }
 
-int Length(const Field_Record& field) { return static_cast<int>(field.Text.size()); }
+int Length(const Field_Record& field) {
+    return static_cast<int>(field.Text.size());
+}
 
 int Count_Placeholders(std::string_view picture) {
     return static_cast<int>(std::count_if(picture.begin(), picture.end(), Is_Placeholder));
@@ -77,12 +86,18 @@ void Set_Position(Field_Record& field, int position) {
 char Picture_At_Cursor(const Field_Record& field) {
     const int index = field.Cursor_Column - field.Column;
     const std::string_view picture = field.Picture.view();
-    return index >= 0 && index < static_cast<int>(picture.size()) ? picture[static_cast<std::size_t>(index)] : 0;
+    return index >= 0 && index < static_cast<int>(picture.size())
+               ? picture[static_cast<std::size_t>(index)]
+               : 0;
 }
 
-void Set_Text(Field_Record& field, const std::string& text) { field.Text = text; }
+void Set_Text(Field_Record& field, const std::string& text) {
+    field.Text = text;
+}
 
-Field_Record& Current() { return Table().Current_Field(); }
+Field_Record& Current() {
+    return Table().Current_Field();
+}
 
 void Set_Options(Field_Record& field, std::uint16_t options) {
     field.Empty_Allowed = (options & Empty_Allowed) != 0;
@@ -135,7 +150,8 @@ void Insert_Char(Field_Record& field, std::uint8_t key) {
             Set_Text(field, text);
             Set_Position(field, position);
         } else {
-            text.insert(static_cast<std::size_t>(field.Cursor_Position - 1), 1, static_cast<char>(key));
+            text.insert(static_cast<std::size_t>(field.Cursor_Position - 1), 1,
+                        static_cast<char>(key));
             Set_Text(field, text);
             Place_Cursor(field);
             Cursor_Right();
@@ -169,10 +185,10 @@ void Overwrite_Char(Field_Record& field, std::uint8_t key) {
     Cursor_Right();
 }
 
-}  // namespace
+} // namespace
 
-void Set_Field_Colours(int current_fg, int current_bg, int other_fg, int other_bg,
-                       int message_fg, int message_bg) {
+void Set_Field_Colours(int current_fg, int current_bg, int other_fg, int other_bg, int message_fg,
+                       int message_bg) {
     Field_Table& table = Table();
     const auto pair = [](int fg, int bg) {
         return Colour_Pair{static_cast<std::uint8_t>(fg), static_cast<std::uint8_t>(bg)};
@@ -210,8 +226,8 @@ void Add_Text_Field(int id, support::Text_View variable, std::string_view pictur
     }
 }
 
-void Add_Byte_Field(int id, std::uint8_t& variable, std::string_view picture,
-                    std::uint8_t minimum, std::uint8_t maximum) {
+void Add_Byte_Field(int id, std::uint8_t& variable, std::string_view picture, std::uint8_t minimum,
+                    std::uint8_t maximum) {
     Add_Number_Field(id, Field_Kind::Byte, variable, picture, minimum, maximum, "###", 0, 255);
 }
 
@@ -220,8 +236,8 @@ void Add_Word_Field(int id, std::uint16_t& variable, std::string_view picture,
     Add_Number_Field(id, Field_Kind::Word, variable, picture, minimum, maximum, "#####", 0, 65535);
 }
 
-void Add_Long_Field(int id, std::int32_t& variable, std::string_view picture,
-                    std::int32_t minimum, std::int32_t maximum) {
+void Add_Long_Field(int id, std::int32_t& variable, std::string_view picture, std::int32_t minimum,
+                    std::int32_t maximum) {
     Add_Number_Field(id, Field_Kind::Long, variable, picture, minimum, maximum, "###########",
                      -2147483647, 2147483647);
 }
@@ -277,16 +293,20 @@ void Cursor_To_End(int id) {
     if (field.Right_Aligned) {
         Set_Position(field, Length(field));
     } else {
-        Set_Position(field, std::max(1, std::min(Length(field) + 1, static_cast<int>(field.Input_Positions))));
+        Set_Position(field, std::max(1, std::min(Length(field) + 1,
+                                                 static_cast<int>(field.Input_Positions))));
     }
 }
 
-void Cursor_To_End() { Cursor_To_End(Table().Current); }
+void Cursor_To_End() {
+    Cursor_To_End(Table().Current);
+}
 
 void Cursor_Right() {
     Field_Record& field = Current();
     const int position = field.Cursor_Position;
-    const bool after_text = field.Right_Aligned ? position < Length(field) : position <= Length(field);
+    const bool after_text =
+        field.Right_Aligned ? position < Length(field) : position <= Length(field);
     if (after_text && position < field.Input_Positions) Set_Position(field, position + 1);
 }
 
@@ -358,4 +378,4 @@ void Type_Char(std::uint8_t key) {
     }
 }
 
-}  // namespace fields
+} // namespace fields

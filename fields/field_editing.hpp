@@ -13,8 +13,8 @@
 
 namespace fields {
 
-void Set_Field_Colours(int current_fg, int current_bg, int other_fg, int other_bg,
-                       int message_fg, int message_bg);
+void Set_Field_Colours(int current_fg, int current_bg, int other_fg, int other_bg, int message_fg,
+                       int message_bg);
 void Set_Default_Options(std::uint16_t options);
 
 // A text field shows and edits at most as many characters as its variable holds: a picture
@@ -27,12 +27,12 @@ void Add_Text_Field(int id, support::Bounded_String<N>& variable, std::string_vi
 // An empty picture gives "###", "#####" or "###########". A maximum of 0 or below the
 // minimum becomes the kind's largest value; a minimum above the maximum becomes the
 // smallest (and a long field declared 0, 0 takes -2147483647 .. 2147483647).
-void Add_Byte_Field(int id, std::uint8_t& variable, std::string_view picture,
-                    std::uint8_t minimum, std::uint8_t maximum);
+void Add_Byte_Field(int id, std::uint8_t& variable, std::string_view picture, std::uint8_t minimum,
+                    std::uint8_t maximum);
 void Add_Word_Field(int id, std::uint16_t& variable, std::string_view picture,
                     std::uint16_t minimum, std::uint16_t maximum);
-void Add_Long_Field(int id, std::int32_t& variable, std::string_view picture,
-                    std::int32_t minimum, std::int32_t maximum);
+void Add_Long_Field(int id, std::int32_t& variable, std::string_view picture, std::int32_t minimum,
+                    std::int32_t maximum);
 void Set_Field_Options(int id, std::uint16_t options, const Key_Set& allowed = No_Set(),
                        const Key_Set& excluded = No_Set());
 
@@ -67,4 +67,4 @@ Field_Text Display_Text(const Field_Record& field);
 // the end. Nothing when it is no number or beyond the 32-bit signed range.
 std::optional<std::int32_t> Read_Whole_Number(std::string_view text);
 
-}  // namespace fields
+} // namespace fields

@@ -21,9 +21,9 @@ namespace fields {
 
 inline constexpr int Max_Tables = 10;
 inline constexpr int MaxInputFields = 40;
-inline constexpr int Max_Field_Text = 80;      // text, picture and help message of a field
-inline constexpr std::uint8_t Pad_Char = 250;  // the dot shown in an empty input position
-inline constexpr int Message_Row = 24;         // the engine's one-line messages
+inline constexpr int Max_Field_Text = 80;     // text, picture and help message of a field
+inline constexpr std::uint8_t Pad_Char = 250; // the dot shown in an empty input position
+inline constexpr int Message_Row = 24;        // the engine's one-line messages
 inline constexpr int Error_Beep_Hertz = 750;
 inline constexpr int Error_Beep_Ms = 150;
 inline constexpr std::uint8_t Centred_Message_Column = 0;
@@ -60,16 +60,16 @@ using Field_Variable =
 
 struct Field_Record {
     // where the field is, what lies around it, its help message
-    std::uint8_t Up = 0, Down = 0, Left = 0, Right = 0;  // neighbour ids; 0: none
+    std::uint8_t Up = 0, Down = 0, Left = 0, Right = 0; // neighbour ids; 0: none
     std::uint8_t Column = 0, Row = 0;
     Field_Text Message_Text;
-    std::uint8_t Message_Column = No_Message_Column;  // 0: centred; 81: no message
+    std::uint8_t Message_Column = No_Message_Column; // 0: centred; 81: no message
     std::uint8_t Message_Row = 0;
     // what it holds and how it is edited
-    std::uint8_t Cursor_Column = 0;    // screen column, always on a placeholder
-    std::uint8_t Cursor_Position = 0;  // 1-based index into Text (right-aligned: may be 0)
-    std::uint8_t Input_Positions = 0;  // placeholders in the picture
-    Field_Text Text;                   // the working copy the user edits
+    std::uint8_t Cursor_Column = 0;   // screen column, always on a placeholder
+    std::uint8_t Cursor_Position = 0; // 1-based index into Text (right-aligned: may be 0)
+    std::uint8_t Input_Positions = 0; // placeholders in the picture
+    Field_Text Text;                  // the working copy the user edits
     Field_Text Picture;
     bool Empty_Allowed = false;
     bool Zero_Blank = false;
@@ -96,7 +96,7 @@ struct Colour_Pair {
 };
 
 struct Field_Table {
-    std::vector<Field_Record> Fields;  // field id i is Fields[i - 1]
+    std::vector<Field_Record> Fields; // field id i is Fields[i - 1]
     Colour_Pair Current_Colours{15, 1};
     Colour_Pair Other_Colours{1, 7};
     Colour_Pair Message_Colours{14, 4};
@@ -116,10 +116,10 @@ struct Field_State {
     std::uint8_t Current_Table = 1;
     bool Tables_Created = false;
     std::uint8_t Table_Count = 0;
-    std::array<std::unique_ptr<Field_Table>, Max_Tables> Tables;  // table n is Tables[n - 1]
-    bool First_Key = false;  // the current field was entered by the previous key
+    std::array<std::unique_ptr<Field_Table>, Max_Tables> Tables; // table n is Tables[n - 1]
+    bool First_Key = false; // the current field was entered by the previous key
     std::uint16_t Default_Options = Empty_Allowed + Zero_Blank;
-    bool Done = false;  // the running form has ended
+    bool Done = false; // the running form has ended
     // The one help message on the screen, and the cells it covers.
     bool Message_Shown = false;
     std::uint8_t Shown_Column = 0, Shown_Row = 0, Shown_Length = 0;
@@ -128,4 +128,4 @@ struct Field_State {
 
 extern Field_State State;
 
-}  // namespace fields
+} // namespace fields

@@ -21,7 +21,7 @@ using platform::Con;
 
 struct Error_Text {
     int Code;
-    std::string_view Text;  // each {} takes the next number
+    std::string_view Text; // each {} takes the next number
 };
 
 constexpr std::array<Error_Text, 10> Error_Texts = {{
@@ -64,9 +64,11 @@ void Check_Memory(std::size_t required) {
     }
 }
 
-bool Tables_Exist() { return State.Tables_Created && State.Table_Count > 0; }
+bool Tables_Exist() {
+    return State.Tables_Created && State.Table_Count > 0;
+}
 
-}  // namespace
+} // namespace
 
 void Field_Error(int code, std::int64_t value, std::int64_t second) {
     const std::string message = Error_Message(code, value, second);
@@ -74,10 +76,12 @@ void Field_Error(int code, std::int64_t value, std::int64_t second) {
     // The key that ends the wait is left unread, for whatever reads keys next.
     while (!Con().Key_Waiting()) Con().Wait_For_Input();
     Con().Exit(Field_Error_Exit_Code, message);
-    std::abort();  // Exit does not return; this keeps the promise should a console break it
+    std::abort(); // Exit does not return; this keeps the promise should a console break it
 }
 
-Key_Set No_Set() { return Key_Set{}.set(0); }
+Key_Set No_Set() {
+    return Key_Set{}.set(0);
+}
 
 Key_Set Key_Set_Of(std::string_view characters) {
     Key_Set keys;
@@ -97,9 +101,13 @@ Key_Set Key_Range(std::uint8_t first, std::uint8_t last) {
     return keys;
 }
 
-bool Is_Given(const Key_Set& keys) { return keys.any() && keys != No_Set(); }
+bool Is_Given(const Key_Set& keys) {
+    return keys.any() && keys != No_Set();
+}
 
-void Init_Fields() { State = Field_State{}; }
+void Init_Fields() {
+    State = Field_State{};
+}
 
 Field_Table& Table() {
     if (!Tables_Exist() || State.Current_Table < 1 || State.Current_Table > State.Table_Count) {
@@ -218,4 +226,4 @@ void Dispose_Tables() {
     State.Table_Count = 0;
 }
 
-}  // namespace fields
+} // namespace fields

@@ -48,4 +48,4 @@ void Check_Field_Id(int id);
 // program with exit code 10.
 [[noreturn]] void Field_Error(int code, std::int64_t value = 0, std::int64_t second = 0);
 
-}  // namespace fields
+} // namespace fields

@@ -32,7 +32,7 @@ std::int32_t Variable_Number(const Field_Record& field) {
         field.Variable);
 }
 
-}  // namespace
+} // namespace
 
 std::optional<std::int32_t> Read_Whole_Number(std::string_view text) {
     std::size_t i = 0;
@@ -54,11 +54,14 @@ std::optional<std::int32_t> Read_Whole_Number(std::string_view text) {
 Field_Text Format_Value(int id) {
     const Field_Record& field = Table().Field(id);
     switch (field.Kind) {
-    case Field_Kind::None: return {};
-    case Field_Kind::Text: return std::get<support::Text_View>(field.Variable).Get();
+    case Field_Kind::None:
+        return {};
+    case Field_Kind::Text:
+        return std::get<support::Text_View>(field.Variable).Get();
     case Field_Kind::Byte:
     case Field_Kind::Word:
-    case Field_Kind::Long: break;
+    case Field_Kind::Long:
+        break;
     }
     const std::int32_t value = Variable_Number(field);
     if (field.Zero_Blank && value == 0) return {};
@@ -69,8 +72,11 @@ void Store_Field(int id) {
     const Field_Record& field = Table().Field(id);
     const std::string_view text = field.Text.view();
     switch (field.Kind) {
-    case Field_Kind::None: break;
-    case Field_Kind::Text: std::get<support::Text_View>(field.Variable).Set(text); break;
+    case Field_Kind::None:
+        break;
+    case Field_Kind::Text:
+        std::get<support::Text_View>(field.Variable).Set(text);
+        break;
     case Field_Kind::Byte:
         *std::get<std::uint8_t*>(field.Variable) =
             static_cast<std::uint8_t>(support::Text_To_Integer(text));
@@ -79,7 +85,9 @@ void Store_Field(int id) {
         *std::get<std::uint16_t*>(field.Variable) =
             static_cast<std::uint16_t>(support::Text_To_Integer(text));
         break;
-    case Field_Kind::Long: *std::get<std::int32_t*>(field.Variable) = support::Text_To_Long(text); break;
+    case Field_Kind::Long:
+        *std::get<std::int32_t*>(field.Variable) = support::Text_To_Long(text);
+        break;
     }
 }
 
@@ -87,14 +95,16 @@ Check_Result Check_Field(int id) {
     Field_Record& field = Table().Field(id);
     if (field.Text.empty() && field.Empty_Allowed) return Check_Result::Passed;
     switch (field.Kind) {
-    case Field_Kind::None: return Check_Result::Passed;
+    case Field_Kind::None:
+        return Check_Result::Passed;
     case Field_Kind::Text:
         if (!field.Text.empty()) return Check_Result::Passed;
         Error_Beep();
         return Check_Result::Failed;
     case Field_Kind::Byte:
     case Field_Kind::Word:
-    case Field_Kind::Long: break;
+    case Field_Kind::Long:
+        break;
     }
     const std::optional<std::int32_t> number =
         field.Text.empty() && field.Zero_Blank ? 0 : Read_Whole_Number(field.Text.view());
@@ -129,13 +139,15 @@ std::uint8_t Engine_Message(std::string_view text) {
     return key;
 }
 
-std::uint8_t Invalid_Number_Message() { return Engine_Message(Invalid_Number_Text); }
+std::uint8_t Invalid_Number_Message() {
+    return Engine_Message(Invalid_Number_Text);
+}
 
 std::uint8_t Range_Message(std::int32_t minimum, std::int32_t maximum) {
-    const std::string text = "Error value must be in the range " + support::Number_To_Text(minimum) +
-                             " to " + support::Number_To_Text(maximum) +
-                             " - press any key & correct";
+    const std::string text = "Error value must be in the range " +
+                             support::Number_To_Text(minimum) + " to " +
+                             support::Number_To_Text(maximum) + " - press any key & correct";
     return Engine_Message(std::string_view(text).substr(0, platform::Screen_Columns));
 }
 
-}  // namespace fields
+} // namespace fields

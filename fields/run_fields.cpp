@@ -82,7 +82,8 @@ constexpr Key_Table Make_Ordinary_Keys() {
         {keys::Key_Enter, Key_Action::Move_Right},
     };
     Key_Table table = Make_Key_Table(Key_Action::Nothing, bindings);
-    for (int code = 32; code <= 255; ++code) table[static_cast<std::size_t>(code)] = Key_Action::Type_Char;
+    for (int code = 32; code <= 255; ++code)
+        table[static_cast<std::size_t>(code)] = Key_Action::Type_Char;
     return table;
 }
 constexpr Key_Table Ordinary_Keys = Make_Ordinary_Keys();
@@ -90,9 +91,9 @@ constexpr Key_Table Ordinary_Keys = Make_Ordinary_Keys();
 // Backspace, Tab, Enter, Esc, Shift-Tab, Alt-E, Alt-D, Up, Left, Right, Down, Ins, Del,
 // Ctrl-Left, Ctrl-Right.
 constexpr std::array<std::uint8_t, 15> Control_Keys = {
-    keys::Key_Backspace, keys::Key_Tab,   keys::Key_Enter,     keys::Key_Esc,
-    keys::Key_Shift_Tab, keys::Key_Alt_E, keys::Key_Alt_D,     keys::Key_Up,
-    keys::Key_Left,      keys::Key_Right, keys::Key_Down,      keys::Key_Ins,
+    keys::Key_Backspace, keys::Key_Tab,       keys::Key_Enter,      keys::Key_Esc,
+    keys::Key_Shift_Tab, keys::Key_Alt_E,     keys::Key_Alt_D,      keys::Key_Up,
+    keys::Key_Left,      keys::Key_Right,     keys::Key_Down,       keys::Key_Ins,
     keys::Key_Del,       keys::Key_Ctrl_Left, keys::Key_Ctrl_Right,
 };
 
@@ -121,30 +122,61 @@ void Act_On(Key_Action action, std::uint8_t key) {
     Field_Table& table = Table();
     const Field_Record& field = table.Current_Field();
     switch (action) {
-    case Key_Action::Beep: Error_Beep(); break;
-    case Key_Action::Nothing: break;
-    case Key_Action::Move_Up: Move_To_Field(field.Up); break;
-    case Key_Action::Move_Down: Move_To_Field(field.Down); break;
-    case Key_Action::Move_Left: Move_To_Field(field.Left); break;
-    case Key_Action::Move_Right: Move_To_Field(field.Right); break;
-    case Key_Action::End_Form: State.Done = true; break;
-    case Key_Action::Cursor_Home: Cursor_Home(); break;
-    case Key_Action::Cursor_Left: Cursor_Left(); break;
-    case Key_Action::Cursor_Right: Cursor_Right(); break;
-    case Key_Action::Cursor_To_End: Cursor_To_End(); break;
-    case Key_Action::Delete_At_Cursor: Delete_At_Cursor(); break;
-    case Key_Action::Delete_Before_Cursor: Delete_Before_Cursor(); break;
+    case Key_Action::Beep:
+        Error_Beep();
+        break;
+    case Key_Action::Nothing:
+        break;
+    case Key_Action::Move_Up:
+        Move_To_Field(field.Up);
+        break;
+    case Key_Action::Move_Down:
+        Move_To_Field(field.Down);
+        break;
+    case Key_Action::Move_Left:
+        Move_To_Field(field.Left);
+        break;
+    case Key_Action::Move_Right:
+        Move_To_Field(field.Right);
+        break;
+    case Key_Action::End_Form:
+        State.Done = true;
+        break;
+    case Key_Action::Cursor_Home:
+        Cursor_Home();
+        break;
+    case Key_Action::Cursor_Left:
+        Cursor_Left();
+        break;
+    case Key_Action::Cursor_Right:
+        Cursor_Right();
+        break;
+    case Key_Action::Cursor_To_End:
+        Cursor_To_End();
+        break;
+    case Key_Action::Delete_At_Cursor:
+        Delete_At_Cursor();
+        break;
+    case Key_Action::Delete_Before_Cursor:
+        Delete_Before_Cursor();
+        break;
     case Key_Action::Toggle_Insert:
         table.Insert_Mode = !table.Insert_Mode;
         Set_Cursor_Shape(table);
         break;
-    case Key_Action::Clear_Field: Clear_Field(table.Current); break;
-    case Key_Action::Erase_All: Erase_All(); break;
-    case Key_Action::Type_Char: Type_Char(key); break;
+    case Key_Action::Clear_Field:
+        Clear_Field(table.Current);
+        break;
+    case Key_Action::Erase_All:
+        Erase_All();
+        break;
+    case Key_Action::Type_Char:
+        Type_Char(key);
+        break;
     }
 }
 
-}  // namespace
+} // namespace
 
 bool Is_Control_Key(std::uint8_t key) {
     return std::find(Control_Keys.begin(), Control_Keys.end(), key) != Control_Keys.end();
@@ -266,4 +298,4 @@ void Erase_All() {
     Show_Field_Message(table.Current);
 }
 
-}  // namespace fields
+} // namespace fields

@@ -18,7 +18,7 @@ using fields_test::Pads;
 using platform::Virtual_Console;
 namespace k = keys;
 
-constexpr int X = 10, Y = 5;  // where the test fields start
+constexpr int X = 10, Y = 5; // where the test fields start
 
 enum class Kind { Text, Byte };
 
@@ -29,56 +29,223 @@ struct Edit_Case {
     std::uint16_t Options;
     const char* Initial;
     std::vector<int> Keys;
-    std::string Shown;   // the field's cells after the keys (UTF-8)
-    int Cursor;          // the cursor's place in the field then, 1-based
-    std::string Stored;  // the variable after F10 (UTF-8)
+    std::string Shown;  // the field's cells after the keys (UTF-8)
+    int Cursor;         // the cursor's place in the field then, 1-based
+    std::string Stored; // the variable after F10 (UTF-8)
     int Beeps;
 };
 
 const Edit_Case Edit_Cases[] = {
-    {"right-aligned ## holding 4: 2 is added after it", Kind::Byte, "##", fields::Right_Aligned,
-     "4", {'2'}, "42", 2, "42", 0},
-    {"then Backspace on the 2 removes the 4", Kind::Byte, "##", fields::Right_Aligned, "4",
-     {'2', k::Key_Backspace}, Pad + "2", 2, "2", 0},
-    {"Clear_On_First_Key: the first key empties the field", Kind::Byte, "###",
-     fields::Clear_On_First_Key, "12", {'3'}, "3" + Pads(2), 2, "3", 0},
-    {"Clear_On_First_Key: after Left the field is kept", Kind::Byte, "###",
-     fields::Clear_On_First_Key, "12", {k::Key_Left, '3'}, "132", 3, "132", 0},
-    {"a literal is skipped by the cursor", Kind::Text, "##/##", 0, "", {'1', '2'},
-     "12/" + Pads(2), 4, "12", 0},
-    {"a literal is always shown and never stored", Kind::Text, "##/##", 0, "",
-     {'1', '2', '3', '4'}, "12/34", 5, "1234", 0},
-    {"left-aligned: End goes just after the text", Kind::Text, "*****", 0, "ab", {k::Key_End},
-     "ab" + Pads(3), 3, "ab", 0},
-    {"Home, then a character goes in front", Kind::Text, "*****", 0, "bc", {k::Key_Home, 'a'},
-     "abc" + Pads(2), 2, "abc", 0},
-    {"a full one-position field is replaced in insert mode", Kind::Byte, "#", 0, "5", {'7'},
-     "7", 1, "7", 0},
-    {"a full field of two positions refuses with a beep", Kind::Text, "**", 0, "ab", {'c'},
-     "ab", 2, "ab", 1},
-    {"overwrite mode replaces under the cursor", Kind::Text, "****", 0, "abcd",
-     {k::Key_Ins, k::Key_Home, 'X', 'Y'}, "XYcd", 3, "XYcd", 0},
-    {"right-aligned: Home reaches the free position before the text", Kind::Byte, "###",
-     fields::Right_Aligned, "23", {k::Key_Home, '1'}, "123", 1, "123", 0},
-    {"right-aligned: overwrite at the free position puts the key in front", Kind::Byte, "###",
-     fields::Right_Aligned, "5", {k::Key_Ins, k::Key_Left, '4'}, Pad + "45", 2, "45", 0},
-    {"right-aligned: Del keeps the cursor's column", Kind::Byte, "###", fields::Right_Aligned,
-     "123", {k::Key_Left, k::Key_Del}, Pad + "13", 2, "13", 0},
-    {"left-aligned: Del removes under the cursor", Kind::Text, "****", 0, "abcd",
-     {k::Key_Home, k::Key_Del}, "bcd" + Pad, 1, "bcd", 0},
-    {"left-aligned: Backspace removes before the cursor", Kind::Text, "****", 0, "abc",
-     {k::Key_Backspace}, "ab" + Pads(2), 3, "ab", 0},
-    {"Backspace at the first position does nothing", Kind::Text, "***", 0, "ab",
-     {k::Key_Home, k::Key_Backspace}, "ab" + Pad, 1, "ab", 0},
-    {"Right stops after the text", Kind::Text, "*****", 0, "ab",
-     {k::Key_Home, k::Key_Right, k::Key_Right, k::Key_Right, k::Key_Right}, "ab" + Pads(3), 3,
-     "ab", 0},
-    {"! turns letters to upper case", Kind::Text, "!!!", 0, "", {'a', 'b', '1'}, "AB1", 3,
-     "AB1", 0},
-    {"@ takes letters, blanks and the CP437 letters, not digits", Kind::Text, "@@@@", 0, "",
-     {'a', Byte(129), '1', ' '}, "aü " + Pad, 4, "aü ", 1},
-    {"# takes digits, sign, point and E, not other letters", Kind::Text, "######", 0, "",
-     {'-', '1', '.', 'E', 'e', 'x'}, "-1.Ee" + Pad, 6, "-1.Ee", 1},
+    {"right-aligned ## holding 4: 2 is added after it",
+     Kind::Byte,
+     "##",
+     fields::Right_Aligned,
+     "4",
+     {'2'},
+     "42",
+     2,
+     "42",
+     0},
+    {"then Backspace on the 2 removes the 4",
+     Kind::Byte,
+     "##",
+     fields::Right_Aligned,
+     "4",
+     {'2', k::Key_Backspace},
+     Pad + "2",
+     2,
+     "2",
+     0},
+    {"Clear_On_First_Key: the first key empties the field",
+     Kind::Byte,
+     "###",
+     fields::Clear_On_First_Key,
+     "12",
+     {'3'},
+     "3" + Pads(2),
+     2,
+     "3",
+     0},
+    {"Clear_On_First_Key: after Left the field is kept",
+     Kind::Byte,
+     "###",
+     fields::Clear_On_First_Key,
+     "12",
+     {k::Key_Left, '3'},
+     "132",
+     3,
+     "132",
+     0},
+    {"a literal is skipped by the cursor",
+     Kind::Text,
+     "##/##",
+     0,
+     "",
+     {'1', '2'},
+     "12/" + Pads(2),
+     4,
+     "12",
+     0},
+    {"a literal is always shown and never stored",
+     Kind::Text,
+     "##/##",
+     0,
+     "",
+     {'1', '2', '3', '4'},
+     "12/34",
+     5,
+     "1234",
+     0},
+    {"left-aligned: End goes just after the text",
+     Kind::Text,
+     "*****",
+     0,
+     "ab",
+     {k::Key_End},
+     "ab" + Pads(3),
+     3,
+     "ab",
+     0},
+    {"Home, then a character goes in front",
+     Kind::Text,
+     "*****",
+     0,
+     "bc",
+     {k::Key_Home, 'a'},
+     "abc" + Pads(2),
+     2,
+     "abc",
+     0},
+    {"a full one-position field is replaced in insert mode",
+     Kind::Byte,
+     "#",
+     0,
+     "5",
+     {'7'},
+     "7",
+     1,
+     "7",
+     0},
+    {"a full field of two positions refuses with a beep",
+     Kind::Text,
+     "**",
+     0,
+     "ab",
+     {'c'},
+     "ab",
+     2,
+     "ab",
+     1},
+    {"overwrite mode replaces under the cursor",
+     Kind::Text,
+     "****",
+     0,
+     "abcd",
+     {k::Key_Ins, k::Key_Home, 'X', 'Y'},
+     "XYcd",
+     3,
+     "XYcd",
+     0},
+    {"right-aligned: Home reaches the free position before the text",
+     Kind::Byte,
+     "###",
+     fields::Right_Aligned,
+     "23",
+     {k::Key_Home, '1'},
+     "123",
+     1,
+     "123",
+     0},
+    {"right-aligned: overwrite at the free position puts the key in front",
+     Kind::Byte,
+     "###",
+     fields::Right_Aligned,
+     "5",
+     {k::Key_Ins, k::Key_Left, '4'},
+     Pad + "45",
+     2,
+     "45",
+     0},
+    {"right-aligned: Del keeps the cursor's column",
+     Kind::Byte,
+     "###",
+     fields::Right_Aligned,
+     "123",
+     {k::Key_Left, k::Key_Del},
+     Pad + "13",
+     2,
+     "13",
+     0},
+    {"left-aligned: Del removes under the cursor",
+     Kind::Text,
+     "****",
+     0,
+     "abcd",
+     {k::Key_Home, k::Key_Del},
+     "bcd" + Pad,
+     1,
+     "bcd",
+     0},
+    {"left-aligned: Backspace removes before the cursor",
+     Kind::Text,
+     "****",
+     0,
+     "abc",
+     {k::Key_Backspace},
+     "ab" + Pads(2),
+     3,
+     "ab",
+     0},
+    {"Backspace at the first position does nothing",
+     Kind::Text,
+     "***",
+     0,
+     "ab",
+     {k::Key_Home, k::Key_Backspace},
+     "ab" + Pad,
+     1,
+     "ab",
+     0},
+    {"Right stops after the text",
+     Kind::Text,
+     "*****",
+     0,
+     "ab",
+     {k::Key_Home, k::Key_Right, k::Key_Right, k::Key_Right, k::Key_Right},
+     "ab" + Pads(3),
+     3,
+     "ab",
+     0},
+    {"! turns letters to upper case",
+     Kind::Text,
+     "!!!",
+     0,
+     "",
+     {'a', 'b', '1'},
+     "AB1",
+     3,
+     "AB1",
+     0},
+    {"@ takes letters, blanks and the CP437 letters, not digits",
+     Kind::Text,
+     "@@@@",
+     0,
+     "",
+     {'a', Byte(129), '1', ' '},
+     "aü " + Pad,
+     4,
+     "aü ",
+     1},
+    {"# takes digits, sign, point and E, not other letters",
+     Kind::Text,
+     "######",
+     0,
+     "",
+     {'-', '1', '.', 'E', 'e', 'x'},
+     "-1.Ee" + Pad,
+     6,
+     "-1.Ee",
+     1},
 };
 
 TEST_F(Fields, Editing_Keys_In_A_Field) {
@@ -105,9 +272,8 @@ TEST_F(Fields, Editing_Keys_In_A_Field) {
             vc.Key(k::Key_F10);
         });
         Run();
-        const std::string stored = c.Field_Kind == Kind::Text
-                                       ? platform::Cp437_To_Utf8(text.view())
-                                       : std::to_string(number);
+        const std::string stored = c.Field_Kind == Kind::Text ? platform::Cp437_To_Utf8(text.view())
+                                                              : std::to_string(number);
         EXPECT_EQ(stored, c.Stored);
         EXPECT_EQ(Beeps() - beeps_before, c.Beeps);
     }
@@ -169,7 +335,7 @@ TEST_F(Fields, Key_Sets_Ignore_Their_Keys_Without_A_Beep) {
 TEST_F(Fields, Number_Kinds_Take_Default_Pictures_And_Ranges) {
     struct Case {
         const char* Name;
-        int Which;  // 1 byte, 2 word, 3 long
+        int Which; // 1 byte, 2 word, 3 long
         std::int32_t Minimum, Maximum;
         std::int32_t Range_Minimum, Range_Maximum;
         int Picture_Length;
@@ -202,7 +368,8 @@ TEST_F(Fields, Number_Kinds_Take_Default_Pictures_And_Ranges) {
         const fields::Field_Record& field = fields::Table().Field(1);
         EXPECT_EQ(field.Minimum, c.Range_Minimum);
         EXPECT_EQ(field.Maximum, c.Range_Maximum);
-        EXPECT_EQ(field.Picture.view(), std::string(static_cast<std::size_t>(c.Picture_Length), '#'));
+        EXPECT_EQ(field.Picture.view(),
+                  std::string(static_cast<std::size_t>(c.Picture_Length), '#'));
         fields::Dispose_fields();
     }
 }
@@ -212,7 +379,7 @@ TEST_F(Fields, Zero_Blank_Decides_How_Zero_Shows) {
     fields::Create_Fields(2);
     fields::Add_Field(1, 0, 0, 0, 0, X, Y);
     fields::Add_Field(2, 0, 0, 0, 0, X, Y + 1);
-    fields::Add_Byte_Field(1, going, "#", 0, 6);  // default options: Zero_Blank on
+    fields::Add_Byte_Field(1, going, "#", 0, 6); // default options: Zero_Blank on
     fields::Set_Field_Options(2, fields::Right_Aligned);
     fields::Add_Byte_Field(2, going, "###", 0, 40);
     fields::Show_All_Fields();
@@ -260,7 +427,7 @@ TEST_F(Fields, A_Value_Out_Of_Range_Is_Refused_And_Esc_At_The_Message_Restores_I
         fields::Add_Field(1, 0, 0, 0, 0, X, Y);
         fields::Add_Byte_Field(1, going, "#", 1, 6);
         console.Type("7");
-        console.Key(k::Key_Enter);  // right neighbour 0: leaving the field checks it
+        console.Key(k::Key_Enter); // right neighbour 0: leaving the field checks it
         const int beeps_before = Beeps();
         At_Message(
             [](Virtual_Console& vc) {
@@ -289,12 +456,29 @@ TEST_F(Fields, Empty_And_Unreadable_Numbers_Get_Their_Messages) {
         std::vector<int> Keys;
         std::string Message;
     } cases[] = {
-        {"empty, Zero_Blank on: counts as 0", fields::Zero_Blank, 2, 40, 0, {},
+        {"empty, Zero_Blank on: counts as 0",
+         fields::Zero_Blank,
+         2,
+         40,
+         0,
+         {},
          Range_Text("2", "40")},
         {"empty, Zero_Blank off", 0, 0, 0, 5, {k::Key_Home, k::Key_Del}, Invalid_Number},
         {"a point", fields::Empty_Allowed + fields::Zero_Blank, 0, 0, 0, {'.'}, Invalid_Number},
-        {"the letter E", fields::Empty_Allowed + fields::Zero_Blank, 0, 0, 0, {'1', 'E'}, Invalid_Number},
-        {"a lone minus", fields::Empty_Allowed + fields::Zero_Blank, 0, 0, 0, {'-'}, Invalid_Number},
+        {"the letter E",
+         fields::Empty_Allowed + fields::Zero_Blank,
+         0,
+         0,
+         0,
+         {'1', 'E'},
+         Invalid_Number},
+        {"a lone minus",
+         fields::Empty_Allowed + fields::Zero_Blank,
+         0,
+         0,
+         0,
+         {'-'},
+         Invalid_Number},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -363,12 +547,22 @@ TEST_F(Fields, Reading_A_Whole_Number) {
         const char* Text;
         std::optional<std::int32_t> Number;
     } cases[] = {
-        {"12", 12},       {"  12", 12},        {"+7", 7},
-        {"-7", -7},       {"007", 7},          {"2147483647", 2147483647},
-        {"-2147483648", -2147483647 - 1},      {"2147483648", std::nullopt},
-        {"99999999999", std::nullopt},         {"12 ", std::nullopt},
-        {"1.5", std::nullopt}, {"1E3", std::nullopt}, {"$1F", std::nullopt},
-        {"", std::nullopt},    {"-", std::nullopt},   {"  ", std::nullopt},
+        {"12", 12},
+        {"  12", 12},
+        {"+7", 7},
+        {"-7", -7},
+        {"007", 7},
+        {"2147483647", 2147483647},
+        {"-2147483648", -2147483647 - 1},
+        {"2147483648", std::nullopt},
+        {"99999999999", std::nullopt},
+        {"12 ", std::nullopt},
+        {"1.5", std::nullopt},
+        {"1E3", std::nullopt},
+        {"$1F", std::nullopt},
+        {"", std::nullopt},
+        {"-", std::nullopt},
+        {"  ", std::nullopt},
         {"- 1", std::nullopt},
     };
     for (const Case& c : cases) {
@@ -376,4 +570,4 @@ TEST_F(Fields, Reading_A_Whole_Number) {
     }
 }
 
-}  // namespace
+} // namespace

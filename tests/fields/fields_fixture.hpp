@@ -16,7 +16,7 @@
 
 namespace fields_test {
 
-inline const std::string Pad = "·";  // how Pad_Char (250) reads back from the screen
+inline const std::string Pad = "·"; // how Pad_Char (250) reads back from the screen
 
 inline std::string Pads(int n) {
     std::string out;
@@ -26,7 +26,9 @@ inline std::string Pads(int n) {
 
 // A key for Press: codes below 256 go through Virtual_Console::Key (ordinary below 128,
 // extended from 128); Byte(c) is the ordinary character c above 127.
-constexpr int Byte(int c) { return 256 + c; }
+constexpr int Byte(int c) {
+    return 256 + c;
+}
 
 class Fields : public ::testing::Test {
 protected:
@@ -68,7 +70,7 @@ protected:
 
     // Runs a set-up operation that must end the program with a field error.
     platform::Exit_Called Expect_Field_Error(const std::function<void()>& operation) {
-        console.Type(" ");  // the key the error waits for
+        console.Type(" "); // the key the error waits for
         try {
             operation();
         } catch (const platform::Exit_Called& exit) {
@@ -83,4 +85,4 @@ protected:
     platform::Virtual_Console console;
 };
 
-}  // namespace fields_test
+} // namespace fields_test
