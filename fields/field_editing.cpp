@@ -17,7 +17,8 @@ constexpr bool Is_Placeholder(char p) {
     return p == '#' || p == '@' || p == '*' || p == '!';
 }
 
-// What may be typed at a # and at an @ position.
+// What may be typed at a # and at an @ position. The @ row ends with the CP437 letters
+// u-umlaut, a-umlaut, A-umlaut, o-umlaut, O-umlaut, U-umlaut and sharp s.
 constexpr std::array<bool, 256> Make_Accepted(std::string_view characters) {
     std::array<bool, 256> accepted{};
     for (unsigned char c : characters) accepted[c] = true;
@@ -26,8 +27,7 @@ constexpr std::array<bool, 256> Make_Accepted(std::string_view characters) {
 constexpr auto Number_Characters = Make_Accepted("0123456789-.Ee");
 constexpr auto Letter_Characters =
     Make_Accepted("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz ,.:;"
-                  "\x81\x84\x8e\x94\x99\x9a\xe1"); // CP437 u-umlaut, a-umlaut, A-umlaut, o-umlaut,
-                                                   // O-umlaut, U-umlaut, sharp s
+                  "\x81\x84\x8e\x94\x99\x9a\xe1");
 
 bool Accepts(char placeholder, std::uint8_t key) {
     switch (placeholder) {
@@ -143,15 +143,18 @@ void Add_Number_Field(int id, Field_Kind kind, Number& variable, std::string_vie
 
 void Insert_Char(Field_Record& field, std::uint8_t key) {
     std::string text(field.Text.view());
+    // Where the key goes in the text: at the cursor, or (right-aligned) just after it.
+    const auto at = [&text](int position) {
+        return static_cast<std::size_t>(std::clamp(position - 1, 0, static_cast<int>(text.size())));
+    };
     if (Length(field) < field.Input_Positions) {
         if (field.Right_Aligned) {
             const int position = field.Cursor_Position + 1;
-            text.insert(static_cast<std::size_t>(position - 1), 1, static_cast<char>(key));
+            text.insert(at(position), 1, static_cast<char>(key));
             Set_Text(field, text);
             Set_Position(field, position);
         } else {
-            text.insert(static_cast<std::size_t>(field.Cursor_Position - 1), 1,
-                        static_cast<char>(key));
+            text.insert(at(field.Cursor_Position), 1, static_cast<char>(key));
             Set_Text(field, text);
             Place_Cursor(field);
             Cursor_Right();

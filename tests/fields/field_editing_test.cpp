@@ -317,6 +317,21 @@ TEST_F(Fields, A_Text_Field_Never_Holds_More_Than_Its_Variable) {
     EXPECT_EQ(Beeps() - beeps_before, 2);
 }
 
+TEST_F(Fields, The_Letter_Placeholder_Takes_Seven_CP437_Letters_And_No_Others) {
+    const std::string letters = "\x81\x84\x8e\x94\x99\x9a\xe1"; // ü ä Ä ö Ö Ü ß
+    fields::Create_Fields(1);
+    fields::Add_Field(1, 0, 0, 0, 0, X, Y);
+    support::Bounded_String<10> text;
+    fields::Add_Text_Field(1, text, "@@@@@@@@@@");
+    for (int refused : {128, 130, 155, 224, 226, '0', '!'})
+        console.Byte(static_cast<std::uint8_t>(refused));
+    console.Type(letters);
+    console.Key(k::Key_F10);
+    Run();
+    EXPECT_EQ(text, letters);
+    EXPECT_EQ(Beeps(), 7);
+}
+
 TEST_F(Fields, Key_Sets_Ignore_Their_Keys_Without_A_Beep) {
     fields::Create_Fields(1);
     fields::Add_Field(1, 0, 0, 0, 0, X, Y);
