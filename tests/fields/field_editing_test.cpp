@@ -323,7 +323,7 @@ TEST_F(Fields, The_Letter_Placeholder_Takes_Seven_CP437_Letters_And_No_Others) {
     fields::Add_Field(1, 0, 0, 0, 0, X, Y);
     support::Bounded_String<10> text;
     fields::Add_Text_Field(1, text, "@@@@@@@@@@");
-    for (int refused : {128, 130, 155, 224, 226, '0', '!'})
+    for (int refused : {128, 130, 155, 224, 226, int{'0'}, int{'!'}})
         console.Byte(static_cast<std::uint8_t>(refused));
     console.Type(letters);
     console.Key(k::Key_F10);
