@@ -8,7 +8,6 @@
 #include <cstdlib>
 #include <span>
 #include <string>
-#include <vector>
 
 #include "screen/screen.hpp"
 #include "screen/windows.hpp"
@@ -90,20 +89,9 @@ void Restore_From_Copy(int x1, int y1, int x2, int y2) {
 }
 
 // Plain text output at the cursor, line by line: a line feed moves to column 1 of the next
-// row and scrolls the screen up at the bottom, as a console's text output does.
+// row. On the last row it stays there; the program ends at once and gives the screen back.
 void Line_Feed() {
-    const int rows = screen::State.Screen_Rows;
-    const int row = Con().Cursor.Row;
-    if (row < rows) {
-        screen::Goto_XY(1, row + 1);
-        return;
-    }
-    std::vector<platform::Cell> below(
-        static_cast<std::size_t>(screen::Area_Cells(1, 2, Last_Column, rows)));
-    screen::Save_Area(1, 2, Last_Column, rows, below);
-    screen::Restore_Area(1, 1, Last_Column, rows - 1, below);
-    screen::Clear_Area(1, rows, Last_Column, rows, 7, 0);
-    screen::Goto_XY(1, rows);
+    screen::Goto_XY(1, std::min(Con().Cursor.Row + 1, static_cast<int>(screen::State.Screen_Rows)));
 }
 
 void Write_Line(std::string_view text) {
@@ -118,7 +106,7 @@ void Menu_Error(int code) {
     Write_Line("");
     Write_Line(message);
     Con().Exit(Menu_Error_Exit_Code, message);
-    std::abort();  // not reached: the compiler does not see through the virtual Exit
+    std::abort(); // not reached: the compiler does not see through the virtual Exit
 }
 
 void Parse_Menu(const Menu_Definition& definition) {
@@ -292,8 +280,7 @@ void Close_Drop_Down(int m, std::uint8_t sub) {
     // itself, also when the bar ends at column 80 and there is nothing right of it.
     const int bar_right = Bar_Right_Edge();
     if (shown && State.Menu_Border > 0 && State.Drop_Right >= bar_right) {
-        if (bar_right < Last_Column)
-            Restore_From_Copy(bar_right + 1, Bar_Bottom_Row(), Last_Column, Bar_Bottom_Row());
+        Restore_From_Copy(bar_right + 1, Bar_Bottom_Row(), Last_Column, Bar_Bottom_Row());
         Write_Join(bar_right, Bar_Bottom_Row(), joins.Bottom_Right);
     }
     State.Entry(m).Last_Sub = sub;
