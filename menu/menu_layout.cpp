@@ -40,19 +40,15 @@ struct Join_Set {
     std::uint8_t Horizontal, Tee_Down, Tee_Up, Tee_Left, Top_Right, Bottom_Right;
 };
 
-constexpr Join_Set Single_Joins = {196, 194, 193, 180, 191, 217}; // ─ ┬ ┴ ┤ ┐ ┘
-constexpr Join_Set Double_Joins = {205, 203, 202, 185, 187, 188}; // ═ ╦ ╩ ╣ ╗ ╝
-constexpr Join_Set Blank_Joins = {32, 32, 32, 32, 32, 32};        // any other border
+// By Menu_Border: 1 single line, 2 double line; any other border joins with blanks.
+constexpr std::array<Join_Set, 3> Join_Chars = {{
+    {32, 32, 32, 32, 32, 32},       // no border
+    {196, 194, 193, 180, 191, 217}, // ─ ┬ ┴ ┤ ┐ ┘
+    {205, 203, 202, 185, 187, 188}, // ═ ╦ ╩ ╣ ╗ ╝
+}};
 
 const Join_Set& Joins() {
-    switch (State.Menu_Border) {
-    case 1:
-        return Single_Joins;
-    case 2:
-        return Double_Joins;
-    default:
-        return Blank_Joins;
-    }
+    return State.Menu_Border < Join_Chars.size() ? Join_Chars[State.Menu_Border] : Join_Chars[0];
 }
 
 int Border_Rows() {
