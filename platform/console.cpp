@@ -21,4 +21,9 @@ Console& Con() {
 
 void Install(Console& console) { installed = &console; }
 
+void Exit_Program(int code, std::string_view message) {
+    Con().Exit(code, message);
+    std::abort();  // an Exit that returned is a broken console
+}
+
 }  // namespace platform

@@ -116,4 +116,8 @@ public:
 Console& Con();
 void Install(Console& console);
 
+// Con().Exit, for callers that must not return: the compiler cannot see through a virtual
+// call that it never comes back.
+[[noreturn]] void Exit_Program(int code, std::string_view message = {});
+
 }  // namespace platform

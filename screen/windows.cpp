@@ -28,7 +28,7 @@ void Report_Window_Error(std::uint16_t code) {
     message += Window_Error_Text(code);
     Write_Attr(Con().Cursor.Column, Con().Cursor.Row, 0x07, message);
     Con().Delay(5000);
-    Con().Exit(11, message);
+    platform::Exit_Program(11, message);
 }
 
 // Cells outside the screen are neither read nor written.

@@ -1,0 +1,191 @@
+// Start-up, the main loop and its commands. Every command opens its windows over a fresh
+// backdrop and closes them again, so the window stack is empty whenever the backdrop is
+// drawn; the race record keeps its contents across cycles.
+#include "app/main_loop.hpp"
+
+#include <array>
+#include <string>
+
+#include "app/race_record.hpp"
+#include "app/rating.hpp"
+#include "app/result_window.hpp"
+#include "fields/fields.hpp"
+#include "keys/keys.hpp"
+#include "menu/menu.hpp"
+#include "picklist/pick_list.hpp"
+#include "platform/console.hpp"
+#include "screen/screen.hpp"
+#include "screen/windows.hpp"
+#include "support/clock_text.hpp"
+#include "support/strings.hpp"
+
+namespace app {
+
+Program_State Program;
+
+namespace {
+
+using platform::Con;
+
+// Colours that differ between the two schemes: (colour, monochrome).
+struct Scheme_Colour {
+    int Colour, Mono;
+    int operator()() const { return Program.Mono_Mode ? Mono : Colour; }
+};
+
+constexpr Scheme_Colour Frame_Fg{15, 0};
+constexpr Scheme_Colour Work_Area_Fg{1, 15};
+constexpr Scheme_Colour Clock_Fg{4, 0};
+constexpr Scheme_Colour Question_Box_Fg{15, 0};
+constexpr Scheme_Colour Question_Text_Fg{1, 0};
+
+constexpr std::array<const char*, 12> Menu_Lines = {
+    "\\Race",   " New race ", " Continue with current race ", " Load race details ",
+    " Save race details ", "\\Analysis", "\\Info", " About ", " Manual ", "\\Configure",
+    "\\Quit",   "\\\\",
+};
+
+void Run_Main_Menu() {
+    menu::Menu_Definition definition{};
+    for (std::size_t i = 0; i < Menu_Lines.size(); ++i) definition[i] = Menu_Lines[i];
+    auto& settings = menu::State;
+    settings.Menu_Left = 1;
+    settings.Menu_Top = 1;
+    if (!Program.Mono_Mode) {
+        settings.Menu_Text_Fg = 1;
+        settings.Menu_Back = 7;
+        settings.Menu_Hot_Fg = 4;
+        settings.Menu_Border_Fg = 15;
+    }
+    settings.Menu_Gap = 5;
+    settings.Menu_Restore_Screen = false;
+    menu::Run_Menu(definition, Program.Main_Pick, Program.Sub_Pick);
+}
+
+[[noreturn]] void Exit_Sequence() {
+    screen::Restore_Video();
+    fields::Dispose_Tables();
+    keys::Set_Idle_Hook([] {});
+    screen::Clear_Area(1, 1, 80, screen::State.Screen_Rows, 7, 0);
+    screen::Goto_XY(1, 20);
+    screen::Normal_Cursor();
+    platform::Exit_Program(0);
+}
+
+}  // namespace
+
+void Start_Up() {
+    screen::Find_Screen();
+    keys::Init_Keyboard();
+    screen::Init_Windows();
+    menu::Init_Menu();
+    picklist::Init_Pick_List();
+    fields::Init_Fields();
+
+    screen::Clear_Area(1, 1, 80, screen::State.Screen_Rows, 0, 7);
+
+    Program = Program_State{};
+    Program.Mono_Mode = !screen::State.Colour_Screen;
+    const auto& parameters = Con().Parameters();
+    if (!parameters.empty() && support::Upper_Case(parameters.front()) == "M") Program.Mono_Mode = true;
+
+    fields::Create_Tables(4);
+    Race = Race_Record{};
+}
+
+void Draw_Backdrop() {
+    keys::Hide_Mouse_Pointer();
+    screen::Clear_Area(1, 1, 80, screen::State.Screen_Rows, 7, 0);
+    screen::State.Shadow_Colour = 0;
+    screen::Filled_Box(1, 1, 80, 25, Frame_Fg(), 7, 1);
+    screen::Write_At(13, 25, Frame_Fg(), 7, " Furlonix v5 ");
+    screen::Fill_Area(3, 4, 78, 24, Work_Area_Fg(), 0, 178);
+    keys::Set_Idle_Hook(Clock_Hook);
+    screen::Hide_Cursor();
+}
+
+void Clock_Hook() {
+    screen::Write_Centred(62, 78, 2, Clock_Fg(), 7, " " + support::Time_Text() + " ");
+    screen::Write_Centred(54, 78, 25, Clock_Fg(), 7, " " + support::Date_Text() + " ");
+}
+
+void Analysis() {
+    screen::Open_Window(20, 10, 60, 14, 15, 4, 9);
+    screen::Write_Centred(21, 59, 11, 15, 4, "Analysing the race data.");
+    screen::State.Current_Foreground = 15;
+    screen::State.Current_Background = 4;
+    screen::Write_Current(31, 13, "Please wait . ");
+    Con().Delay(1000);
+    screen::Write_Current(31, 13, "Please wait . . ");
+    Con().Delay(1000);
+    screen::Write_Current(31, 13, "Please wait . . . ");
+    Rate_Runners(Race);
+    Sort_By_Rating(Race);
+    Show_Top_Two();
+}
+
+void About() {
+    screen::Open_Window(20, 9, 60, 15, 15, 4, 9);
+    screen::Write_Centred(21, 59, 10, 15, 4, "FURLONIX V5");
+    Con().Delay(2000);
+    screen::Open_Window(23, 18, 56, 20, Question_Box_Fg(), 7, 9);
+    screen::Write_Centred(24, 55, 19, Question_Text_Fg(), 7, " Press any key to continue ... ");
+    keys::Read_Key();
+    screen::Close_Window();
+    screen::Close_Window();
+}
+
+// Whether the viewer ran, failed or was never there, the next cycle redraws everything.
+void Manual() { Con().Run_Program("manual.exe", ""); }
+
+void Quit_Confirmation() {
+    screen::Open_Window(21, 12, 61, 14, Question_Box_Fg(), 7, 9);
+    screen::Write_Centred(22, 60, 13, Question_Text_Fg(), 7, "Do you really want to quit?");
+    const std::uint8_t key = keys::Read_Key();
+    if (key == 'Y' || key == 'y') {
+        Program.Main_Pick = 0;  // the window stays for the exit sequence
+    } else {
+        screen::Close_Window();
+        Program.Main_Pick = 1;
+    }
+}
+
+// The race entry screens, in the order a race is entered.
+void Enter_Race() {}
+
+void Run_Program() {
+    Start_Up();
+    for (;;) {
+        Draw_Backdrop();
+        Run_Main_Menu();
+        switch (Program.Main_Pick) {
+        case 0:
+            Quit_Confirmation();
+            break;
+        case 1:
+            // Each Race entry is tested against the sub pick as the previous one left it:
+            // the form entry ends by preselecting Analysis (main 2, sub 0).
+            if (Program.Sub_Pick == 1) {
+                Reset_For_New_Race(Race);
+                Enter_Race();
+            }
+            if (Program.Sub_Pick == 2) Enter_Race();
+            break;  // 3 and 4, Load and Save race details, have nothing to do here
+        case 2:
+            Analysis();
+            break;
+        case 3:
+            if (Program.Sub_Pick == 1) About();
+            if (Program.Sub_Pick == 2) Manual();
+            break;
+        case 5:
+            Quit_Confirmation();
+            break;
+        default:
+            break;  // Configure has nothing to do here
+        }
+        if (Program.Main_Pick == 0) Exit_Sequence();
+    }
+}
+
+}  // namespace app

@@ -1,0 +1,34 @@
+// The program itself: start-up in the order the subsystems need, the backdrop with its
+// running clock, the main menu and its commands (the race entry, Analysis, About, the
+// manual viewer, Quit), and the exit sequence.
+#pragma once
+
+#include <cstdint>
+
+namespace app {
+
+struct Program_State {
+    bool Mono_Mode = false;
+    std::uint8_t Main_Pick = 0;  // kept between menu runs, so the menu opens where it was left
+    std::uint8_t Sub_Pick = 0;
+};
+
+extern Program_State Program;
+
+// Runs the whole program on the installed console, from start-up to the exit sequence,
+// which ends through the console's Exit with code 0.
+[[noreturn]] void Run_Program();
+
+// The pieces of one cycle, for the tests.
+void Start_Up();
+void Draw_Backdrop();
+void Clock_Hook();
+void Analysis();
+void About();
+void Manual();
+void Quit_Confirmation();
+
+// The entry screens the Race commands run, in order; screens not built yet are absent.
+void Enter_Race();
+
+}  // namespace app
