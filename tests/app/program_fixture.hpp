@@ -1,0 +1,59 @@
+// The whole program on the virtual console: a test queues keys and checkpoints, runs the
+// program, and gets back how it ended (an exit code, or the script running out while the
+// program waited for a key). A scenario reads like a conversation:
+//   console.Key(keys::Key_Esc);
+//   console.Then([](auto& c) { EXPECT_EQ(c.Text(27, 13, 27), "Do you really want to quit?"); c.Type("y"); });
+//   EXPECT_EQ(Run(), 0);
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/main_loop.hpp"
+#include "keys/key_codes.hpp"
+#include "platform/virtual_console.hpp"
+#include "screen/screen.hpp"
+
+namespace app_test {
+
+using platform::Virtual_Console;
+
+inline constexpr int Script_Ran_Out = -1;
+
+class Program_Test : public ::testing::Test {
+protected:
+    explicit Program_Test(std::vector<std::string> parameters = {}) : console(std::move(parameters)) {}
+
+    void SetUp() override {
+        platform::Install(console);
+        console.Set_Clock({1998, 3, 3, 2, 13, 7, 45, 0});  // Tuesday March 3, 1998, 1:07:45 p.m.
+    }
+
+    // Runs the program from start-up; the exit code, or Script_Ran_Out.
+    int Run() {
+        try {
+            app::Run_Program();
+        } catch (const platform::Exit_Called& exit) {
+            exit_message = exit.Message;
+            return exit.Code;
+        } catch (const platform::Script_Ended&) {
+            return Script_Ran_Out;
+        }
+    }
+
+    // The text of a row between two columns, as UTF-8.
+    std::string Row(int row, int from = 1, int to = 80) const { return console.Text(from, row, to - from + 1); }
+
+    // Leaves the program through the quit question once the script so far has run.
+    void Then_Quit() {
+        console.Key(keys::Key_Esc);
+        console.Type("y");
+    }
+
+    Virtual_Console console;
+    std::string exit_message;
+};
+
+}  // namespace app_test
