@@ -133,6 +133,7 @@ std::uint8_t Virtual_Console::Read_Keyboard() {
         Take_Mouse_Steps();
         if (!input_.empty()) break;
         ++waits_;
+        if (On_Show) On_Show(*this);
         if (!Refill()) throw Script_Ended{};
     }
     const auto byte = static_cast<std::uint8_t>(input_.front().A);
@@ -142,6 +143,7 @@ std::uint8_t Virtual_Console::Read_Keyboard() {
 
 void Virtual_Console::Wait_For_Input() {
     ++waits_;
+    if (On_Show) On_Show(*this);
     if (!input_.empty()) return;
     if (!Refill()) throw Script_Ended{};
 }

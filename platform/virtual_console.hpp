@@ -67,8 +67,8 @@ public:
     // Decides what a started program does: returns its exit status, or -1 for "could not
     // be started". The default finds no program.
     std::function<int(const std::string& name, const std::string& command_line)> Program_Runner;
-    // Called wherever a terminal would show the screen (Flush, Delay), so a test can
-    // watch a box grow.
+    // Called wherever a terminal would show the screen (Flush, Delay, waiting for input),
+    // so a test can watch a box grow.
     std::function<void(const Virtual_Console&)> On_Show;
 
     // --- what the program did ---------------------------------------------------------

@@ -1,0 +1,301 @@
+// The program from start-up to exit on the virtual console: the backdrop and its clock,
+// the colour schemes, the dispatch of the menu's picks, Analysis, About, Manual and Quit.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+#include "app/main_loop.hpp"
+#include "app/race_record.hpp"
+#include "program_fixture.hpp"
+#include "screen/screen.hpp"
+
+namespace {
+
+using app_test::Program_Test;
+using app_test::Script_Ran_Out;
+using platform::Virtual_Console;
+
+std::string Repeat(const std::string& text, int n) {
+    std::string out;
+    for (int i = 0; i < n; ++i) out += text;
+    return out;
+}
+
+// Race is highlighted on the bar when its 'a' stands in the select colours, 14 on 4.
+bool Race_Highlighted(const Virtual_Console& c) { return c.Attr(8, 2) == 0x4E; }
+bool Analysis_Highlighted(const Virtual_Console& c) { return c.Attr(17, 2) == 0x4E; }
+
+TEST_F(Program_Test, Start_Up_Screen_Shows_Frame_Menu_Clock_Date_And_Work_Area) {
+    console.Then([](Virtual_Console& c) {
+        EXPECT_EQ(c.Text(1, 1, 61), "┌" + Repeat("─", 59) + "┐");
+        EXPECT_EQ(c.Text(1, 2, 61), "│     Race     Analysis     Info     Configure     Quit     │");
+        // Titles at their columns, hot letters in 4 on 7, the rest in 1 on 7.
+        for (int column : {16, 29, 38, 52}) EXPECT_EQ(c.Attr(column, 2), 0x74) << column;
+        EXPECT_EQ(c.Attr(7, 2), 0x4E);  // Race highlighted
+        EXPECT_EQ(c.Attr(17, 2), 0x71);
+        // " " + " 1:07:45 p.m." + " " centred in columns 62..78 starts at column 63.
+        EXPECT_EQ(c.Text(62, 2, 17), "   1:07:45 p.m.  ");
+        EXPECT_EQ(c.Attr(64, 2), 0x74);
+        EXPECT_EQ(c.Text(13, 25, 13), " Furlonix v5 ");
+        EXPECT_EQ(c.Attr(13, 25), 0x7F);
+        EXPECT_EQ(c.Text(54, 25, 25), "─ Tuesday March 3, 1998 ─");
+        EXPECT_EQ(c.Attr(56, 25), 0x74);
+        for (int y = 4; y <= 24; ++y) {
+            EXPECT_EQ(c.Bytes(3, y, 76), std::string(76, char(178))) << y;
+            EXPECT_EQ(c.Attr(3, y), 0x01);
+            EXPECT_EQ(c.Attr(78, y), 0x01);
+        }
+        EXPECT_EQ(c.Text(1, 4, 2), "│ ");
+        EXPECT_EQ(c.Attr(2, 4), 0x7F);
+        EXPECT_TRUE(Race_Highlighted(c));
+        EXPECT_EQ(c.Cursor.Start_Line, 0);  // hidden
+        EXPECT_EQ(c.Cursor.End_Line, 0);
+        EXPECT_TRUE(c.Mouse_Hidden());
+    });
+    EXPECT_EQ(Run(), Script_Ran_Out);
+    EXPECT_FALSE(app::Program.Mono_Mode);
+}
+
+TEST_F(Program_Test, The_Clock_Keeps_Running_While_The_Menu_Waits) {
+    console.Then([](Virtual_Console& c) {
+        c.Advance_Clock(15'000);
+        c.Move_Mouse(1, 0);  // wakes the key reader without a key
+    });
+    console.Then([](Virtual_Console& c) {
+        EXPECT_EQ(c.Text(62, 2, 17), "   1:08:00 p.m.  ");
+    });
+    EXPECT_EQ(Run(), Script_Ran_Out);
+}
+
+TEST_F(Program_Test, Quit_Question_From_The_Bar_And_From_A_Drop_Down) {
+    struct Case {
+        const char* Before;  // keys before Esc
+        char Answer;
+        int Exit_Code;
+    } cases[] = {
+        {"", 'y', 0},
+        {"", 'Y', 0},
+        {"i", 'y', 0},  // Info's drop-down open
+        {"", 'n', Script_Ran_Out},
+        {"i", 'q', Script_Ran_Out},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.Before) + c.Answer);
+        console = Virtual_Console{};
+        platform::Install(console);
+        console.Type(c.Before);
+        console.Key(keys::Key_Esc);
+        console.Then([&](Virtual_Console& v) {
+            EXPECT_EQ(v.Text(22, 13, 39), "      Do you really want to quit?      ");
+            EXPECT_EQ(v.Attr(28, 13), 0x71);
+            EXPECT_EQ(v.Text(21, 12, 1), "╒");
+            v.Type(std::string(1, c.Answer));
+        });
+        bool back_on_race = false;
+        console.Then([&](Virtual_Console& v) {
+            back_on_race = Race_Highlighted(v);
+            EXPECT_NE(v.Text(22, 13, 39), "      Do you really want to quit?      ");
+        });
+        EXPECT_EQ(Run(), c.Exit_Code);
+        if (c.Exit_Code == 0) {
+            // The exit sequence: a cleared screen, the normal cursor at column 1 of row 20.
+            EXPECT_EQ(console.Row_Text(13), std::string(80, ' '));
+            EXPECT_EQ(console.Attr(1, 13), 0x07);
+            EXPECT_EQ(console.Cursor.Column, 1);
+            EXPECT_EQ(console.Cursor.Row, 20);
+            EXPECT_EQ(console.Cursor.Start_Line, 6);
+            EXPECT_EQ(console.Cursor.End_Line, 7);
+            EXPECT_EQ(screen::State.Window_Count(), 1);  // the question stayed for the exit
+        } else {
+            EXPECT_TRUE(back_on_race);
+            EXPECT_EQ(app::Program.Main_Pick, 1);
+        }
+    }
+}
+
+TEST_F(Program_Test, Quit_Entry_Asks_Too) {
+    console.Type("q");
+    console.Key(keys::Key_Enter);
+    console.Then([](Virtual_Console& v) {
+        EXPECT_EQ(v.Text(28, 13, 27), "Do you really want to quit?");
+        v.Type("y");
+    });
+    EXPECT_EQ(Run(), 0);
+}
+
+TEST_F(Program_Test, Analysis_Of_A_Race_Never_Entered_Shows_Empty_Names_And_0) {
+    console.Type("a");
+    console.Key(keys::Key_Enter);
+    console.Then([](Virtual_Console& c) {
+        // The analysing window has gone; the result window stands in its place.
+        EXPECT_EQ(c.Text(21, 11, 39), "                   -                   ");
+        EXPECT_EQ(c.Text(21, 12, 39), "        Top Two rated horses:-         ");
+        EXPECT_EQ(c.Text(22, 13, 3), " 0 ");
+        EXPECT_EQ(c.Text(22, 14, 3), " 0 ");
+        EXPECT_EQ(c.Attr(22, 13), 0x4F);
+        EXPECT_EQ(c.Text(20, 17, 1), "╘");
+        EXPECT_EQ(c.Char(19, 18), 219);  // the shadow, black on black
+        EXPECT_EQ(c.Attr(19, 18), 0x00);
+        EXPECT_EQ(screen::State.Window_Count(), 1);
+        c.Type(" ");
+    });
+    console.Then([](Virtual_Console& c) {
+        EXPECT_EQ(screen::State.Window_Count(), 0);
+        EXPECT_TRUE(Analysis_Highlighted(c));
+        // The three "Please wait" steps are one second apart.
+        const auto& delays = c.Delays();
+        EXPECT_EQ(std::count(delays.begin(), delays.end(), 1000), 2);
+    });
+    EXPECT_EQ(Run(), Script_Ran_Out);
+}
+
+TEST_F(Program_Test, Analysis_Shows_The_Dots_Growing_In_The_Analysing_Window) {
+    std::vector<std::string> dots;
+    console.On_Show = [&](const Virtual_Console& c) {
+        if (c.Text(21, 11, 39).find("Analysing the race data.") != std::string::npos) {
+            const std::string line = c.Text(31, 13, 18);
+            if (dots.empty() || dots.back() != line) dots.push_back(line);
+        }
+    };
+    console.Type("a");
+    console.Key(keys::Key_Enter);
+    EXPECT_EQ(Run(), Script_Ran_Out);
+    // The third step is written, but the result window replaces it at once.
+    EXPECT_EQ(dots, (std::vector<std::string>{"Please wait .     ", "Please wait . .   "}));
+}
+
+TEST_F(Program_Test, Analysis_Shows_The_Top_Two_Of_An_Entered_Race) {
+    // Start-up clears the race, so it is filled in at the first wait in the menu.
+    console.Then([](Virtual_Console& c) {
+        auto& race = app::Race;
+        race.Details.Meeting = "Chester";
+        race.Details.Race_Time = "2.30";
+        race.Details.Going = 3;
+        race.Details.Field_Size = 2;
+        race.Runner_Names[1] = "First Horse";
+        race.Runner_Names[2] = "Second Horse";
+        // Runner 2 won its last race of 8 runners: weight 1, score 65 as the rating rules
+        // give it; runner 1 has no form at all.
+        auto& won = race.Runner_Form[2].Past_Races[1];
+        won.Value = 1000;
+        won.Runners = 8;
+        won.Going = 3;
+        won.Result = 1;
+        c.Type("a");
+        c.Key(keys::Key_Enter);
+    });
+    console.Then([](Virtual_Console& c) {
+        EXPECT_EQ(c.Text(21, 11, 39), "            Chester - 2.30             ");
+        EXPECT_EQ(c.Text(22, 13, 13), "Second Horse ");
+        EXPECT_EQ(c.Text(22, 14, 13), "First Horse 0");
+        EXPECT_EQ(app::Race.Sorted_Names[1], "Second Horse");
+        EXPECT_GT(app::Race.Ratings[1], 0);
+    });
+    EXPECT_EQ(Run(), Script_Ran_Out);
+}
+
+TEST_F(Program_Test, About_Shows_Its_Two_Windows_Two_Seconds_Apart) {
+    std::int64_t second_window_at = -1;
+    console.On_Show = [&](const Virtual_Console& c) {
+        if (second_window_at < 0 && c.Text(21, 19, 34).find("Press any key") != std::string::npos) {
+            second_window_at = c.Clock_Ms();
+        }
+    };
+    const std::int64_t start = console.Clock_Ms();
+    console.Type("i");
+    console.Key(keys::Key_Enter);  // About is Info's first entry
+    console.Then([](Virtual_Console& c) {
+        EXPECT_EQ(c.Text(21, 10, 39), "              FURLONIX V5              ");
+        EXPECT_EQ(c.Attr(30, 10), 0x4F);
+        EXPECT_EQ(c.Text(24, 19, 32), " Press any key to continue ...  ");
+        EXPECT_EQ(c.Attr(26, 19), 0x71);
+        EXPECT_EQ(screen::State.Window_Count(), 2);
+        c.Type("x");
+    });
+    console.Then([](Virtual_Console& c) {
+        EXPECT_EQ(screen::State.Window_Count(), 0);
+        EXPECT_EQ(c.Text(21, 10, 11).find("FURLONIX"), std::string::npos);
+    });
+    EXPECT_EQ(Run(), Script_Ran_Out);
+    EXPECT_GE(second_window_at - start, 2000);
+}
+
+TEST_F(Program_Test, Manual_Runs_The_Viewer_With_An_Empty_Command_Line_And_Repaints) {
+    for (bool present : {false, true}) {
+        SCOPED_TRACE(present);
+        console = Virtual_Console{};
+        platform::Install(console);
+        console.Program_Runner = [&](const std::string&, const std::string&) {
+            // A viewer scribbles over the screen; the program must draw it all again.
+            for (auto& cell : console.Video) cell = {'#', 0x07};
+            return present ? 0 : -1;
+        };
+        console.Type("i");
+        console.Key(keys::Key_Down);  // from About to Manual
+        console.Key(keys::Key_Enter);
+        console.Then([](Virtual_Console& c) {
+            EXPECT_EQ(c.Text(2, 2, 12), "     Race   ");
+            EXPECT_EQ(c.Bytes(3, 12, 5), std::string(5, char(178)));
+        });
+        EXPECT_EQ(Run(), Script_Ran_Out);
+        ASSERT_EQ(console.Programs_Run().size(), 1u);
+        EXPECT_EQ(console.Programs_Run()[0].Name, "manual.exe");
+        EXPECT_EQ(console.Programs_Run()[0].Command_Line, "");
+    }
+}
+
+TEST_F(Program_Test, Entries_Without_An_Action_Return_To_The_Menu) {
+    struct Case {
+        const char* Keys;
+    } cases[] = {{"rl"}, {"rs"}, {"c\r"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Keys);
+        console = Virtual_Console{};
+        platform::Install(console);
+        console.Type(c.Keys);
+        console.Then([](Virtual_Console& v) {
+            EXPECT_EQ(screen::State.Window_Count(), 0);
+            EXPECT_EQ(v.Bytes(3, 12, 5), std::string(5, char(178)));
+        });
+        EXPECT_EQ(Run(), Script_Ran_Out);
+    }
+}
+
+class Monochrome_Test : public Program_Test {
+protected:
+    Monochrome_Test() : Program_Test({"m"}) {}
+};
+
+TEST_F(Monochrome_Test, Parameter_M_Gives_The_Monochrome_Scheme) {
+    console.Then([](Virtual_Console& c) {
+        EXPECT_EQ(c.Attr(13, 25), 0x70);     // title 0 on 7
+        EXPECT_EQ(c.Attr(3, 10), 0x0F);      // work area 15 on 0
+        EXPECT_EQ(c.Attr(64, 2), 0x70);      // clock 0 on 7
+        EXPECT_EQ(c.Attr(17, 2), 0x1E);      // the menu keeps its colour-screen defaults
+    });
+    EXPECT_EQ(Run(), Script_Ran_Out);
+    EXPECT_TRUE(app::Program.Mono_Mode);
+}
+
+TEST_F(Program_Test, Only_M_Alone_Selects_Monochrome_But_A_Monochrome_Screen_Always_Does) {
+    struct Case {
+        std::vector<std::string> Parameters;
+        int Video_Mode;
+        bool Mono;
+    } cases[] = {
+        {{"M"}, 3, true},
+        {{"mono"}, 3, false},
+        {{"x", "m"}, 3, false},
+        {{}, 7, true},
+    };
+    for (const auto& c : cases) {
+        console = Virtual_Console{c.Parameters};
+        console.Set_Video_Mode_Found(c.Video_Mode);
+        platform::Install(console);
+        EXPECT_EQ(Run(), Script_Ran_Out);
+        EXPECT_EQ(app::Program.Mono_Mode, c.Mono);
+    }
+}
+
+}  // namespace
