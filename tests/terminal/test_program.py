@@ -1,0 +1,154 @@
+#!/usr/bin/env python3
+"""Terminal tests of the real program in tmux at 80 x 25: the start-up screen and its
+colours, the running clock, the monochrome scheme, Info > Manual with a real viewer, and
+Esc then Y ending with exit code 0 and a sane terminal.
+
+The program's path comes in FURLONIX_PROGRAM. Run one group with: test_program.py Start_Up
+"""
+
+import os
+import re
+import shlex
+import shutil
+import sys
+import tempfile
+import time
+import unittest
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from test_terminal import LONE_ESC_PAUSE, WAIT_SECONDS, Tmux, at, parse_cells  # noqa: E402
+
+PROGRAM = os.environ.get("FURLONIX_PROGRAM", "")
+TIME = re.compile(r"(\d{1,2}):(\d\d):(\d\d) ([ap])\.m\.")
+
+
+class Program_Test(unittest.TestCase):
+    """Starts the program under sh in a fresh tmux; the shell reports the exit status and
+    the terminal settings before and after."""
+
+    def start(self, arguments="", environment="", directory=None):
+        self.directory = directory or tempfile.mkdtemp(prefix="furlonix-program-")
+        self.addCleanup(shutil.rmtree, self.directory, True)
+        d = shlex.quote(self.directory)
+        command = (f"stty -a > {d}/before; {environment} {shlex.quote(PROGRAM)} {arguments}; "
+                   f"echo STATUS=$?; stty -a > {d}/after; exec sleep 1000000")
+        self.tmux = Tmux(command, cwd=self.directory)
+        self.addCleanup(self.tmux.kill)
+        return self.tmux.wait_for(lambda s: TIME.search(s) and "Furlonix v5" in s, "the menu and clock")
+
+    def cells(self):
+        return parse_cells(self.tmux.capture(escapes=True))
+
+    def quit(self):
+        self.tmux.send("Escape")
+        time.sleep(LONE_ESC_PAUSE)
+        self.tmux.wait_text("Do you really want to quit?")
+        self.tmux.send("y")
+        return self.tmux.wait_text("STATUS=")
+
+    def expect_terminal_restored(self):
+        after = os.path.join(self.directory, "after")
+        deadline = time.monotonic() + WAIT_SECONDS
+        while not (os.path.exists(after) and os.path.getsize(after) > 0):
+            self.assertLess(time.monotonic(), deadline, "no stty reading after the exit")
+            time.sleep(0.05)
+        with open(os.path.join(self.directory, "before")) as before, open(after) as now:
+            self.assertEqual(now.read(), before.read(), "stty settings")
+        for name, expected in (("alternate_on", "0"), ("cursor_flag", "1"), ("mouse_any_flag", "0"),
+                               ("mouse_sgr_flag", "0")):
+            self.assertEqual(self.tmux.flag(name), expected, name)
+
+
+class Start_Up(Program_Test):
+    def test_menu_bar_title_work_area_clock_and_date_in_their_places_and_colours(self):
+        screen = self.start()
+        rows = screen.split("\n")
+        self.assertEqual(rows[1][:61], "│     Race     Analysis     Info     Configure     Quit     │")
+        for title, column in (("Race", 7), ("Analysis", 16), ("Info", 29), ("Configure", 38), ("Quit", 52)):
+            self.assertEqual(rows[1][column - 1:column - 1 + len(title)], title)
+        self.assertEqual(rows[24][12:25], " Furlonix v5 ")
+        self.assertEqual(rows[10][2:78], "▓" * 76)
+        self.assertRegex(rows[1][61:78], r"^ {1,3}\d{1,2}:\d\d:\d\d [ap]\.m\. {1,3}$")
+        self.assertRegex(rows[24][53:],
+                         r"(Sunday|Monday|Tuesday|Wednesday|Thursday|Friday|Saturday) "
+                         r"(January|February|March|April|May|June|July|August|September|October|"
+                         r"November|December) \d{1,2}, \d{4}")
+        cells = self.cells()
+        # DOS blue on black is ANSI blue (4), the red/blue swap; 15 on 7 is bright white on grey.
+        self.assertEqual((at(cells, 10, 12).fg, at(cells, 10, 12).bg), (4, 0))
+        self.assertEqual((at(cells, 14, 25).fg, at(cells, 14, 25).bg), (15, 7))
+        # Hot letters in DOS red (ANSI 1) on grey; Race highlighted in yellow on red.
+        self.assertEqual((at(cells, 16, 2).fg, at(cells, 16, 2).bg), (1, 7))
+        self.assertEqual((at(cells, 8, 2).fg, at(cells, 8, 2).bg), (11, 1))
+        clock = next(c for c in range(63, 66) if at(cells, c, 2).char.isdigit())
+        self.assertEqual((at(cells, clock, 2).fg, at(cells, clock, 2).bg), (1, 7))
+        self.assertEqual(self.tmux.flag("cursor_flag"), "0")
+        self.quit()
+
+    def test_the_clock_ticks(self):
+        screen = self.start()
+        first = TIME.search(screen).group(0)
+        self.tmux.wait_for(lambda s: TIME.search(s) and TIME.search(s).group(0) != first, "the clock to move")
+        self.quit()
+
+    def test_m_gives_the_monochrome_scheme(self):
+        self.start(arguments="m")
+        cells = self.cells()
+        self.assertEqual((at(cells, 10, 12).char, at(cells, 10, 12).fg, at(cells, 10, 12).bg), ("▓", 15, 0))
+        self.assertEqual((at(cells, 14, 25).fg, at(cells, 14, 25).bg), (0, 7))
+        self.quit()
+
+
+class Manual(Program_Test):
+    def test_a_real_viewer_runs_in_the_shell_screen_and_the_menu_comes_back_repainted(self):
+        directory = tempfile.mkdtemp(prefix="furlonix-manual-")
+        viewer = os.path.join(directory, "manual.exe")
+        with open(viewer, "w") as script:
+            script.write("#!/bin/sh\necho \"viewer ran with [$*]\" > mark\n"
+                         "echo VIEWER-SCREEN; stty -a | grep -q ' icanon' && echo COOKED\nread line\n")
+        os.chmod(viewer, 0o755)
+        self.start(directory=directory)
+        self.tmux.send("i", "Down", "Enter")
+        screen = self.tmux.wait_text("VIEWER-SCREEN")
+        self.assertIn("COOKED", self.tmux.wait_text("COOKED"))
+        self.assertEqual(self.tmux.flag("alternate_on"), "0")
+        self.tmux.send("Enter")
+        screen = self.tmux.wait_for(lambda s: "Furlonix v5" in s and "VIEWER" not in s, "the repainted menu")
+        self.assertIn("Race     Analysis", screen)
+        self.assertEqual(screen.split("\n")[10][2:78], "▓" * 76)
+        with open(os.path.join(directory, "mark")) as mark:
+            self.assertEqual(mark.read(), "viewer ran with []\n")
+        self.quit()
+
+    def test_no_viewer_returns_to_the_menu(self):
+        self.start()
+        self.tmux.send("i", "Down", "Enter")
+        self.tmux.send("Escape")
+        time.sleep(LONE_ESC_PAUSE)
+        self.tmux.wait_text("Do you really want to quit?")
+        self.tmux.send("n")
+        self.tmux.wait_for(lambda s: "quit?" not in s and "Furlonix v5" in s, "the menu again")
+        self.quit()
+
+
+class Quit(Program_Test):
+    def test_esc_then_y_ends_with_0_and_a_sane_terminal(self):
+        self.start()
+        screen = self.quit()
+        self.assertIn("STATUS=0", screen)
+        self.expect_terminal_restored()
+
+    def test_help_and_version_do_not_touch_the_terminal(self):
+        import subprocess
+        for flag, text in (("--help", "Usage: furlonix"), ("--version", "furlonix 5.0")):
+            result = subprocess.run([PROGRAM, flag], stdin=subprocess.DEVNULL, capture_output=True,
+                                    text=True, timeout=WAIT_SECONDS)
+            self.assertEqual(result.returncode, 0)
+            self.assertIn(text, result.stdout)
+            self.assertNotIn("\x1b", result.stdout)
+
+
+if __name__ == "__main__":
+    groups = sys.argv[1:] or ["Start_Up", "Manual", "Quit"]
+    suite = unittest.TestSuite(unittest.defaultTestLoader.loadTestsFromTestCase(globals()[g]) for g in groups)
+    sys.exit(0 if unittest.TextTestRunner(verbosity=2).run(suite).wasSuccessful() else 1)
