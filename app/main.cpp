@@ -33,7 +33,7 @@ Exit codes: 0 normal end; 2 not started in a terminal; 10 field set-up error;
 12 menu definition error.
 )";
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv) {
     if (argc > 1 && std::strcmp(argv[1], "--help") == 0) {

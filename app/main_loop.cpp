@@ -40,9 +40,18 @@ constexpr Scheme_Colour Question_Box_Fg{15, 0};
 constexpr Scheme_Colour Question_Text_Fg{1, 0};
 
 constexpr std::array<const char*, 12> Menu_Lines = {
-    "\\Race",   " New race ", " Continue with current race ", " Load race details ",
-    " Save race details ", "\\Analysis", "\\Info", " About ", " Manual ", "\\Configure",
-    "\\Quit",   "\\\\",
+    "\\Race",
+    " New race ",
+    " Continue with current race ",
+    " Load race details ",
+    " Save race details ",
+    "\\Analysis",
+    "\\Info",
+    " About ",
+    " Manual ",
+    "\\Configure",
+    "\\Quit",
+    "\\\\",
 };
 
 void Run_Main_Menu() {
@@ -72,7 +81,7 @@ void Run_Main_Menu() {
     platform::Exit_Program(0);
 }
 
-}  // namespace
+} // namespace
 
 void Start_Up() {
     screen::Find_Screen();
@@ -87,7 +96,8 @@ void Start_Up() {
     Program = Program_State{};
     Program.Mono_Mode = !screen::State.Colour_Screen;
     const auto& parameters = Con().Parameters();
-    if (!parameters.empty() && support::Upper_Case(parameters.front()) == "M") Program.Mono_Mode = true;
+    if (!parameters.empty() && support::Upper_Case(parameters.front()) == "M")
+        Program.Mono_Mode = true;
 
     fields::Create_Tables(4);
     Race = Race_Record{};
@@ -136,14 +146,16 @@ void About() {
 }
 
 // Whether the viewer ran, failed or was never there, the next cycle redraws everything.
-void Manual() { Con().Run_Program("manual.exe", ""); }
+void Manual() {
+    Con().Run_Program("manual.exe", "");
+}
 
 void Quit_Confirmation() {
     screen::Open_Window(21, 12, 61, 14, Question_Box_Fg(), 7, 9);
     screen::Write_Centred(22, 60, 13, Question_Text_Fg(), 7, "Do you really want to quit?");
     const std::uint8_t key = keys::Read_Key();
     if (key == 'Y' || key == 'y') {
-        Program.Main_Pick = 0;  // the window stays for the exit sequence
+        Program.Main_Pick = 0; // the window stays for the exit sequence
     } else {
         screen::Close_Window();
         Program.Main_Pick = 1;
@@ -170,7 +182,7 @@ void Run_Program() {
                 Enter_Race();
             }
             if (Program.Sub_Pick == 2) Enter_Race();
-            break;  // 3 and 4, Load and Save race details, have nothing to do here
+            break; // 3 and 4, Load and Save race details, have nothing to do here
         case 2:
             Analysis();
             break;
@@ -182,10 +194,10 @@ void Run_Program() {
             Quit_Confirmation();
             break;
         default:
-            break;  // Configure has nothing to do here
+            break; // Configure has nothing to do here
         }
         if (Program.Main_Pick == 0) Exit_Sequence();
     }
 }
 
-}  // namespace app
+} // namespace app

@@ -9,7 +9,7 @@ namespace app {
 
 struct Program_State {
     bool Mono_Mode = false;
-    std::uint8_t Main_Pick = 0;  // kept between menu runs, so the menu opens where it was left
+    std::uint8_t Main_Pick = 0; // kept between menu runs, so the menu opens where it was left
     std::uint8_t Sub_Pick = 0;
 };
 
@@ -31,4 +31,4 @@ void Quit_Confirmation();
 // The entry screens the Race commands run, in order; screens not built yet are absent.
 void Enter_Race();
 
-}  // namespace app
+} // namespace app

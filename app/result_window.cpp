@@ -14,10 +14,11 @@ namespace app {
 namespace {
 
 std::string Result_Line(int place) {
-    return std::string(Race.Sorted_Names[place].view()) + " " + support::Number_To_Text(Race.Ratings[place]);
+    return std::string(Race.Sorted_Names[place].view()) + " " +
+           support::Number_To_Text(Race.Ratings[place]);
 }
 
-}  // namespace
+} // namespace
 
 void Show_Top_Two() {
     screen::Close_Window();
@@ -33,4 +34,4 @@ void Show_Top_Two() {
     screen::Close_Window();
 }
 
-}  // namespace app
+} // namespace app

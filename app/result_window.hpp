@@ -8,4 +8,4 @@ namespace app {
 // Sorted_Names and Ratings, waits for a key and closes its own window again.
 void Show_Top_Two();
 
-}  // namespace app
+} // namespace app

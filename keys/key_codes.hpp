@@ -44,4 +44,4 @@ inline constexpr std::uint8_t Key_Del = 211;
 inline constexpr std::uint8_t Key_Ctrl_Left = 243;
 inline constexpr std::uint8_t Key_Ctrl_Right = 244;
 
-}  // namespace keys
+} // namespace keys

@@ -23,10 +23,19 @@ struct Scan_Range {
 // Accepted extended keys: Shift-Tab, the Alt letters by keyboard row, F1..F10, the cursor
 // block, the shifted F-keys, Ctrl keys and Alt digits, and the F11/F12 group above 127.
 constexpr std::array<Scan_Range, 10> Accepted_Scan_Codes = {{
-    {15, 15}, {16, 25}, {30, 38}, {44, 50}, {59, 68}, {71, 73}, {75, 75}, {77, 77}, {79, 127}, {128, 140},
+    {15, 15},
+    {16, 25},
+    {30, 38},
+    {44, 50},
+    {59, 68},
+    {71, 73},
+    {75, 75},
+    {77, 77},
+    {79, 127},
+    {128, 140},
 }};
 
-}  // namespace
+} // namespace
 
 int Extended_Code(std::uint8_t scan_code) {
     for (const auto& range : Accepted_Scan_Codes) {
@@ -81,7 +90,7 @@ int Mouse_Code() {
     return code;
 }
 
-}  // namespace
+} // namespace
 
 std::uint8_t Read_Key() {
     auto& console = Con();
@@ -111,4 +120,4 @@ std::uint8_t Read_Key() {
     }
 }
 
-}  // namespace keys
+} // namespace keys

@@ -21,8 +21,8 @@ inline constexpr int Button_Repeat_Ms = 200;
 
 struct Keyboard_State {
     bool Mouse_Present = false;
-    std::int16_t Mouse_Step_Rows = 1;     // rows beyond which a vertical move is reported
-    std::int16_t Mouse_Step_Columns = 1;  // the same for columns
+    std::int16_t Mouse_Step_Rows = 1;    // rows beyond which a vertical move is reported
+    std::int16_t Mouse_Step_Columns = 1; // the same for columns
     Idle_Procedure Idle_Hook = [] {};
     bool Last_Key_Extended = false;
 };
@@ -38,4 +38,4 @@ void Hide_Mouse_Pointer();
 // The key code of an extended key's scan code, or -1 when that key is dropped.
 int Extended_Code(std::uint8_t scan_code);
 
-}  // namespace keys
+} // namespace keys

@@ -19,11 +19,13 @@ Console& Con() {
     return *installed;
 }
 
-void Install(Console& console) { installed = &console; }
+void Install(Console& console) {
+    installed = &console;
+}
 
 void Exit_Program(int code, std::string_view message) {
     Con().Exit(code, message);
-    std::abort();  // an Exit that returned is a broken console
+    std::abort(); // an Exit that returned is a broken console
 }
 
-}  // namespace platform
+} // namespace platform

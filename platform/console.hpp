@@ -43,19 +43,19 @@ struct Cursor_State {
 // Local date and time as the PC clock gives them.
 struct Clock_Reading {
     int Year = 1998;
-    int Month = 1;        // 1..12
-    int Day = 1;          // 1..31
-    int Day_Of_Week = 4;  // 0 Sunday .. 6 Saturday
-    int Hour = 0;         // 0..23
+    int Month = 1;       // 1..12
+    int Day = 1;         // 1..31
+    int Day_Of_Week = 4; // 0 Sunday .. 6 Saturday
+    int Hour = 0;        // 0..23
     int Minute = 0;
     int Second = 0;
     int Hundredths = 0;
 };
 
 struct Mouse_Reading {
-    int Column = 40;  // 1-based cell of the (invisible) pointer
+    int Column = 40; // 1-based cell of the (invisible) pointer
     int Row = 13;
-    int Buttons = 0;  // bit 0 left, bit 1 right
+    int Buttons = 0; // bit 0 left, bit 1 right
 };
 
 inline constexpr int Left_Button = 0;
@@ -78,7 +78,7 @@ public:
     // Keyboard, as the BIOS gives it: an ordinary key is one byte; an extended key is a
     // 0 byte followed by its PC scan code.
     virtual bool Key_Waiting() = 0;
-    virtual std::uint8_t Read_Keyboard() = 0;  // blocks until a byte is there
+    virtual std::uint8_t Read_Keyboard() = 0; // blocks until a byte is there
 
     // Shows the screen, then blocks until input may be waiting or the clock's second
     // changes, whichever comes first. Never spins.
@@ -95,7 +95,7 @@ public:
     virtual void Hide_Mouse_Pointer() = 0;
 
     virtual Clock_Reading Now() = 0;
-    virtual void Delay(int milliseconds) = 0;  // shows the screen first
+    virtual void Delay(int milliseconds) = 0; // shows the screen first
     virtual void Sound(int hertz) = 0;
     virtual void No_Sound() = 0;
 
@@ -120,4 +120,4 @@ void Install(Console& console);
 // call that it never comes back.
 [[noreturn]] void Exit_Program(int code, std::string_view message = {});
 
-}  // namespace platform
+} // namespace platform

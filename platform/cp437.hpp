@@ -16,4 +16,4 @@ int Unicode_To_Cp437(char32_t code_point);
 std::string Utf8(char32_t code_point);
 std::string Cp437_To_Utf8(std::string_view bytes);
 
-}  // namespace platform
+} // namespace platform

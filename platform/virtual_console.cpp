@@ -17,12 +17,12 @@ using namespace std::chrono;
 std::int64_t Milliseconds_Of(const Clock_Reading& r) {
     const sys_days day = year{r.Year} / month{static_cast<unsigned>(r.Month)} /
                          std::chrono::day{static_cast<unsigned>(r.Day)};
-    const auto time = hours{r.Hour} + minutes{r.Minute} + seconds{r.Second} +
-                      milliseconds{r.Hundredths * 10};
+    const auto time =
+        hours{r.Hour} + minutes{r.Minute} + seconds{r.Second} + milliseconds{r.Hundredths * 10};
     return duration_cast<milliseconds>(day.time_since_epoch() + time).count();
 }
 
-}  // namespace
+} // namespace
 
 Virtual_Console::Virtual_Console(std::vector<std::string> parameters)
     : parameters_(std::move(parameters)) {
@@ -67,7 +67,9 @@ void Virtual_Console::Then(std::function<void(Virtual_Console&)> checkpoint) {
     checkpoints_.push_back(std::move(checkpoint));
 }
 
-void Virtual_Console::Set_Clock(const Clock_Reading& reading) { clock_ms_ = Milliseconds_Of(reading); }
+void Virtual_Console::Set_Clock(const Clock_Reading& reading) {
+    clock_ms_ = Milliseconds_Of(reading);
+}
 
 Clock_Reading Virtual_Console::Now() {
     const milliseconds since_epoch{clock_ms_};
@@ -206,7 +208,9 @@ std::string Virtual_Console::Text(int x, int y, int length) const {
     return Cp437_To_Utf8(Bytes(x, y, length));
 }
 
-std::string Virtual_Console::Row_Text(int row) const { return Text(1, row, Screen_Columns); }
+std::string Virtual_Console::Row_Text(int row) const {
+    return Text(1, row, Screen_Columns);
+}
 
 std::string Virtual_Console::Attr_Row(int row) const {
     std::string out;
@@ -227,4 +231,4 @@ std::string Virtual_Console::Screen_Text() const {
     return out;
 }
 
-}  // namespace platform
+} // namespace platform

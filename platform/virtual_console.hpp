@@ -30,8 +30,8 @@ struct Program_Run {
 };
 
 struct Sound_Event {
-    int Hertz;              // 0 for No_Sound
-    std::int64_t At_Ms;     // clock time of the call
+    int Hertz;          // 0 for No_Sound
+    std::int64_t At_Ms; // clock time of the call
 };
 
 class Virtual_Console final : public Console {
@@ -74,21 +74,25 @@ public:
     // --- what the program did ---------------------------------------------------------
     const std::vector<Program_Run>& Programs_Run() const { return programs_; }
     const std::vector<Sound_Event>& Sounds() const { return sounds_; }
-    int Beep_Count() const;  // number of tones started
+    int Beep_Count() const; // number of tones started
     int Flush_Count() const { return flushes_; }
     int Wait_Count() const { return waits_; }
     const std::vector<int>& Delays() const { return delays_; }
     bool Mouse_Hidden() const { return mouse_hidden_; }
 
     // --- reading the screen -------------------------------------------------------------
-    std::string Row_Text(int row) const;              // 80 characters as UTF-8
-    std::string Text(int x, int y, int length) const; // UTF-8
+    std::string Row_Text(int row) const;               // 80 characters as UTF-8
+    std::string Text(int x, int y, int length) const;  // UTF-8
     std::string Bytes(int x, int y, int length) const; // raw CP437
-    std::uint8_t Attr(int x, int y) const { return Video[(y - 1) * Screen_Columns + (x - 1)].Attribute; }
-    std::uint8_t Char(int x, int y) const { return Video[(y - 1) * Screen_Columns + (x - 1)].Character; }
+    std::uint8_t Attr(int x, int y) const {
+        return Video[(y - 1) * Screen_Columns + (x - 1)].Attribute;
+    }
+    std::uint8_t Char(int x, int y) const {
+        return Video[(y - 1) * Screen_Columns + (x - 1)].Character;
+    }
     // The attributes of a row as two hex digits a cell, for grid comparisons.
     std::string Attr_Row(int row) const;
-    std::string Screen_Text() const;  // all rows, newline-separated
+    std::string Screen_Text() const; // all rows, newline-separated
 
     // --- Console ----------------------------------------------------------------------
     int Video_Mode() const override { return video_mode_; }
@@ -117,8 +121,8 @@ private:
         int A = 0;
         int B = 0;
     };
-    void Take_Mouse_Steps();  // applies the mouse steps at the front of the script
-    bool Refill();            // runs checkpoints until input is queued; false if none left
+    void Take_Mouse_Steps(); // applies the mouse steps at the front of the script
+    bool Refill();           // runs checkpoints until input is queued; false if none left
 
     std::vector<std::string> parameters_;
     std::deque<Input> input_;
@@ -137,4 +141,4 @@ private:
     int waits_ = 0;
 };
 
-}  // namespace platform
+} // namespace platform

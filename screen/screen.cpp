@@ -22,11 +22,11 @@ struct Box_Characters {
 
 // Box styles 0..4; any other style number s draws every border cell as character s.
 constexpr std::array<Box_Characters, 5> Box_Styles = {{
-    {32, 32, 32, 32, 32, 32},        // 0 no visible border
-    {218, 191, 192, 217, 196, 179},  // 1 single line
-    {201, 187, 200, 188, 205, 186},  // 2 double line
-    {214, 183, 211, 189, 196, 186},  // 3 single horizontal, double vertical
-    {213, 184, 212, 190, 205, 179},  // 4 double horizontal, single vertical
+    {32, 32, 32, 32, 32, 32},       // 0 no visible border
+    {218, 191, 192, 217, 196, 179}, // 1 single line
+    {201, 187, 200, 188, 205, 186}, // 2 double line
+    {214, 183, 211, 189, 196, 186}, // 3 single horizontal, double vertical
+    {213, 184, 212, 190, 205, 179}, // 4 double horizontal, single vertical
 }};
 
 Box_Characters Box_Of(std::uint16_t style) {
@@ -38,20 +38,36 @@ Box_Characters Box_Of(std::uint16_t style) {
 // Vertical-line styles: a table of its own, not the box styles.
 std::uint8_t Vertical_Of(int style) {
     switch (style) {
-    case 0: return 32;
-    case 1: case 4: case 6: case 8: return 179;
-    case 2: case 3: case 7: case 9: return 186;
-    default: return static_cast<std::uint8_t>(style);  // 5 and 10..255: that character
+    case 0:
+        return 32;
+    case 1:
+    case 4:
+    case 6:
+    case 8:
+        return 179;
+    case 2:
+    case 3:
+    case 7:
+    case 9:
+        return 186;
+    default:
+        return static_cast<std::uint8_t>(style); // 5 and 10..255: that character
     }
 }
 
-int First_Cell(int x, int y) { return (y - 1) * Screen_Columns + (x - 1); }
+int First_Cell(int x, int y) {
+    return (y - 1) * Screen_Columns + (x - 1);
+}
 
-std::string_view Cut(std::string_view text) { return text.substr(0, Max_Text); }
+std::string_view Cut(std::string_view text) {
+    return text.substr(0, Max_Text);
+}
 
-}  // namespace
+} // namespace
 
-std::uint8_t Make_Attribute(int fg, int bg) { return static_cast<std::uint8_t>(bg * 16 + fg); }
+std::uint8_t Make_Attribute(int fg, int bg) {
+    return static_cast<std::uint8_t>(bg * 16 + fg);
+}
 
 // A text runs on past column 80 into the next row, as on the PC; only cells outside the
 // screen are cut off.
@@ -98,7 +114,8 @@ void Write_Centred(int x1, int x2, int y, int fg, int bg, std::string_view text)
 
 void Paint_Area(int x1, int y1, int x2, int y2, int fg, int bg) {
     const auto attribute = Make_Attribute(fg, bg);
-    for (int y = y1; y <= y2; ++y) Paint_Cells(x1, y, attribute, static_cast<std::uint16_t>(x2 - x1 + 1));
+    for (int y = y1; y <= y2; ++y)
+        Paint_Cells(x1, y, attribute, static_cast<std::uint16_t>(x2 - x1 + 1));
 }
 
 // The count is a byte, and a count above 80 gives one character, not 80: callers whose
@@ -150,7 +167,8 @@ void Growing_Box(int x1, int y1, int x2, int y2, int fg, int bg, std::uint16_t s
         cy2 = y1 + (y2 - y1) / 2 + 2;
     }
     // The pause is tied to Explode_Delay only by whether there is one at all.
-    const auto rounds = static_cast<std::int16_t>(static_cast<std::uint32_t>(State.Explode_Delay) * 1000u);
+    const auto rounds =
+        static_cast<std::int16_t>(static_cast<std::uint32_t>(State.Explode_Delay) * 1000u);
     do {
         Filled_Box(cx1, cy1, cx2, cy2, fg, bg, style);
         cx1 = x1 + step > cx1 ? x1 : cx1 - step;
@@ -182,6 +200,8 @@ void Find_Screen() {
     State.Explode_Delay = 200;
 }
 
-bool Is_Ega_Or_Vga() { return true; }
+bool Is_Ega_Or_Vga() {
+    return true;
+}
 
-}  // namespace screen
+} // namespace screen

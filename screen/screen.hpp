@@ -36,7 +36,7 @@ struct Screen_State {
     std::uint8_t Current_Background = 0;
     std::int32_t Explode_Delay = 200;
     // windows and the cursor
-    std::vector<Window_Record> Windows;  // the stack; Windows.size() is the count open
+    std::vector<Window_Record> Windows; // the stack; Windows.size() is the count open
     std::uint16_t Window_Error = 0;
     bool Fatal_Window_Errors = false;
     std::uint8_t Shadow_Colour = 8;
@@ -74,4 +74,4 @@ inline constexpr int Growing_Step_Ms = 3;
 void Find_Screen();
 bool Is_Ega_Or_Vga();
 
-}  // namespace screen
+} // namespace screen

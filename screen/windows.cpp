@@ -17,9 +17,11 @@ namespace {
 using platform::Cell;
 using platform::Con;
 
-constexpr int Record_Bytes = 12;  // what a window record costs beyond its saved cells
+constexpr int Record_Bytes = 12; // what a window record costs beyond its saved cells
 
-bool Has_Shadow(int style) { return style >= 5 && style <= 9; }
+bool Has_Shadow(int style) {
+    return style >= 5 && style <= 9;
+}
 
 void Report_Window_Error(std::uint16_t code) {
     State.Window_Error = code;
@@ -33,11 +35,12 @@ void Report_Window_Error(std::uint16_t code) {
 
 // Cells outside the screen are neither read nor written.
 Cell* Cell_At(int x, int y) {
-    if (x < 1 || x > platform::Screen_Columns || y < 1 || y > platform::Screen_Lines) return nullptr;
+    if (x < 1 || x > platform::Screen_Columns || y < 1 || y > platform::Screen_Lines)
+        return nullptr;
     return &Con().At(x, y);
 }
 
-}  // namespace
+} // namespace
 
 std::string_view Window_Error_Text(std::uint16_t code) {
     static constexpr std::array<std::string_view, 14> Texts = {
@@ -105,12 +108,14 @@ void Open_Window(int x1, int y1, int x2, int y2, int fg, int bg, int style) {
         } else {
             record.Saved.resize(static_cast<std::size_t>(cells));
             Save_Area(record.X1, record.Y1, record.X2, record.Y2, record.Saved);
-            Get_Cursor(record.Cursor_Column, record.Cursor_Row, record.Cursor_Start, record.Cursor_End);
+            Get_Cursor(record.Cursor_Column, record.Cursor_Row, record.Cursor_Start,
+                       record.Cursor_End);
             State.Windows.push_back(std::move(record));
         }
     }
 
-    Growing_Box(x1, y1, x2, y2, fg, bg, static_cast<std::uint16_t>(Has_Shadow(style) ? style - 5 : style));
+    Growing_Box(x1, y1, x2, y2, fg, bg,
+                static_cast<std::uint16_t>(Has_Shadow(style) ? style - 5 : style));
     if (shadow) {
         const std::string block(1, static_cast<char>(219));
         for (int y = y1 + 1; y <= y2 + 1; ++y) Write_At(x1 - 1, y, State.Shadow_Colour, 0, block);
@@ -145,7 +150,9 @@ void Show_Message(int x, int y, int fg, int bg, std::string_view text, std::uint
     Restore_Area(x, y, x + n - 1, y, saved);
 }
 
-void Goto_XY(int x, int y) { Set_Cursor_Position(x, y); }
+void Goto_XY(int x, int y) {
+    Set_Cursor_Position(x, y);
+}
 
 void Get_Cursor(std::uint8_t& column, std::uint8_t& row, std::uint8_t& start_line,
                 std::uint8_t& end_line) {
@@ -174,9 +181,13 @@ void Normal_Cursor() {
     }
 }
 
-void Block_Cursor() { Set_Cursor_Shape(0, State.Colour_Screen ? 7 : 13); }
+void Block_Cursor() {
+    Set_Cursor_Shape(0, State.Colour_Screen ? 7 : 13);
+}
 
-void Hide_Cursor() { Set_Cursor_Shape(0, 0); }
+void Hide_Cursor() {
+    Set_Cursor_Shape(0, 0);
+}
 
 void Init_Windows() {
     State.Windows.clear();
@@ -194,4 +205,4 @@ void Restore_Video() {
     Set_Cursor_Shape(State.Saved_Cursor_Start, State.Saved_Cursor_End);
 }
 
-}  // namespace screen
+} // namespace screen

@@ -42,4 +42,4 @@ void Restore_Video();
 // The message of a window error code, as the fatal report shows it.
 std::string_view Window_Error_Text(std::uint16_t code);
 
-}  // namespace screen
+} // namespace screen

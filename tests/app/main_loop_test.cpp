@@ -23,16 +23,21 @@ std::string Repeat(const std::string& text, int n) {
 }
 
 // Race is highlighted on the bar when its 'a' stands in the select colours, 14 on 4.
-bool Race_Highlighted(const Virtual_Console& c) { return c.Attr(8, 2) == 0x4E; }
-bool Analysis_Highlighted(const Virtual_Console& c) { return c.Attr(17, 2) == 0x4E; }
+bool Race_Highlighted(const Virtual_Console& c) {
+    return c.Attr(8, 2) == 0x4E;
+}
+bool Analysis_Highlighted(const Virtual_Console& c) {
+    return c.Attr(17, 2) == 0x4E;
+}
 
 TEST_F(Program_Test, Start_Up_Screen_Shows_Frame_Menu_Clock_Date_And_Work_Area) {
     console.Then([](Virtual_Console& c) {
         EXPECT_EQ(c.Text(1, 1, 61), "┌" + Repeat("─", 59) + "┐");
-        EXPECT_EQ(c.Text(1, 2, 61), "│     Race     Analysis     Info     Configure     Quit     │");
+        EXPECT_EQ(c.Text(1, 2, 61),
+                  "│     Race     Analysis     Info     Configure     Quit     │");
         // Titles at their columns, hot letters in 4 on 7, the rest in 1 on 7.
         for (int column : {16, 29, 38, 52}) EXPECT_EQ(c.Attr(column, 2), 0x74) << column;
-        EXPECT_EQ(c.Attr(7, 2), 0x4E);  // Race highlighted
+        EXPECT_EQ(c.Attr(7, 2), 0x4E); // Race highlighted
         EXPECT_EQ(c.Attr(17, 2), 0x71);
         // " " + " 1:07:45 p.m." + " " centred in columns 62..78 starts at column 63.
         EXPECT_EQ(c.Text(62, 2, 17), "   1:07:45 p.m.  ");
@@ -49,7 +54,7 @@ TEST_F(Program_Test, Start_Up_Screen_Shows_Frame_Menu_Clock_Date_And_Work_Area) 
         EXPECT_EQ(c.Text(1, 4, 2), "│ ");
         EXPECT_EQ(c.Attr(2, 4), 0x7F);
         EXPECT_TRUE(Race_Highlighted(c));
-        EXPECT_EQ(c.Cursor.Start_Line, 0);  // hidden
+        EXPECT_EQ(c.Cursor.Start_Line, 0); // hidden
         EXPECT_EQ(c.Cursor.End_Line, 0);
         EXPECT_TRUE(c.Mouse_Hidden());
     });
@@ -60,23 +65,21 @@ TEST_F(Program_Test, Start_Up_Screen_Shows_Frame_Menu_Clock_Date_And_Work_Area) 
 TEST_F(Program_Test, The_Clock_Keeps_Running_While_The_Menu_Waits) {
     console.Then([](Virtual_Console& c) {
         c.Advance_Clock(15'000);
-        c.Move_Mouse(1, 0);  // wakes the key reader without a key
+        c.Move_Mouse(1, 0); // wakes the key reader without a key
     });
-    console.Then([](Virtual_Console& c) {
-        EXPECT_EQ(c.Text(62, 2, 17), "   1:08:00 p.m.  ");
-    });
+    console.Then([](Virtual_Console& c) { EXPECT_EQ(c.Text(62, 2, 17), "   1:08:00 p.m.  "); });
     EXPECT_EQ(Run(), Script_Ran_Out);
 }
 
 TEST_F(Program_Test, Quit_Question_From_The_Bar_And_From_A_Drop_Down) {
     struct Case {
-        const char* Before;  // keys before Esc
+        const char* Before; // keys before Esc
         char Answer;
         int Exit_Code;
     } cases[] = {
         {"", 'y', 0},
         {"", 'Y', 0},
-        {"i", 'y', 0},  // Info's drop-down open
+        {"i", 'y', 0}, // Info's drop-down open
         {"", 'n', Script_Ran_Out},
         {"i", 'q', Script_Ran_Out},
     };
@@ -106,7 +109,7 @@ TEST_F(Program_Test, Quit_Question_From_The_Bar_And_From_A_Drop_Down) {
             EXPECT_EQ(console.Cursor.Row, 20);
             EXPECT_EQ(console.Cursor.Start_Line, 6);
             EXPECT_EQ(console.Cursor.End_Line, 7);
-            EXPECT_EQ(screen::State.Window_Count(), 1);  // the question stayed for the exit
+            EXPECT_EQ(screen::State.Window_Count(), 1); // the question stayed for the exit
         } else {
             EXPECT_TRUE(back_on_race);
             EXPECT_EQ(app::Program.Main_Pick, 1);
@@ -135,7 +138,7 @@ TEST_F(Program_Test, Analysis_Of_A_Race_Never_Entered_Shows_Empty_Names_And_0) {
         EXPECT_EQ(c.Text(22, 14, 3), " 0 ");
         EXPECT_EQ(c.Attr(22, 13), 0x4F);
         EXPECT_EQ(c.Text(20, 17, 1), "╘");
-        EXPECT_EQ(c.Char(19, 18), 219);  // the shadow, black on black
+        EXPECT_EQ(c.Char(19, 18), 219); // the shadow, black on black
         EXPECT_EQ(c.Attr(19, 18), 0x00);
         EXPECT_EQ(screen::State.Window_Count(), 1);
         c.Type(" ");
@@ -204,7 +207,7 @@ TEST_F(Program_Test, About_Shows_Its_Two_Windows_Two_Seconds_Apart) {
     };
     const std::int64_t start = console.Clock_Ms();
     console.Type("i");
-    console.Key(keys::Key_Enter);  // About is Info's first entry
+    console.Key(keys::Key_Enter); // About is Info's first entry
     console.Then([](Virtual_Console& c) {
         EXPECT_EQ(c.Text(21, 10, 39), "              FURLONIX V5              ");
         EXPECT_EQ(c.Attr(30, 10), 0x4F);
@@ -232,7 +235,7 @@ TEST_F(Program_Test, Manual_Runs_The_Viewer_With_An_Empty_Command_Line_And_Repai
             return present ? 0 : -1;
         };
         console.Type("i");
-        console.Key(keys::Key_Down);  // from About to Manual
+        console.Key(keys::Key_Down); // from About to Manual
         console.Key(keys::Key_Enter);
         console.Then([](Virtual_Console& c) {
             EXPECT_EQ(c.Text(2, 2, 12), "     Race   ");
@@ -269,10 +272,10 @@ protected:
 
 TEST_F(Monochrome_Test, Parameter_M_Gives_The_Monochrome_Scheme) {
     console.Then([](Virtual_Console& c) {
-        EXPECT_EQ(c.Attr(13, 25), 0x70);     // title 0 on 7
-        EXPECT_EQ(c.Attr(3, 10), 0x0F);      // work area 15 on 0
-        EXPECT_EQ(c.Attr(64, 2), 0x70);      // clock 0 on 7
-        EXPECT_EQ(c.Attr(17, 2), 0x1E);      // the menu keeps its colour-screen defaults
+        EXPECT_EQ(c.Attr(13, 25), 0x70); // title 0 on 7
+        EXPECT_EQ(c.Attr(3, 10), 0x0F);  // work area 15 on 0
+        EXPECT_EQ(c.Attr(64, 2), 0x70);  // clock 0 on 7
+        EXPECT_EQ(c.Attr(17, 2), 0x1E);  // the menu keeps its colour-screen defaults
     });
     EXPECT_EQ(Run(), Script_Ran_Out);
     EXPECT_TRUE(app::Program.Mono_Mode);
@@ -298,4 +301,4 @@ TEST_F(Program_Test, Only_M_Alone_Selects_Monochrome_But_A_Monochrome_Screen_Alw
     }
 }
 
-}  // namespace
+} // namespace

@@ -2,8 +2,8 @@
 // program, and gets back how it ended (an exit code, or the script running out while the
 // program waited for a key). A scenario reads like a conversation:
 //   console.Key(keys::Key_Esc);
-//   console.Then([](auto& c) { EXPECT_EQ(c.Text(27, 13, 27), "Do you really want to quit?"); c.Type("y"); });
-//   EXPECT_EQ(Run(), 0);
+//   console.Then([](auto& c) { EXPECT_EQ(c.Text(27, 13, 27), "Do you really want to quit?");
+//   c.Type("y"); }); EXPECT_EQ(Run(), 0);
 #pragma once
 
 #include <gtest/gtest.h>
@@ -24,11 +24,12 @@ inline constexpr int Script_Ran_Out = -1;
 
 class Program_Test : public ::testing::Test {
 protected:
-    explicit Program_Test(std::vector<std::string> parameters = {}) : console(std::move(parameters)) {}
+    explicit Program_Test(std::vector<std::string> parameters = {})
+        : console(std::move(parameters)) {}
 
     void SetUp() override {
         platform::Install(console);
-        console.Set_Clock({1998, 3, 3, 2, 13, 7, 45, 0});  // Tuesday March 3, 1998, 1:07:45 p.m.
+        console.Set_Clock({1998, 3, 3, 2, 13, 7, 45, 0}); // Tuesday March 3, 1998, 1:07:45 p.m.
     }
 
     // Runs the program from start-up; the exit code, or Script_Ran_Out.
@@ -44,7 +45,9 @@ protected:
     }
 
     // The text of a row between two columns, as UTF-8.
-    std::string Row(int row, int from = 1, int to = 80) const { return console.Text(from, row, to - from + 1); }
+    std::string Row(int row, int from = 1, int to = 80) const {
+        return console.Text(from, row, to - from + 1);
+    }
 
     // Leaves the program through the quit question once the script so far has run.
     void Then_Quit() {
@@ -56,4 +59,4 @@ protected:
     std::string exit_message;
 };
 
-}  // namespace app_test
+} // namespace app_test

@@ -23,25 +23,26 @@ protected:
 TEST_F(Read_Key, Extended_Keys_Fold_To_128_Plus_Scan_Code_Or_Are_Dropped) {
     struct Case {
         int Scan;
-        int Code;  // -1: dropped
+        int Code; // -1: dropped
     } cases[] = {
-        {15, 143},  {16, 144},  {25, 153},  {26, -1},  {29, -1},  {30, 158},  {38, 166},
-        {39, -1},   {43, -1},   {44, 172},  {50, 178}, {51, -1},  {58, -1},   {59, 187},
-        {68, 196},  {69, -1},   {70, -1},   {71, 199}, {72, 200}, {73, 201},  {74, -1},
-        {75, 203},  {76, -1},   {77, 205},  {78, -1},  {79, 207}, {83, 211},  {115, 243},
+        {15, 143},  {16, 144},  {25, 153},  {26, -1},   {29, -1},   {30, 158},  {38, 166},
+        {39, -1},   {43, -1},   {44, 172},  {50, 178},  {51, -1},   {58, -1},   {59, 187},
+        {68, 196},  {69, -1},   {70, -1},   {71, 199},  {72, 200},  {73, 201},  {74, -1},
+        {75, 203},  {76, -1},   {77, 205},  {78, -1},   {79, 207},  {83, 211},  {115, 243},
         {116, 244}, {127, 255}, {128, 134}, {133, 139}, {137, 143}, {140, 146}, {141, -1},
         {255, -1},  {0, -1},    {3, -1},    {14, -1},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(keys::Extended_Code(static_cast<std::uint8_t>(c.Scan)), c.Code) << "scan " << c.Scan;
+        EXPECT_EQ(keys::Extended_Code(static_cast<std::uint8_t>(c.Scan)), c.Code)
+            << "scan " << c.Scan;
     }
 }
 
 TEST_F(Read_Key, Ordinary_And_Extended_Codes_Are_Told_Apart_By_The_Flag) {
     console.Type("a");
-    console.Scan(72);   // Up
-    console.Byte(200);  // the character 200, typed with Alt and the keypad
-    console.Scan(68);   // F10
+    console.Scan(72);  // Up
+    console.Byte(200); // the character 200, typed with Alt and the keypad
+    console.Scan(68);  // F10
     console.Key(keys::Key_Enter);
 
     EXPECT_EQ(keys::Read_Key(), 'a');
@@ -56,11 +57,11 @@ TEST_F(Read_Key, Ordinary_And_Extended_Codes_Are_Told_Apart_By_The_Flag) {
 }
 
 TEST_F(Read_Key, A_Dropped_Key_Is_Skipped_Without_The_Idle_Hook) {
-    console.Scan(3);   // Ctrl-2: dropped
-    console.Scan(74);  // dropped too
+    console.Scan(3);  // Ctrl-2: dropped
+    console.Scan(74); // dropped too
     console.Type("x");
     EXPECT_EQ(keys::Read_Key(), 'x');
-    EXPECT_EQ(idle_calls, 1);  // only the pass that found the first key waiting
+    EXPECT_EQ(idle_calls, 1); // only the pass that found the first key waiting
 }
 
 TEST_F(Read_Key, The_Idle_Hook_Runs_At_Every_Pass_While_Waiting) {
@@ -73,15 +74,20 @@ TEST_F(Read_Key, The_Idle_Hook_Runs_At_Every_Pass_While_Waiting) {
 }
 
 TEST_F(Read_Key, Mouse_Movement_Is_Measured_From_The_Centre_Against_The_Steps) {
-    keys::State.Mouse_Step_Columns = 4;  // as the menu sets it
+    keys::State.Mouse_Step_Columns = 4; // as the menu sets it
     struct Case {
         int Columns, Rows;
-        int Code;  // 0: nothing, the key after it comes instead
+        int Code; // 0: nothing, the key after it comes instead
     } cases[] = {
-        {0, -2, keys::Key_Mouse_Up},    {0, 2, keys::Key_Mouse_Down},   {0, 1, 0},
-        {0, -1, 0},                     {4, 0, 0},                      {-4, 0, 0},
-        {5, 0, keys::Key_Mouse_Right},  {-5, 0, keys::Key_Mouse_Left},
-        {9, 3, keys::Key_Mouse_Down},  // rows are looked at first
+        {0, -2, keys::Key_Mouse_Up},
+        {0, 2, keys::Key_Mouse_Down},
+        {0, 1, 0},
+        {0, -1, 0},
+        {4, 0, 0},
+        {-4, 0, 0},
+        {5, 0, keys::Key_Mouse_Right},
+        {-5, 0, keys::Key_Mouse_Left},
+        {9, 3, keys::Key_Mouse_Down}, // rows are looked at first
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.Columns << "," << c.Rows);
@@ -104,7 +110,7 @@ TEST_F(Read_Key, A_Held_Button_Repeats_Every_200_Ms_And_Both_Buttons_Give_Nothin
     EXPECT_EQ(keys::Read_Key(), keys::Key_Left_Button);
     EXPECT_EQ(keys::Read_Key(), keys::Key_Left_Button);
     EXPECT_EQ(console.Delays(), (std::vector<int>{200, 200}));
-    console.Press_Button(platform::Right_Button);  // both held
+    console.Press_Button(platform::Right_Button); // both held
     console.Type("b");
     EXPECT_EQ(keys::Read_Key(), 'b');
     console.Release_Button(platform::Left_Button);
@@ -132,4 +138,4 @@ TEST_F(Read_Key, Without_A_Mouse_Nothing_Comes_From_It) {
     EXPECT_FALSE(console.Mouse_Hidden());
 }
 
-}  // namespace
+} // namespace

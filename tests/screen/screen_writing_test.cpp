@@ -23,8 +23,8 @@ protected:
 TEST_F(Screen_Writing, Make_Attribute_Is_Background_Times_16_Plus_Foreground) {
     EXPECT_EQ(screen::Make_Attribute(15, 4), 0x4F);
     EXPECT_EQ(screen::Make_Attribute(1, 7), 0x71);
-    EXPECT_EQ(screen::Make_Attribute(14, 9), 0x9E);   // background 8..15 sets the top bit
-    EXPECT_EQ(screen::Make_Attribute(17, 0), 0x11);   // unmasked: runs into the background
+    EXPECT_EQ(screen::Make_Attribute(14, 9), 0x9E); // background 8..15 sets the top bit
+    EXPECT_EQ(screen::Make_Attribute(17, 0), 0x11); // unmasked: runs into the background
 }
 
 TEST_F(Screen_Writing, Texts_Are_Cut_At_80_And_Run_On_Into_The_Next_Row) {
@@ -56,7 +56,7 @@ TEST_F(Screen_Writing, Chars_Paint_And_Current_Colours_Touch_Only_Their_Half_Of_
     EXPECT_EQ(console.Attr(11, 2), 0x54);
     EXPECT_EQ(console.Attr(12, 2), 0x32);
     EXPECT_EQ(console.Attr(10, 3), 0x54);
-    screen::Paint_Area(10, 5, 11, 4, 4, 5);  // rows crossed: nothing
+    screen::Paint_Area(10, 5, 11, 4, 4, 5); // rows crossed: nothing
     EXPECT_EQ(console.Attr(10, 4), 0x07);
 
     screen::State.Current_Foreground = 12;
@@ -91,7 +91,7 @@ TEST_F(Screen_Writing, Repeat_Char_Counts_As_A_Byte_And_Above_80_Gives_One) {
     EXPECT_EQ(screen::Repeat_Char(1, '*'), "*");
     EXPECT_EQ(screen::Repeat_Char(80, '*'), std::string(80, '*'));
     EXPECT_EQ(screen::Repeat_Char(81, '*'), "*");
-    EXPECT_EQ(screen::Repeat_Char(-1, '*'), "*");  // crossed columns
+    EXPECT_EQ(screen::Repeat_Char(-1, '*'), "*"); // crossed columns
 }
 
 TEST_F(Screen_Writing, Clear_Area_Stops_At_Column_80) {
@@ -100,7 +100,7 @@ TEST_F(Screen_Writing, Clear_Area_Stops_At_Column_80) {
     screen::Clear_Area(70, 10, 90, 11, 0, 7);
     EXPECT_EQ(console.Text(69, 11, 12), "#           ");
     EXPECT_EQ(console.Attr(80, 11), 0x70);
-    EXPECT_EQ(console.Char(1, 12), '#');  // nothing ran on into row 12
+    EXPECT_EQ(console.Char(1, 12), '#'); // nothing ran on into row 12
     EXPECT_EQ(console.Attr(1, 12), 0x07);
 }
 
@@ -108,15 +108,11 @@ TEST_F(Screen_Writing, Box_Styles_Give_Their_Six_Characters) {
     struct Case {
         int Style;
         const char* Top;
-        const char* Middle;  // the inside holds ".." written before the box
+        const char* Middle; // the inside holds ".." written before the box
         const char* Bottom;
     } cases[] = {
-        {0, "    ", " .. ", "    "},
-        {1, "┌──┐", "│..│", "└──┘"},
-        {2, "╔══╗", "║..║", "╚══╝"},
-        {3, "╓──╖", "║..║", "╙──╜"},
-        {4, "╒══╕", "│..│", "╘══╛"},
-        {219, "████", "█..█", "████"},
+        {0, "    ", " .. ", "    "},  {1, "┌──┐", "│..│", "└──┘"}, {2, "╔══╗", "║..║", "╚══╝"},
+        {3, "╓──╖", "║..║", "╙──╜"},  {4, "╒══╕", "│..│", "╘══╛"}, {219, "████", "█..█", "████"},
         {42, "****", "*..*", "****"},
     };
     for (const auto& c : cases) {
@@ -133,11 +129,11 @@ TEST_F(Screen_Writing, Box_Styles_Give_Their_Six_Characters) {
 }
 
 TEST_F(Screen_Writing, Narrow_And_Flat_Boxes) {
-    screen::Draw_Box(5, 5, 6, 7, 15, 0, 1);  // two columns: corners only on top and bottom
+    screen::Draw_Box(5, 5, 6, 7, 15, 0, 1); // two columns: corners only on top and bottom
     EXPECT_EQ(console.Text(5, 5, 3), "┌┐ ");
     EXPECT_EQ(console.Text(5, 6, 3), "││ ");
     EXPECT_EQ(console.Text(5, 7, 3), "└┘ ");
-    screen::Draw_Box(10, 10, 14, 11, 15, 0, 2);  // two rows: no sides
+    screen::Draw_Box(10, 10, 14, 11, 15, 0, 2); // two rows: no sides
     EXPECT_EQ(console.Text(10, 10, 5), "╔═══╗");
     EXPECT_EQ(console.Text(10, 11, 5), "╚═══╝");
     EXPECT_EQ(console.Text(10, 12, 5), "     ");
@@ -154,8 +150,8 @@ TEST_F(Screen_Writing, Vertical_Line_Has_Its_Own_Style_Table_And_Either_Row_Orde
     struct Case {
         int Style;
         const char* Character;
-    } cases[] = {{0, " "}, {1, "│"}, {4, "│"}, {6, "│"}, {8, "│"}, {2, "║"}, {3, "║"},
-                 {7, "║"}, {9, "║"}, {5, "\u2663"}, {178, "▓"}};
+    } cases[] = {{0, " "}, {1, "│"}, {4, "│"}, {6, "│"},      {8, "│"},  {2, "║"},
+                 {3, "║"}, {7, "║"}, {9, "║"}, {5, "\u2663"}, {178, "▓"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Style);
         console.Set_Video_Mode(3);
@@ -186,7 +182,7 @@ Box_Frame Find_Box(const Virtual_Console& console) {
 TEST_F(Screen_Writing, Growing_Box_Widens_From_Four_Middle_Columns_Showing_Each_Step) {
     std::vector<Box_Frame> frames;
     console.On_Show = [&](const Virtual_Console& c) { frames.push_back(Find_Box(c)); };
-    screen::Growing_Box(10, 5, 50, 7, 15, 1, 1);  // 41 columns, 3 rows
+    screen::Growing_Box(10, 5, 50, 7, 15, 1, 1); // 41 columns, 3 rows
 
     ASSERT_GE(frames.size(), 3u);
     // Starts at four columns around the middle and all three rows.
@@ -213,7 +209,7 @@ TEST_F(Screen_Writing, Growing_Box_Widens_From_Four_Middle_Columns_Showing_Each_
 TEST_F(Screen_Writing, Growing_Box_Steps_Two_Columns_When_Tall_And_Grows_Rows_By_One) {
     std::vector<Box_Frame> frames;
     console.On_Show = [&](const Virtual_Console& c) { frames.push_back(Find_Box(c)); };
-    screen::Growing_Box(30, 5, 41, 16, 15, 1, 1);  // 12 columns, 12 rows
+    screen::Growing_Box(30, 5, 41, 16, 15, 1, 1); // 12 columns, 12 rows
     ASSERT_GE(frames.size(), 2u);
     EXPECT_EQ(frames[0].Left, 34);
     EXPECT_EQ(frames[0].Right, 37);
@@ -248,4 +244,4 @@ TEST_F(Screen_Writing, Find_Screen_Follows_The_Video_Mode) {
     EXPECT_EQ(screen::State.Explode_Delay, 200);
 }
 
-}  // namespace
+} // namespace

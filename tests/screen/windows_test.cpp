@@ -84,10 +84,8 @@ TEST_F(Windows, Which_Styles_Cast_A_Shadow_And_What_They_Save) {
         const char* Top_Left;
         bool Shadow;
     } cases[] = {
-        {10, 9, 9, 8, "╒", true},
-        {1, 9, 1, 7, "╒", false},   // no room on the left: no shadow
-        {10, 2, 10, 7, "╔", false},
-        {10, 5, 9, 8, " ", true},    // border style 0 with a shadow
+        {10, 9, 9, 8, "╒", true},     {1, 9, 1, 7, "╒", false}, // no room on the left: no shadow
+        {10, 2, 10, 7, "╔", false},   {10, 5, 9, 8, " ", true}, // border style 0 with a shadow
         {10, 219, 10, 7, "█", false},
     };
     for (const auto& c : cases) {
@@ -128,7 +126,7 @@ TEST_F(Windows, Eleventh_Window_Is_Drawn_But_Not_Pushed) {
 }
 
 TEST_F(Windows, Short_Memory_Pushes_Nothing) {
-    console.Set_Free_Memory(100);  // less than 31 x 6 cells x 2 bytes
+    console.Set_Free_Memory(100); // less than 31 x 6 cells x 2 bytes
     screen::Open_Window(10, 3, 40, 7, 15, 1, 2);
     EXPECT_EQ(screen::State.Window_Error, screen::Error_No_Memory);
     EXPECT_EQ(screen::State.Window_Count(), 0);
@@ -163,8 +161,8 @@ TEST_F(Windows, Cursor_Shapes_Follow_The_Screen_Kind) {
         void (*Shape)();
         int Start, End;
     } cases[] = {
-        {true, screen::Normal_Cursor, 6, 7},   {false, screen::Normal_Cursor, 12, 13},
-        {true, screen::Block_Cursor, 0, 7},    {false, screen::Block_Cursor, 0, 13},
+        {true, screen::Normal_Cursor, 6, 7}, {false, screen::Normal_Cursor, 12, 13},
+        {true, screen::Block_Cursor, 0, 7},  {false, screen::Block_Cursor, 0, 13},
         {true, screen::Hide_Cursor, 0, 0},
     };
     for (const auto& c : cases) {
@@ -187,7 +185,7 @@ TEST_F(Windows, Show_Message_Waits_For_One_Key_And_Puts_The_Cells_Back) {
     EXPECT_EQ(console.Video, before);
 
     console.Type("z");
-    screen::Show_Message(1, 24, 15, 4, "", key);  // shows nothing, still reads one key
+    screen::Show_Message(1, 24, 15, 4, "", key); // shows nothing, still reads one key
     EXPECT_EQ(key, 'z');
     EXPECT_EQ(console.Video, before);
 }
@@ -214,8 +212,9 @@ TEST_F(Windows, Restore_Video_Brings_Back_The_Mode_And_Cursor_Of_Start_Up) {
 TEST_F(Windows, Error_Texts) {
     EXPECT_EQ(screen::Window_Error_Text(2), "Max Windows Exceeded");
     EXPECT_EQ(screen::Window_Error_Text(3), "Insufficient memory to create screen");
-    EXPECT_EQ(screen::Window_Error_Text(13), "Can only save 25 screen lines - check CONST SavedLines");
+    EXPECT_EQ(screen::Window_Error_Text(13),
+              "Can only save 25 screen lines - check CONST SavedLines");
     EXPECT_EQ(screen::Window_Error_Text(14), "?) -- Utterly confused");
 }
 
-}  // namespace
+} // namespace
