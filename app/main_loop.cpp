@@ -6,9 +6,11 @@
 #include <array>
 #include <string>
 
+#include "app/race_details_screen.hpp"
 #include "app/race_record.hpp"
 #include "app/rating.hpp"
 #include "app/result_window.hpp"
+#include "app/runner_names_screen.hpp"
 #include "fields/fields.hpp"
 #include "keys/keys.hpp"
 #include "menu/menu.hpp"
@@ -162,8 +164,14 @@ void Quit_Confirmation() {
     }
 }
 
-// The race entry screens, in the order a race is entered.
-void Enter_Race() {}
+// The race entry screens, in the order a race is entered. The names follow the details
+// however the details form ended, as long as the race has runners to name.
+void Enter_Race() {
+    Input_Race_Details();
+    if (Race.Details.Field_Size > 1) {
+        Input_Runner_Names();
+    }
+}
 
 void Run_Program() {
     Start_Up();

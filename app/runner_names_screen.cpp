@@ -1,0 +1,100 @@
+// The runner names screens. Each screen is a window with a title naming the race, the name
+// fields, and two lines of advice; the field engine does the editing. At most one names
+// window is open at a time.
+#include "app/runner_names_screen.hpp"
+
+#include <string>
+#include <string_view>
+
+#include "app/main_loop.hpp"
+#include "app/race_details_screen.hpp"
+#include "app/race_record.hpp"
+#include "fields/fields.hpp"
+#include "screen/screen.hpp"
+#include "screen/windows.hpp"
+
+namespace app {
+
+namespace {
+
+int In_Scheme(int colour, int mono) {
+    return Program.Mono_Mode ? mono : colour;
+}
+
+constexpr int Names_Per_Screen = 20;
+constexpr int Names_Per_Column = 10;
+constexpr std::string_view Not_Done = "      ";
+
+struct Names_Screen {
+    int Table;
+    int First_Runner; // the runner of field 1
+    std::string_view Title_Suffix;
+    std::string_view Advice; // row 20
+};
+
+constexpr Names_Screen Only_Screen{2, 1, ":- Enter the names of the horses. ",
+                                   "Use Cursor Keys, Tab, or Enter to move through fields."};
+constexpr Names_Screen First_Screen{
+    2, 1, ":- Enter the names of the horses. ",
+    "Enter the first 20 horses then press F10 to move to screen 2."};
+constexpr Names_Screen Second_Screen{
+    3, 21, ":- Continue from runner number 21. ",
+    "    Use Cursor Keys, Tab, or Enter to move through fields.   "};
+
+std::string Title(const Names_Screen& names) {
+    const auto& details = Race.Details;
+    return " " + std::string(details.Meeting.view().substr(0, Meeting_Length)) + " - " +
+           std::string(details.Race_Time.view().substr(0, Race_Time_Length)) +
+           std::string(names.Title_Suffix);
+}
+
+// Opens the screen's window, runs its form of `count` names and frees the fields; the
+// window stays open for the caller to close.
+void Run_Names_Screen(const Names_Screen& names, int count) {
+    screen::Open_Window(6, 7, 76, 22, In_Scheme(14, 15), In_Scheme(4, 0), 9);
+    screen::Write_Centred(6, 76, 8, In_Scheme(4, 15), In_Scheme(7, 0), Title(names));
+
+    fields::Activate_Table(names.Table);
+    fields::Create_Fields(count);
+    fields::Set_Default_Options(fields::Empty_Allowed + fields::Zero_Blank);
+    if (Program.Mono_Mode) fields::Set_Field_Colours(15, 1, 15, 7, 14, 4);
+    screen::Write_Centred(6, 76, 20, 15, 4, names.Advice);
+    screen::Write_Centred(6, 76, 21, 15, 4, "Press F10 when complete.");
+
+    for (int j = 1; j <= count; ++j) {
+        // Ten down the left, ten down the right; left and right step through the runners in
+        // number order like up and down. Field 1 leads back to the last, the last on to
+        // field 1; a lone field, declared last, has no field above it (0 ends the form).
+        const int previous = (j == 1 && count > 1) ? count : j - 1;
+        const int next = j == count ? 1 : j + 1;
+        const bool left_column = j <= Names_Per_Column;
+        const int column = left_column ? 8 : 45;
+        const int row = left_column ? 9 + j : j - 1;
+        fields::Add_Field(j, previous, next, previous, next, column, row);
+        fields::Add_Text_Field(j, Race.Runner_Names[names.First_Runner + j - 1],
+                               std::string(Runner_Name_Length, '*'));
+    }
+    fields::Set_Key_Hook(Stop_Filling_Hook);
+    fields::Run_Fields(1);
+    fields::Dispose_fields();
+}
+
+} // namespace
+
+void Input_Runner_Names() {
+    const int runners = Race.Details.Field_Size;
+    if (runners <= Names_Per_Screen) {
+        Run_Names_Screen(Only_Screen, runners);
+    } else {
+        Run_Names_Screen(First_Screen, Names_Per_Screen);
+        screen::Close_Window();
+        Run_Names_Screen(Second_Screen, runners - Names_Per_Screen);
+    }
+    // Every runner starts the form entry as not yet done, also on Continue with current race.
+    for (int r = 1; r <= runners; ++r) {
+        Race.Pick_Texts[r] = std::string(Race.Runner_Names[r].view()) + std::string(Not_Done);
+    }
+    screen::Close_Window();
+}
+
+} // namespace app
