@@ -6,6 +6,7 @@
 #include <array>
 #include <string>
 
+#include "app/form_entry_screen.hpp"
 #include "app/race_details_screen.hpp"
 #include "app/race_record.hpp"
 #include "app/rating.hpp"
@@ -170,6 +171,7 @@ void Enter_Race() {
     Input_Race_Details();
     if (Race.Details.Field_Size > 1) {
         Input_Runner_Names();
+        Input_Runner_Forms();
     }
 }
 

@@ -1,0 +1,256 @@
+// The form entry: one pass shows the runners in the pick list beside the help window; Enter
+// opens the form window of the chosen runner, whose fifteen fields edit its Runner_Form in
+// place. The field engine does the editing and the checks; this file lays out the windows,
+// the labels and the fields, and marks the runner done when its window closes.
+#include "app/form_entry_screen.hpp"
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "app/main_loop.hpp"
+#include "app/race_details_screen.hpp"
+#include "app/race_record.hpp"
+#include "fields/fields.hpp"
+#include "keys/key_codes.hpp"
+#include "keys/keys.hpp"
+#include "picklist/pick_list.hpp"
+#include "screen/screen.hpp"
+#include "screen/windows.hpp"
+
+namespace app {
+
+namespace {
+
+constexpr int Form_Table = 4;
+constexpr int Form_Field_Count = 15;
+constexpr std::uint16_t Form_Default_Options =
+    fields::Empty_Allowed + fields::Zero_Blank + fields::Right_Aligned;
+constexpr std::uint16_t Own_Options_None = 0; // the field takes the form's defaults
+
+// What a field of the form window edits: the days, a Y/N text, or a part of past race 1..3.
+enum class Form_Part {
+    Days_Since_Run,
+    Course_Winner,
+    Distance_Winner,
+    Value,
+    Runners,
+    Going,
+    Result
+};
+
+struct Form_Field {
+    Form_Part Part;
+    int Past_Race; // 1..3 for the parts of a past race, else 0
+    int Column, Row;
+    const char* Picture; // empty: the kind's default digit positions
+    std::int32_t Minimum, Maximum;
+    std::uint16_t Own_Options; // set with Set_Field_Options; Own_Options_None: the defaults
+};
+
+constexpr std::uint16_t Yes_No_Options = fields::Clear_On_First_Key;
+constexpr std::uint16_t Going_Result_Options = fields::Right_Aligned + fields::Clear_On_First_Key;
+
+// The fields by id (1 first). Each leads up and left to the one before it and down and
+// right to the one after it, round the cycle 1..15.
+constexpr std::array<Form_Field, Form_Field_Count> Form_Fields = {{
+    {Form_Part::Days_Since_Run, 0, 56, 10, "####", 0, 0, Own_Options_None},
+    {Form_Part::Course_Winner, 0, 42, 12, "@", 0, 0, Yes_No_Options},
+    {Form_Part::Distance_Winner, 0, 64, 12, "@", 0, 0, Yes_No_Options},
+    {Form_Part::Value, 1, 39, 15, "######", 0, 0, Own_Options_None},
+    {Form_Part::Runners, 1, 49, 15, "", 2, 40, Own_Options_None},
+    {Form_Part::Going, 1, 59, 15, "#", 1, 6, Going_Result_Options},
+    {Form_Part::Result, 1, 67, 15, "", 0, 40, Going_Result_Options},
+    {Form_Part::Value, 2, 39, 16, "######", 0, 0, Own_Options_None},
+    {Form_Part::Runners, 2, 49, 16, "", 2, 40, Own_Options_None},
+    {Form_Part::Going, 2, 59, 16, "#", 1, 6, Going_Result_Options},
+    {Form_Part::Result, 2, 67, 16, "", 0, 40, Going_Result_Options},
+    {Form_Part::Value, 3, 39, 17, "######", 0, 0, Own_Options_None},
+    {Form_Part::Runners, 3, 49, 17, "", 2, 40, Own_Options_None},
+    {Form_Part::Going, 3, 59, 17, "#", 1, 6, Going_Result_Options},
+    {Form_Part::Result, 3, 67, 17, "", 0, 40, Going_Result_Options},
+}};
+
+constexpr const char* Going_Help =
+    "1 -Firm, 2 -Good to Firm, 3 -Good, 4 -Good to Soft, 5 -Soft, 6 -Heavy";
+constexpr const char* Result_Help =
+    " Enter result, 1,2,3,4,5,etc. or enter 0 for Fell, Pulled Up, etc ";
+constexpr int Going_Help_Column = 6;
+constexpr int Result_Help_Column = fields::Centred_Message_Column;
+
+struct Placed_Text {
+    int Column, Row;
+    const char* Text;
+};
+
+constexpr std::array<Placed_Text, 7> Form_Labels = {{
+    {31, 10, "No. days since last run:"},
+    {27, 12, "Course Winner?"},
+    {47, 12, "Distance Winner?"},
+    {16, 14, "                       Value   Runners   Going   Result"},
+    {16, 15, "Most Recent Race:"},
+    {16, 16, "2nd Most Recent Race:"},
+    {16, 17, "3rd Most Recent Race:"},
+}};
+
+// Rows of the help window, centred between columns 49 and 77.
+constexpr std::array<Placed_Text, 7> Help_Lines = {{
+    {0, 11, " Use Cursor Keys and press "},
+    {0, 12, " Enter to select the horse "},
+    {0, 13, " to analyse, "},
+    {0, 15, " Press F10 when analysis "},
+    {0, 16, " is complete. "},
+    {0, 18, " 'Done' = Analysis has "},
+    {0, 19, " been done for that horse "},
+}};
+
+// Rows of the advice window, centred between columns 24 and 55.
+constexpr std::array<Placed_Text, 5> Advice_Lines = {{
+    {0, 15, " If you have entered data"},
+    {0, 16, " for all the horses you  "},
+    {0, 17, " want to analyse, choose "},
+    {0, 18, " Analysis from the menu. "},
+    {0, 20, " Press any key to continue ..."},
+}};
+
+constexpr const char* Done_Mark = " -Done";
+
+int Scheme(int colour, int mono) {
+    return Program.Mono_Mode ? mono : colour;
+}
+
+void Set_List_Settings() {
+    auto& s = picklist::State.Pick_Settings;
+    s.List_Column = 4;
+    s.List_Row = 10;
+    s.Visible_Rows = 12;
+    s.Item_Width = 35; // the last of an item's 36 characters is never shown
+    s.Box_Background = 4;
+    s.Normal_Foreground = 15;
+    s.Normal_Background = 4;
+    s.Selected_Background = 1;
+    s.Tagging_Allowed = false;
+    s.Esc_Allowed = false;
+    s.End_Keys.reset();
+    s.End_Keys.set(keys::Key_Enter).set(keys::Key_F10);
+}
+
+void Open_Help_Window() {
+    screen::Open_Window(48, 10, 77, 22, 15, 1, 9);
+    for (const auto& line : Help_Lines) screen::Write_Centred(49, 77, line.Row, 15, 1, line.Text);
+}
+
+void Bind_Field(int id, const Form_Field& field, Runner_Form& form) {
+    const auto minimum = field.Minimum;
+    const auto maximum = field.Maximum;
+    switch (field.Part) {
+    case Form_Part::Days_Since_Run:
+        fields::Add_Word_Field(id, form.Days_Since_Run, field.Picture,
+                               static_cast<std::uint16_t>(minimum),
+                               static_cast<std::uint16_t>(maximum));
+        break;
+    case Form_Part::Course_Winner:
+        fields::Add_Text_Field(id, form.Course_Winner, field.Picture);
+        break;
+    case Form_Part::Distance_Winner:
+        fields::Add_Text_Field(id, form.Distance_Winner, field.Picture);
+        break;
+    case Form_Part::Value:
+        fields::Add_Long_Field(id, form.Past_Races[field.Past_Race].Value, field.Picture, minimum,
+                               maximum);
+        break;
+    case Form_Part::Runners:
+        fields::Add_Byte_Field(id, form.Past_Races[field.Past_Race].Runners, field.Picture,
+                               static_cast<std::uint8_t>(minimum),
+                               static_cast<std::uint8_t>(maximum));
+        break;
+    case Form_Part::Going:
+        fields::Add_Byte_Field(id, form.Past_Races[field.Past_Race].Going, field.Picture,
+                               static_cast<std::uint8_t>(minimum),
+                               static_cast<std::uint8_t>(maximum));
+        fields::Add_Message(id, Going_Help_Column, field.Row + 1, Going_Help);
+        break;
+    case Form_Part::Result:
+        fields::Add_Byte_Field(id, form.Past_Races[field.Past_Race].Result, field.Picture,
+                               static_cast<std::uint8_t>(minimum),
+                               static_cast<std::uint8_t>(maximum));
+        fields::Add_Message(id, Result_Help_Column, field.Row + 1, Result_Help);
+        break;
+    }
+}
+
+void Add_Form_Fields(Runner_Form& form) {
+    for (int id = 1; id <= Form_Field_Count; ++id) {
+        const Form_Field& field = Form_Fields[static_cast<std::size_t>(id - 1)];
+        const int previous = id == 1 ? Form_Field_Count : id - 1;
+        const int next = id == Form_Field_Count ? 1 : id + 1;
+        fields::Add_Field(id, previous, next, previous, next, field.Column, field.Row);
+        if (field.Own_Options != Own_Options_None) {
+            const bool yes_no =
+                field.Part == Form_Part::Course_Winner || field.Part == Form_Part::Distance_Winner;
+            fields::Set_Field_Options(id, field.Own_Options,
+                                      yes_no ? fields::Key_Set_Of("NYny") : fields::No_Set());
+        }
+        Bind_Field(id, field, form);
+    }
+}
+
+// The form window of runner r over the painted-out list and help window. The help window
+// stays open beneath it; both close together afterwards.
+void Enter_Form(int r) {
+    screen::Fill_Area(3, 10, 78, 24, Scheme(1, 15), 0, 178);
+    screen::Open_Window(15, 7, 76, 22, 15, 1, 9);
+    screen::State.Current_Foreground = 15;
+    screen::State.Current_Background = 1;
+    const std::string title = " " + std::string(Race.Details.Race_Time.view()) +
+                              " Enter the form for:- " + std::string(Race.Runner_Names[r].view()) +
+                              " ";
+    screen::Write_Centred(15, 76, 8, Scheme(4, 0), 7, title);
+
+    fields::Activate_Table(Form_Table);
+    fields::Create_Fields(Form_Field_Count);
+    fields::Set_Default_Options(Form_Default_Options);
+    if (Program.Mono_Mode) fields::Set_Field_Colours(15, 1, 15, 7, 14, 4);
+    screen::Write_Centred(16, 76, 20, 15, 1,
+                          " Use Cursor Keys, Tab, or Enter to move through fields.");
+    screen::Write_Centred(16, 76, 21, 15, 1, "Press F10 when complete.");
+    for (const auto& label : Form_Labels)
+        screen::Write_Current(label.Column, label.Row, label.Text);
+    Add_Form_Fields(Race.Runner_Form[r]);
+    fields::Set_Key_Hook(Stop_Filling_Hook);
+    fields::Run_Fields(1);
+
+    // Done however the form ended: what was stored before an Esc counts as entered.
+    Race.Pick_Texts[r] = std::string(Race.Runner_Names[r].view()) + Done_Mark;
+    screen::Close_Window(); // the form window
+    screen::Close_Window(); // the help window
+    fields::Dispose_fields();
+}
+
+void Show_Advice() {
+    screen::Open_Window(23, 14, 56, 21, 15, 7, 9);
+    for (const auto& line : Advice_Lines) screen::Write_Centred(24, 55, line.Row, 15, 7, line.Text);
+    keys::Read_Key();
+    screen::Close_Window(); // the advice window
+    screen::Close_Window(); // the help window of the last pass
+}
+
+} // namespace
+
+void Input_Runner_Forms() {
+    const int n = Race.Details.Field_Size;
+    for (;;) {
+        Set_List_Settings();
+        Open_Help_Window();
+        picklist::Pick_From_List(Race.Pick_Texts.Slots, static_cast<int>(Pick_Text_Length), n);
+        // Enter and F10 are the list's only end keys. Anything but Enter (F10, or no key at
+        // all for an empty list) ends the entry, so no runner outside 1..n is ever opened.
+        if (picklist::State.Pick_Last_Key != keys::Key_Enter) break;
+        Enter_Form(picklist::State.Pick_Chosen);
+    }
+    Program.Main_Pick = 2; // Analysis, which has no drop-down
+    Program.Sub_Pick = 0;
+    Show_Advice();
+}
+
+} // namespace app
