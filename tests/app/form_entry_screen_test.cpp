@@ -104,6 +104,7 @@ protected:
         }
         try {
             app::Input_Runner_Forms();
+            EXPECT_TRUE(console.Script_Empty()) << "the form entry ended before the script did";
             return true;
         } catch (const platform::Script_Ended&) {
             return false;
@@ -185,7 +186,6 @@ TEST_F(Form_Entry_Test, List_Beside_The_Help_Window_Ignores_Esc_And_Ends_With_F1
     EXPECT_EQ(console.Bytes(48, 12, 30), std::string(30, char(178)));
     EXPECT_EQ(app::Program.Main_Pick, 2);
     EXPECT_EQ(app::Program.Sub_Pick, 0);
-    EXPECT_TRUE(console.Script_Empty());
 }
 
 TEST_F(Form_Entry_Test, Form_Window_Shows_Title_Labels_And_The_New_Race_Defaults) {
@@ -268,6 +268,7 @@ TEST_F(Form_Entry_Test, Fields_Store_In_Range_Values_And_Refuse_Others) {
         {7, {keys::Key_Del}, invalid, ""},
         {7, {'0'}, "", Dot + Dot + "0"},
         {7, {'4', '0'}, "", Dot + "40"},
+        {9, {'1'}, range_2_40, ""},
         {11, {'9'}, "", Dot + Dot + "9"},
         {13, {'4', '1'}, range_2_40, ""},
         {14, {'9'}, range_1_6, ""},
