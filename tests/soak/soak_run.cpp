@@ -1,0 +1,504 @@
+// The soak's generator, its invariants and the loop that restarts the program after every
+// quit. The checks run at every wait, that is after the program has dealt with the last
+// input and before it gets the next, when its state is complete.
+#include "tests/soak/soak_run.hpp"
+
+#include <array>
+#include <cstdio>
+#include <deque>
+#include <exception>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/main_loop.hpp"
+#include "app/race_record.hpp"
+#include "keys/key_codes.hpp"
+#include "platform/virtual_console.hpp"
+#include "screen/screen.hpp"
+
+namespace soak {
+
+namespace {
+
+using platform::Virtual_Console;
+
+// splitmix64: the same numbers from the same seed with every compiler and library, so a
+// seed printed on one machine replays on another.
+class Random {
+public:
+    explicit Random(std::uint64_t seed) : state_(seed) {}
+    std::uint64_t Next() {
+        std::uint64_t z = (state_ += 0x9E3779B97F4A7C15ull);
+        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+        return z ^ (z >> 31);
+    }
+    int Below(int n) { return static_cast<int>(Next() % static_cast<std::uint64_t>(n)); }
+    int Between(int low, int high) { return low + Below(high - low + 1); }
+
+private:
+    std::uint64_t state_;
+};
+
+// One input as the virtual console takes it.
+struct Input {
+    enum class Kind { Byte, Scan, Move, Click } What = Kind::Byte;
+    int A = 0;
+    int B = 0;
+
+    std::string Describe() const {
+        char text[32];
+        switch (What) {
+        case Kind::Byte:
+            if (A >= 32 && A < 127) {
+                std::snprintf(text, sizeof text, "'%c'", static_cast<char>(A));
+            } else {
+                std::snprintf(text, sizeof text, "byte %d", A);
+            }
+            break;
+        case Kind::Scan:
+            std::snprintf(text, sizeof text, "scan %d", A);
+            break;
+        case Kind::Move:
+            std::snprintf(text, sizeof text, "move %+d,%+d", A, B);
+            break;
+        case Kind::Click:
+            std::snprintf(text, sizeof text, "click %s", A == platform::Left_Button ? "L" : "R");
+            break;
+        }
+        return text;
+    }
+};
+
+Input Key(std::uint8_t code) {
+    return code < 128 ? Input{Input::Kind::Byte, code} : Input{Input::Kind::Scan, code - 128};
+}
+
+// What the generator draws, and how often: mostly the keys the screens act on, with every
+// byte and every scan code (also the dropped ones) and the mouse now and then.
+enum class Draw {
+    Digit,
+    Letter,
+    Yes_No,
+    Enter,
+    Esc,
+    Arrow,
+    Tab,
+    F10,
+    Editing,
+    Page,
+    Alt_Edit,
+    Space_Or_Sign,
+    Number_Then_Enter,
+    Any_Byte,
+    Any_Scan,
+    Mouse_Move,
+    Mouse_Click,
+};
+
+struct Weighted_Draw {
+    Draw What;
+    int Weight;
+};
+
+constexpr std::array<Weighted_Draw, 17> Draws = {{
+    {Draw::Digit, 16},
+    {Draw::Letter, 12},
+    {Draw::Yes_No, 8},
+    {Draw::Enter, 12},
+    {Draw::Esc, 3},
+    {Draw::Arrow, 12},
+    {Draw::Tab, 5},
+    {Draw::F10, 5},
+    {Draw::Editing, 5},
+    {Draw::Page, 1},
+    {Draw::Alt_Edit, 1},
+    {Draw::Space_Or_Sign, 2},
+    {Draw::Number_Then_Enter, 4},
+    {Draw::Any_Byte, 3},
+    {Draw::Any_Scan, 3},
+    {Draw::Mouse_Move, 3},
+    {Draw::Mouse_Click, 2},
+}};
+
+constexpr int Total_Weight = [] {
+    int total = 0;
+    for (const auto& d : Draws) total += d.Weight;
+    return total;
+}();
+
+constexpr std::array<std::uint8_t, 4> Arrows = {keys::Key_Up, keys::Key_Down, keys::Key_Left,
+                                                keys::Key_Right};
+constexpr std::array<std::uint8_t, 6> Editing_Keys = {keys::Key_Backspace, keys::Key_Del,
+                                                      keys::Key_Ins,       keys::Key_Home,
+                                                      keys::Key_End,       keys::Key_Ctrl_Left};
+constexpr std::array<std::uint8_t, 4> Page_Keys = {keys::Key_PgUp, keys::Key_PgDn, keys::Key_F1,
+                                                   keys::Key_Ctrl_Right};
+
+template <std::size_t N> std::uint8_t One_Of(Random& random, const std::array<std::uint8_t, N>& a) {
+    return a[static_cast<std::size_t>(random.Below(static_cast<int>(N)))];
+}
+
+// The inputs of one draw: one, or a short run such as "12" and Enter.
+void Draw_Inputs(Random& random, std::deque<Input>& out) {
+    int pick = random.Below(Total_Weight);
+    Draw what = Draws.back().What;
+    for (const auto& d : Draws) {
+        if (pick < d.Weight) {
+            what = d.What;
+            break;
+        }
+        pick -= d.Weight;
+    }
+    switch (what) {
+    case Draw::Digit:
+        out.push_back(Key(static_cast<std::uint8_t>('0' + random.Below(10))));
+        break;
+    case Draw::Letter: {
+        const int letter = random.Below(52);
+        out.push_back(
+            Key(static_cast<std::uint8_t>(letter < 26 ? 'a' + letter : 'A' + letter - 26)));
+        break;
+    }
+    case Draw::Yes_No:
+        out.push_back(Key(static_cast<std::uint8_t>("yYnN"[random.Below(4)])));
+        break;
+    case Draw::Enter:
+        out.push_back(Key(keys::Key_Enter));
+        break;
+    case Draw::Esc:
+        out.push_back(Key(keys::Key_Esc));
+        break;
+    case Draw::Arrow:
+        out.push_back(Key(One_Of(random, Arrows)));
+        break;
+    case Draw::Tab:
+        out.push_back(Key(random.Below(3) == 0 ? keys::Key_Shift_Tab : keys::Key_Tab));
+        break;
+    case Draw::F10:
+        out.push_back(Key(keys::Key_F10));
+        break;
+    case Draw::Editing:
+        out.push_back(Key(One_Of(random, Editing_Keys)));
+        break;
+    case Draw::Page:
+        out.push_back(Key(One_Of(random, Page_Keys)));
+        break;
+    case Draw::Alt_Edit:
+        out.push_back(Key(random.Below(2) == 0 ? keys::Key_Alt_E : keys::Key_Alt_D));
+        break;
+    case Draw::Space_Or_Sign:
+        out.push_back(Key(static_cast<std::uint8_t>(" -+.,"[random.Below(5)])));
+        break;
+    case Draw::Number_Then_Enter: {
+        const int digits = random.Between(1, 3);
+        for (int i = 0; i < digits; ++i)
+            out.push_back(Key(static_cast<std::uint8_t>('0' + random.Below(10))));
+        out.push_back(Key(keys::Key_Enter));
+        break;
+    }
+    case Draw::Any_Byte:
+        // 0 would start an extended key: that is Any_Scan's
+        out.push_back({Input::Kind::Byte, random.Between(1, 255)});
+        break;
+    case Draw::Any_Scan:
+        out.push_back({Input::Kind::Scan, random.Between(0, 255)});
+        break;
+    case Draw::Mouse_Move:
+        out.push_back({Input::Kind::Move, random.Between(-3, 3), random.Between(-3, 3)});
+        break;
+    case Draw::Mouse_Click:
+        out.push_back({Input::Kind::Click,
+                       random.Below(3) == 0 ? platform::Right_Button : platform::Left_Button});
+        break;
+    }
+}
+
+struct Soak_Fault {
+    std::string What;
+};
+
+// Where the program waits, by a text on one row of the screen; the first that matches
+// names it.
+struct Screen_Sign {
+    const char* Name;
+    int Row;
+    const char* Text;
+};
+
+constexpr std::array<Screen_Sign, 11> Screen_Signs = {{
+    {"quit question", 13, "Do you really want to quit?"},
+    {"stop filling question", 13, "Do you want to stop filling this in?"},
+    {"field message", 24, "Error"},
+    {"result window", 12, "Top Two rated horses:-"},
+    {"advice window", 15, " If you have entered data"},
+    {"form window", 8, "Enter the form for:-"},
+    {"runner list", 11, " Use Cursor Keys and press "},
+    {"race details", 8, "Input Race Data"},
+    {"runner names", 8, "- Enter the names of the horses."},
+    {"runner names", 8, "- Continue from runner number 21."},
+    {"about", 10, "FURLONIX V5"},
+}};
+
+std::string Screen_Name(const Virtual_Console& c) {
+    for (const auto& sign : Screen_Signs) {
+        if (c.Bytes(1, sign.Row, 80).find(sign.Text) != std::string::npos) return sign.Name;
+    }
+    return "other";
+}
+
+// The menu waits on a fresh backdrop when nothing but the shading stands below the
+// drop-downs: every command's window reaches row 9 or below.
+bool Bare_Backdrop(const Virtual_Console& c) {
+    for (int row = 9; row <= 24; ++row) {
+        for (int column = 3; column <= 78; ++column) {
+            if (c.Char(column, row) != 178) return false;
+        }
+    }
+    return true;
+}
+
+// The message is built only when the check fails: the checks run at every wait.
+template <typename Message> void Expect(bool holds, Message&& message) {
+    if (!holds) throw Soak_Fault{message()};
+}
+
+template <typename Text, typename Name> void Check_Text(const Text& text, Name&& name) {
+    Expect(text.size() <= text.capacity(), [&] {
+        return name() + " is " + std::to_string(text.size()) + " long, beyond its " +
+               std::to_string(text.capacity());
+    });
+    // An escape byte in a text would be a terminal sequence typed into a field.
+    Expect(text.view().find('\x1b') == std::string_view::npos,
+           [&] { return name() + " holds an escape byte"; });
+}
+
+bool Yes_No_Or_Empty(const app::Yes_No& answer) {
+    return answer.empty() || std::string_view("YNyn").find(answer.view()[0]) != std::string::npos;
+}
+
+std::string Named(const char* what, int number) {
+    return what + std::to_string(number);
+}
+
+void Check_Race(const app::Race_Record& race) {
+    const auto& details = race.Details;
+    Check_Text(details.Meeting, [] { return std::string("Meeting"); });
+    Check_Text(details.Flat, [] { return std::string("Flat"); });
+    Check_Text(details.Race_Time, [] { return std::string("Race_Time"); });
+    Check_Text(details.Handicap, [] { return std::string("Handicap"); });
+    Expect(Yes_No_Or_Empty(details.Flat) && Yes_No_Or_Empty(details.Handicap), [&] {
+        return "Flat or Handicap is neither Y nor N: " + std::string(details.Flat) + "/" +
+               std::string(details.Handicap);
+    });
+    Expect(details.Going <= 6, [&] { return Named("the race's Going is ", details.Going); });
+    const int n = details.Field_Size;
+    Expect(n == 0 || (n >= 2 && n <= app::Max_Runners), [&] { return Named("Field_Size is ", n); });
+
+    bool results_within_runners = true;
+    for (int i = 1; i <= app::Max_Runners; ++i) {
+        const auto slot = [i](const char* what) { return Named(what, i); };
+        Check_Text(race.Runner_Names[i], [&] { return slot("the name of runner "); });
+        Check_Text(race.Pick_Texts[i], [&] { return slot("the pick-list text of runner "); });
+        Check_Text(race.Sorted_Names[i], [&] { return slot("sorted name "); });
+        const auto& form = race.Runner_Form[i];
+        Check_Text(form.Course_Winner, [&] { return slot("Course_Winner of runner "); });
+        Check_Text(form.Distance_Winner, [&] { return slot("Distance_Winner of runner "); });
+        Expect(Yes_No_Or_Empty(form.Course_Winner) && Yes_No_Or_Empty(form.Distance_Winner),
+               [&] { return slot("a winner answer is neither Y nor N for runner "); });
+        Expect(form.Days_Since_Run <= 9999, [&] {
+            return slot("Days_Since_Run of runner ") + " is " + std::to_string(form.Days_Since_Run);
+        });
+        for (int p = 1; p <= app::Past_Race_Count; ++p) {
+            const auto& past = form.Past_Races[p];
+            const auto which = [&](const char* what, int value) {
+                return std::string(what) + " of past race " + std::to_string(p) + " of runner " +
+                       std::to_string(i) + " is " + std::to_string(value);
+            };
+            Expect(past.Runners == 0 || (past.Runners >= 2 && past.Runners <= 40),
+                   [&] { return which("Runners", past.Runners); });
+            Expect(past.Going <= 6, [&] { return which("Going", past.Going); });
+            Expect(past.Result <= 40, [&] { return which("Result", past.Result); });
+            Expect(past.Score == 0, [&] { return which("Score (written back)", past.Score); });
+            Expect(past.Value >= -99999 && past.Value <= 999999,
+                   [&] { return which("Value", past.Value); });
+            if (i <= n && past.Result > past.Runners) results_within_runners = false;
+        }
+    }
+    if (results_within_runners) {
+        for (int i = 1; i <= n; ++i)
+            Expect(race.Ratings[i] <= 98,
+                   [&] { return Named("rating ", i) + " is " + std::to_string(race.Ratings[i]); });
+    }
+}
+
+void Check_Screen(const Virtual_Console& c) {
+    const auto& windows = screen::State;
+    Expect(windows.Window_Error == 0, [&] {
+        return Named("the last window operation failed with error ", windows.Window_Error);
+    });
+    Expect(windows.Window_Count() <= 4,
+           [&] { return Named("windows open at once: ", windows.Window_Count()); });
+    if (Bare_Backdrop(c))
+        Expect(windows.Window_Count() == 0, [&] {
+            return Named("the backdrop is bare but windows are still on the stack: ",
+                         windows.Window_Count());
+        });
+    Expect(c.Cursor.Column >= 1 && c.Cursor.Column <= 80 && c.Cursor.Row >= 1 && c.Cursor.Row <= 25,
+           [] { return std::string("the cursor stands off the screen"); });
+}
+
+class Soak {
+public:
+    explicit Soak(const Soak_Options& options) : options_(options), random_(options.Seed) {}
+
+    Soak_Report Run() {
+        try {
+            while (report_.Inputs_Fed < options_.Keys) Run_Program_Once();
+        } catch (const Soak_Fault& fault) {
+            report_.Fault = Replay_Text(fault.What);
+        }
+        return report_;
+    }
+
+private:
+    // A fresh console each run: a scheme, a display and a mouse chosen at random, and a
+    // clock that may be about to cross midnight.
+    void Run_Program_Once() {
+        static const std::array<std::vector<std::string>, 4> Parameters = {
+            {{}, {"m"}, {"M"}, {"mono"}}};
+        const int scheme = random_.Below(8);
+        Virtual_Console console(scheme < 4 ? Parameters[0]
+                                           : Parameters[static_cast<std::size_t>(scheme - 4)]);
+        if (random_.Below(8) == 0) console.Set_Video_Mode_Found(platform::Monochrome_Text_Mode);
+        console.Set_Mouse_Installed(random_.Below(6) != 0);
+        console.Set_Clock({1998 + random_.Below(30), random_.Between(1, 12), random_.Between(1, 28),
+                           0, random_.Below(24), random_.Below(60), random_.Below(60), 0});
+        const int viewer_status =
+            std::array{-1, 0, 139}[static_cast<std::size_t>(random_.Below(3))];
+        console.Program_Runner = [viewer_status](const std::string&, const std::string&) {
+            return viewer_status;
+        };
+        // A click is let go during the repeat pause that follows the press.
+        console.On_Show = [this](const Virtual_Console&) {
+            if (held_button_ >= 0) {
+                console_->Release_Button(held_button_);
+                held_button_ = -1;
+            }
+        };
+        console_ = &console;
+        held_button_ = -1;
+        pending_.clear();
+        platform::Install(console);
+        ++report_.Program_Runs;
+        console.Then([this](Virtual_Console& c) { At_Wait(c); });
+        try {
+            app::Run_Program();
+        } catch (const platform::Exit_Called& exit) {
+            Expect(exit.Code == 0, [&] {
+                return Named("the program ended with exit code ", exit.Code) + ": " + exit.Message;
+            });
+            Expect(quit_question_answered_yes_, [] {
+                return std::string("the program ended without the quit question answered Y");
+            });
+        } catch (const platform::Script_Ended&) {
+            Expect(report_.Inputs_Fed >= options_.Keys,
+                   [] { return std::string("the program stopped asking for input"); });
+        } catch (const Soak_Fault&) {
+            throw;
+        } catch (const std::exception& error) {
+            throw Soak_Fault{std::string("the program threw: ") + error.what()};
+        }
+        console_ = nullptr;
+    }
+
+    // Runs whenever the program waits for input: check, then feed one input.
+    void At_Wait(Virtual_Console& c) {
+        quit_question_answered_yes_ = false;
+        last_screen_ = c.Video;
+        Check_Race(app::Race);
+        Check_Screen(c);
+        const std::string where = Screen_Name(c);
+        ++report_.Waits_By_Screen[Bare_Backdrop(c) ? "menu" : where];
+        const int runners = app::Race.Details.Field_Size;
+        if (runners > report_.Most_Runners) report_.Most_Runners = runners;
+        if (where == "result window" && runners >= 2 && !counted_result_) {
+            ++report_.Analyses_With_Runners;
+        }
+        counted_result_ = where == "result window";
+
+        if (report_.Inputs_Fed >= options_.Keys) return; // the script ends here
+        if (pending_.empty()) Draw_Inputs(random_, pending_);
+        const Input input = pending_.front();
+        pending_.pop_front();
+        Feed(c, input);
+        quit_question_answered_yes_ = where == "quit question" && input.What == Input::Kind::Byte &&
+                                      (input.A == 'y' || input.A == 'Y');
+        c.Advance_Clock(random_.Below(700));
+        c.Then([this](Virtual_Console& next) { At_Wait(next); });
+    }
+
+    void Feed(Virtual_Console& c, const Input& input) {
+        switch (input.What) {
+        case Input::Kind::Byte:
+            c.Byte(static_cast<std::uint8_t>(input.A));
+            break;
+        case Input::Kind::Scan:
+            c.Scan(static_cast<std::uint8_t>(input.A));
+            break;
+        case Input::Kind::Move:
+            c.Move_Mouse(input.A, input.B);
+            break;
+        case Input::Kind::Click:
+            c.Press_Button(input.A);
+            held_button_ = input.A;
+            break;
+        }
+        ++report_.Inputs_Fed;
+        recent_.push_back(input.Describe());
+        if (recent_.size() > 40) recent_.pop_front();
+    }
+
+    std::string Replay_Text(const std::string& what) const {
+        std::ostringstream out;
+        out << what << "\n  after input " << report_.Inputs_Fed << " of the run with seed "
+            << options_.Seed << " (program run " << report_.Program_Runs << ")\n  the last inputs:";
+        for (const auto& input : recent_) out << ' ' << input << ',';
+        Virtual_Console shown;
+        shown.Video = last_screen_;
+        out << "\n  the screen at the last wait:\n" << shown.Screen_Text();
+        return out.str();
+    }
+
+    Soak_Options options_;
+    Random random_;
+    Soak_Report report_;
+    Virtual_Console* console_ = nullptr;
+    int held_button_ = -1;
+    std::deque<Input> pending_;
+    std::deque<std::string> recent_;
+    platform::Video_Memory last_screen_{};
+    bool quit_question_answered_yes_ = false;
+    bool counted_result_ = false;
+};
+
+} // namespace
+
+Soak_Report Run_Soak(const Soak_Options& options) {
+    return Soak(options).Run();
+}
+
+std::string Describe(const Soak_Report& report) {
+    std::ostringstream out;
+    out << report.Inputs_Fed << " inputs in " << report.Program_Runs
+        << " program runs; most runners " << report.Most_Runners << "; "
+        << report.Analyses_With_Runners << " analyses of a race with runners\n  waits:";
+    for (const auto& [screen, count] : report.Waits_By_Screen)
+        out << ' ' << screen << ' ' << count << ',';
+    return out.str();
+}
+
+} // namespace soak
