@@ -1,0 +1,132 @@
+#!/usr/bin/env python3
+"""A whole race through the real program in tmux at 80 x 25, typed with real keys: Race >
+New race, the race details, the runner names, the form of every runner, F10 and the advice
+window, Analysis from the menu that comes back with it highlighted, and the two top-rated
+horses read from the result window. Every wait is for what the screen shows.
+
+The program's path comes in FURLONIX_PROGRAM.
+"""
+
+import os
+import shlex
+import shutil
+import sys
+import tempfile
+import time
+import unittest
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from test_terminal import LONE_ESC_PAUSE, Tmux, at, parse_cells  # noqa: E402
+
+PROGRAM = os.environ.get("FURLONIX_PROGRAM", "")
+
+# Flat, good going, no handicap, four runners. Each form lists what is typed into its
+# fifteen fields in order ("" keeps what the field shows).
+#
+# Worked by hand from the rating rules:
+# Red Rum: P1 12000, 10 ran, going 3, 1st: factor 1900 x weight 35 -> 66. P2 8000, 12 ran,
+#   going 4, 2nd: 1834 x 27 -> 49. P3 5000, 8 ran, going 2, 3rd: 1625 x 20 -> 32.
+#   Improving (32 < 49 < 66): 10, + (66 + 49) div 2 = 67; course winner + 5 = 72; a win on
+#   the race's going + 5 = 77.
+# Arkle: P1 3000, 6 ran, going 5, 2nd: 1667 x 20 -> 33. P2 15000, 16 ran, fell (0 counts
+#   as 16th): 1000 x 17 -> 17. P3 9000, 9 ran, going 3, 1st: 1889 x 30 -> 56.
+#   Not improving; S1 33 < S3 56 leaves S1 out: (17 + 56) div 2 = 36; flat and 30 days
+#   off: - 5 = 31; distance winner + 5 = 36; the P3 win on going 3: + 5 = 41.
+# Shergar: P1 2000, 5 ran, going 1, 4th: 1200 x 5 -> 6, no other race: 6; course and
+#   distance winner (typed in lower case) + 10 = 16.
+# Nijinsky: P1 1000, 4 ran, going 3, 4th: 1000 x 5 -> 5; nothing else: 5.
+# Top two: Red Rum 77, Arkle 41.
+HEADER = ["Chester", "y", "3", "2:30", "n", "4"]
+FORMS = [
+    ("Red Rum", ["14", "Y", "N", "12000", "10", "3", "1", "8000", "12", "4", "2",
+                 "5000", "8", "2", "3"]),
+    ("Arkle", ["30", "", "Y", "3000", "6", "5", "2", "15000", "16", "3", "0",
+               "9000", "9", "3", "1"]),
+    ("Shergar", ["7", "y", "y", "2000", "5", "1", "4", "", "", "", "", "", "", "", ""]),
+    ("Nijinsky", ["", "", "", "1000", "4", "3", "4", "", "", "", "", "", "", "", ""]),
+]
+
+
+class Whole_Race(unittest.TestCase):
+    def setUp(self):
+        self.directory = tempfile.mkdtemp(prefix="furlonix-race-")
+        self.addCleanup(shutil.rmtree, self.directory, True)
+        command = f"{shlex.quote(PROGRAM)}; echo STATUS=$?; exec sleep 1000000"
+        self.tmux = Tmux(command, cwd=self.directory)
+        self.addCleanup(self.tmux.kill)
+        self.tmux.wait_text("Furlonix v5")
+
+    def fields(self, texts):
+        """Types each text and Tab after it, the last one followed by F10 instead."""
+        for i, text in enumerate(texts):
+            if text:
+                self.tmux.send_text(text)
+            self.tmux.send("F10" if i == len(texts) - 1 else "Tab")
+
+    def lone_esc(self):
+        self.tmux.send("Escape")
+        time.sleep(LONE_ESC_PAUSE)
+
+    def list_row(self, screen, runner):
+        """The text column of runner's row in the list (the list is never scrolled here)."""
+        return screen.split("\n")[9 + runner][7:42].rstrip()
+
+    def test_a_race_of_four_runners_from_new_race_to_the_top_two(self):
+        self.tmux.send("r", "n")
+        self.tmux.wait_text("Input Race Data")
+        self.fields(HEADER)
+        self.tmux.wait_text("Enter the names of the horses.")
+        self.fields([name for name, _ in FORMS])
+        screen = self.tmux.wait_text("Use Cursor Keys and press")
+        self.assertEqual([self.list_row(screen, r) for r in range(1, 5)],
+                         ["Red Rum", "Arkle", "Shergar", "Nijinsky"])
+
+        # Esc is ignored in the list: the bar stays on runner 1 and no form opens.
+        self.lone_esc()
+        self.tmux.send("Down")
+        self.tmux.wait_for(lambda s: s.split("\n")[11][4] == "►", "the bar on runner 2")
+        self.tmux.send("Up")
+        self.tmux.wait_for(lambda s: s.split("\n")[10][4] == "►", "the bar back on runner 1")
+
+        for runner, (name, texts) in enumerate(FORMS, start=1):
+            self.tmux.send(*(["Down"] * (runner - 1)), "Enter")
+            self.tmux.wait_text(f" 2:30 Enter the form for:- {name} ")
+            if runner == 1:
+                # Esc asks; any key but Y goes on with the form.
+                self.lone_esc()
+                self.tmux.wait_text("Do you want to stop filling this in?")
+                self.tmux.send("n")
+                self.tmux.wait_for(lambda s: "stop filling" not in s, "the question to close")
+            self.fields(texts)
+            screen = self.tmux.wait_for(
+                lambda s: "Use Cursor Keys and press" in s and self.list_row(s, runner) == f"{name} -Done",
+                f"{name} marked done")
+
+        self.assertEqual([self.list_row(screen, r) for r in range(1, 5)],
+                         [f"{name} -Done" for name, _ in FORMS])
+        self.tmux.send("F10")
+        self.tmux.wait_text("Analysis from the menu.")
+        self.tmux.send("x")
+        self.tmux.wait_for(lambda s: "Analysis from the menu." not in s and "Use Cursor Keys" not in s,
+                           "the menu again")
+        cells = parse_cells(self.tmux.capture(escapes=True))
+        # Analysis highlighted: DOS yellow on red, bright yellow on ANSI red after the swap.
+        self.assertEqual((at(cells, 17, 2).fg, at(cells, 17, 2).bg), (11, 1))
+
+        self.tmux.send("Enter")
+        screen = self.tmux.wait_text("Top Two rated horses:-")
+        rows = screen.split("\n")
+        self.assertEqual(rows[10][20:59].strip(), "Chester - 2:30")
+        self.assertEqual(rows[12][21:58].rstrip(), "Red Rum 77")
+        self.assertEqual(rows[13][21:58].rstrip(), "Arkle 41")
+
+        self.tmux.send("x")
+        self.tmux.wait_for(lambda s: "Top Two" not in s, "the result window to close")
+        self.lone_esc()
+        self.tmux.wait_text("Do you really want to quit?")
+        self.tmux.send("y")
+        self.assertIn("STATUS=0", self.tmux.wait_text("STATUS="))
+
+
+if __name__ == "__main__":
+    sys.exit(0 if unittest.main(exit=False, verbosity=2).result.wasSuccessful() else 1)
