@@ -46,6 +46,7 @@ struct Form_Field {
     const char* Picture; // empty: the kind's default digit positions
     std::int32_t Minimum, Maximum;
     std::uint16_t Own_Options; // set with Set_Field_Options; Own_Options_None: the defaults
+    const char* Allowed_Keys;  // with the own options; nullptr: no set
 };
 
 constexpr std::uint16_t Yes_No_Options = fields::Clear_On_First_Key;
@@ -54,21 +55,21 @@ constexpr std::uint16_t Going_Result_Options = fields::Right_Aligned + fields::C
 // The fields by id (1 first). Each leads up and left to the one before it and down and
 // right to the one after it, round the cycle 1..15.
 constexpr std::array<Form_Field, Form_Field_Count> Form_Fields = {{
-    {Form_Part::Days_Since_Run, 0, 56, 10, "####", 0, 0, Own_Options_None},
-    {Form_Part::Course_Winner, 0, 42, 12, "@", 0, 0, Yes_No_Options},
-    {Form_Part::Distance_Winner, 0, 64, 12, "@", 0, 0, Yes_No_Options},
-    {Form_Part::Value, 1, 39, 15, "######", 0, 0, Own_Options_None},
-    {Form_Part::Runners, 1, 49, 15, "", 2, 40, Own_Options_None},
-    {Form_Part::Going, 1, 59, 15, "#", 1, 6, Going_Result_Options},
-    {Form_Part::Result, 1, 67, 15, "", 0, 40, Going_Result_Options},
-    {Form_Part::Value, 2, 39, 16, "######", 0, 0, Own_Options_None},
-    {Form_Part::Runners, 2, 49, 16, "", 2, 40, Own_Options_None},
-    {Form_Part::Going, 2, 59, 16, "#", 1, 6, Going_Result_Options},
-    {Form_Part::Result, 2, 67, 16, "", 0, 40, Going_Result_Options},
-    {Form_Part::Value, 3, 39, 17, "######", 0, 0, Own_Options_None},
-    {Form_Part::Runners, 3, 49, 17, "", 2, 40, Own_Options_None},
-    {Form_Part::Going, 3, 59, 17, "#", 1, 6, Going_Result_Options},
-    {Form_Part::Result, 3, 67, 17, "", 0, 40, Going_Result_Options},
+    {Form_Part::Days_Since_Run, 0, 56, 10, "####", 0, 0, Own_Options_None, nullptr},
+    {Form_Part::Course_Winner, 0, 42, 12, "@", 0, 0, Yes_No_Options, "NYny"},
+    {Form_Part::Distance_Winner, 0, 64, 12, "@", 0, 0, Yes_No_Options, "NYny"},
+    {Form_Part::Value, 1, 39, 15, "######", 0, 0, Own_Options_None, nullptr},
+    {Form_Part::Runners, 1, 49, 15, "", 2, 40, Own_Options_None, nullptr},
+    {Form_Part::Going, 1, 59, 15, "#", 1, 6, Going_Result_Options, nullptr},
+    {Form_Part::Result, 1, 67, 15, "", 0, 40, Going_Result_Options, nullptr},
+    {Form_Part::Value, 2, 39, 16, "######", 0, 0, Own_Options_None, nullptr},
+    {Form_Part::Runners, 2, 49, 16, "", 2, 40, Own_Options_None, nullptr},
+    {Form_Part::Going, 2, 59, 16, "#", 1, 6, Going_Result_Options, nullptr},
+    {Form_Part::Result, 2, 67, 16, "", 0, 40, Going_Result_Options, nullptr},
+    {Form_Part::Value, 3, 39, 17, "######", 0, 0, Own_Options_None, nullptr},
+    {Form_Part::Runners, 3, 49, 17, "", 2, 40, Own_Options_None, nullptr},
+    {Form_Part::Going, 3, 59, 17, "#", 1, 6, Going_Result_Options, nullptr},
+    {Form_Part::Result, 3, 67, 17, "", 0, 40, Going_Result_Options, nullptr},
 }};
 
 constexpr const char* Going_Help =
@@ -186,10 +187,9 @@ void Add_Form_Fields(Runner_Form& form) {
         const int next = id == Form_Field_Count ? 1 : id + 1;
         fields::Add_Field(id, previous, next, previous, next, field.Column, field.Row);
         if (field.Own_Options != Own_Options_None) {
-            const bool yes_no =
-                field.Part == Form_Part::Course_Winner || field.Part == Form_Part::Distance_Winner;
             fields::Set_Field_Options(id, field.Own_Options,
-                                      yes_no ? fields::Key_Set_Of("NYny") : fields::No_Set());
+                                      field.Allowed_Keys ? fields::Key_Set_Of(field.Allowed_Keys)
+                                                         : fields::No_Set());
         }
         Bind_Field(id, field, form);
     }

@@ -156,8 +156,14 @@ TEST_F(Form_Entry_Test, List_Beside_The_Help_Window_Ignores_Esc_And_Ends_With_F1
         EXPECT_EQ(screen::State.Window_Count(), 1);
         c.Key(keys::Key_Esc);
     });
+    // Esc and then the right button leave the list as it was: the bar on runner 1, no
+    // new window.
+    console.Then([this](Virtual_Console& c) {
+        EXPECT_EQ(c.Text(4, 11, 41), "│►  " + Shown("Red Rum      ") + "◄│");
+        EXPECT_EQ(screen::State.Window_Count(), 1);
+        Click_Right_Button();
+    });
     console.Then([](Virtual_Console& c) {
-        // Esc left the list as it was: still the list, the bar on runner 1, no new window.
         EXPECT_EQ(c.Text(4, 11, 41), "│►  " + Shown("Red Rum      ") + "◄│");
         EXPECT_EQ(screen::State.Window_Count(), 1);
         c.Key(keys::Key_F10);
