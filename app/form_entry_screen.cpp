@@ -94,24 +94,29 @@ constexpr std::array<Placed_Text, 7> Form_Labels = {{
     {16, 17, "3rd Most Recent Race:"},
 }};
 
+struct Centred_Line {
+    int Row;
+    const char* Text;
+};
+
 // Rows of the help window, centred between columns 49 and 77.
-constexpr std::array<Placed_Text, 7> Help_Lines = {{
-    {0, 11, " Use Cursor Keys and press "},
-    {0, 12, " Enter to select the horse "},
-    {0, 13, " to analyse, "},
-    {0, 15, " Press F10 when analysis "},
-    {0, 16, " is complete. "},
-    {0, 18, " 'Done' = Analysis has "},
-    {0, 19, " been done for that horse "},
+constexpr std::array<Centred_Line, 7> Help_Lines = {{
+    {11, " Use Cursor Keys and press "},
+    {12, " Enter to select the horse "},
+    {13, " to analyse, "},
+    {15, " Press F10 when analysis "},
+    {16, " is complete. "},
+    {18, " 'Done' = Analysis has "},
+    {19, " been done for that horse "},
 }};
 
 // Rows of the advice window, centred between columns 24 and 55.
-constexpr std::array<Placed_Text, 5> Advice_Lines = {{
-    {0, 15, " If you have entered data"},
-    {0, 16, " for all the horses you  "},
-    {0, 17, " want to analyse, choose "},
-    {0, 18, " Analysis from the menu. "},
-    {0, 20, " Press any key to continue ..."},
+constexpr std::array<Centred_Line, 5> Advice_Lines = {{
+    {15, " If you have entered data"},
+    {16, " for all the horses you  "},
+    {17, " want to analyse, choose "},
+    {18, " Analysis from the menu. "},
+    {20, " Press any key to continue ..."},
 }};
 
 constexpr const char* Done_Mark = " -Done";
