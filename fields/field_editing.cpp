@@ -285,9 +285,12 @@ void Draw_Field(int id, bool as_current) {
 }
 
 void Clear_Field(int id) {
-    Field_Record& field = Table().Field(id);
-    field.Text = std::string_view{};
+    Empty_Field_Text(id);
     Store_Field(id);
+}
+
+void Empty_Field_Text(int id) {
+    Table().Field(id).Text = std::string_view{};
     Cursor_To_End(id);
 }
 
@@ -371,7 +374,10 @@ void Type_Char(std::uint8_t key) {
     if (Is_Given(field.Excluded_Keys) && field.Excluded_Keys.test(key)) return;
     if (!Accepts(placeholder, key)) return Error_Beep();
     if (State.First_Key) {
-        if (field.Clear_On_First_Key) Clear_Field(table.Current);
+        // Only the text is emptied: the variable keeps its value until the new one is
+        // stored, so a form abandoned now, or Esc at a refusal, brings the old value back
+        // rather than an empty one.
+        if (field.Clear_On_First_Key) Empty_Field_Text(table.Current);
         State.First_Key = false;
     }
     if (table.Insert_Mode) {

@@ -462,6 +462,48 @@ TEST_F(Fields, A_Value_Out_Of_Range_Is_Refused_And_Esc_At_The_Message_Restores_I
     }
 }
 
+// The first key of a clearing field empties what is shown, not the variable: the old
+// value must survive a refusal closed with Esc and a form abandoned mid-typing.
+TEST_F(Fields, A_Clearing_Field_Keeps_Its_Variable_Until_A_Value_Is_Stored) {
+    {
+        std::uint8_t going = 3;
+        fields::Create_Fields(1);
+        fields::Add_Field(1, 0, 0, 0, 0, X, Y);
+        fields::Add_Byte_Field(1, going, "#", 1, 6);
+        fields::Set_Field_Options(1, fields::Clear_On_First_Key);
+        console.Type("7");
+        console.Key(k::Key_Enter);
+        At_Message([](Virtual_Console&) {}, k::Key_Esc);
+        console.Then([&](Virtual_Console& vc) {
+            EXPECT_EQ(vc.Text(X, Y, 1), "3");
+            EXPECT_EQ(going, 3);
+            vc.Key(k::Key_Esc);
+        });
+        Run();
+        EXPECT_EQ(going, 3);
+        fields::Dispose_fields();
+    }
+    {
+        support::Bounded_String<1> flat = "y";
+        fields::Create_Fields(1);
+        fields::Add_Field(1, 0, 0, 0, 0, X, Y);
+        fields::Add_Text_Field(1, flat, "*");
+        fields::Set_Field_Options(1, fields::Clear_On_First_Key);
+        fields::Set_Key_Hook([](std::uint8_t& key, std::uint8_t&, std::uint8_t& action) {
+            if (key == k::Key_Esc) action = fields::Abandon_Form;
+        });
+        console.Type("n");
+        console.Then([&](Virtual_Console& vc) {
+            EXPECT_EQ(vc.Text(X, Y, 1), "n");
+            EXPECT_EQ(flat, "y");
+            vc.Key(k::Key_Esc);
+        });
+        Run();
+        EXPECT_EQ(flat, "y");
+        fields::Dispose_fields();
+    }
+}
+
 TEST_F(Fields, Empty_And_Unreadable_Numbers_Get_Their_Messages) {
     struct Case {
         const char* Name;
