@@ -16,7 +16,8 @@ import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from test_terminal import LONE_ESC_PAUSE, WAIT_SECONDS, Tmux, at, parse_cells  # noqa: E402
+from test_terminal import (LONE_ESC_PAUSE, WAIT_SECONDS, Tmux, at,  # noqa: E402
+                           expect_terminal_restored, parse_cells)
 
 PROGRAM = os.environ.get("FURLONIX_PROGRAM", "")
 TIME = re.compile(r"(\d{1,2}):(\d\d):(\d\d) ([ap])\.m\.")
@@ -47,16 +48,7 @@ class Program_Test(unittest.TestCase):
         return self.tmux.wait_text("STATUS=")
 
     def expect_terminal_restored(self):
-        after = os.path.join(self.directory, "after")
-        deadline = time.monotonic() + WAIT_SECONDS
-        while not (os.path.exists(after) and os.path.getsize(after) > 0):
-            self.assertLess(time.monotonic(), deadline, "no stty reading after the exit")
-            time.sleep(0.05)
-        with open(os.path.join(self.directory, "before")) as before, open(after) as now:
-            self.assertEqual(now.read(), before.read(), "stty settings")
-        for name, expected in (("alternate_on", "0"), ("cursor_flag", "1"), ("mouse_any_flag", "0"),
-                               ("mouse_sgr_flag", "0")):
-            self.assertEqual(self.tmux.flag(name), expected, name)
+        expect_terminal_restored(self, self.tmux, self.directory)
 
 
 class Start_Up(Program_Test):

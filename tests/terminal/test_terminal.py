@@ -164,6 +164,23 @@ def at(cells, column, row):
     return cells[row - 1][column - 1]
 
 
+def expect_terminal_restored(test, tmux, directory):
+    """The shell's `stty -a` after the run (in directory/after) equals the one before it
+    (directory/before), and tmux sees the main screen, a visible cursor and no mouse or
+    keypad modes left on."""
+    after = os.path.join(directory, "after")
+    deadline = time.monotonic() + WAIT_SECONDS
+    while not (os.path.exists(after) and os.path.getsize(after) > 0):
+        test.assertLess(time.monotonic(), deadline, "no stty reading after the exit")
+        time.sleep(0.05)
+    with open(os.path.join(directory, "before")) as before, open(after) as now:
+        test.assertEqual(now.read(), before.read(), "stty settings")
+    for name, expected in (("alternate_on", "0"), ("cursor_flag", "1"), ("mouse_any_flag", "0"),
+                           ("mouse_sgr_flag", "0"), ("keypad_flag", "0"),
+                           ("keypad_cursor_flag", "0"), ("wrap_flag", "1")):
+        test.assertEqual(tmux.flag(name), expected, name)
+
+
 class Fixture_Test(unittest.TestCase):
     """Starts the fixture under sh in a fresh tmux; the shell reports the exit status."""
 
@@ -335,17 +352,7 @@ class Ways_Out(Fixture_Test):
     """After every way out the terminal is as the shell had it."""
 
     def expect_terminal_restored(self):
-        after = os.path.join(self.directory, "after")
-        deadline = time.monotonic() + WAIT_SECONDS
-        while not (os.path.exists(after) and os.path.getsize(after) > 0):
-            self.assertLess(time.monotonic(), deadline, "no stty reading after the exit")
-            time.sleep(0.05)
-        with open(os.path.join(self.directory, "before")) as before, open(after) as now:
-            self.assertEqual(now.read(), before.read(), "stty settings")
-        for name, expected in (("alternate_on", "0"), ("cursor_flag", "1"), ("mouse_any_flag", "0"),
-                               ("mouse_sgr_flag", "0"), ("keypad_flag", "0"),
-                               ("keypad_cursor_flag", "0"), ("wrap_flag", "1")):
-            self.assertEqual(self.tmux.flag(name), expected, name)
+        expect_terminal_restored(self, self.tmux, self.directory)
 
     def test_normal_end(self):
         self.start()
