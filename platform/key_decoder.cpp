@@ -199,11 +199,15 @@ std::optional<std::vector<int>> Numbers_Of(std::string_view parameters) {
 // With timed_out set, nothing more is coming and every start is resolved.
 class Parser {
 public:
-    Parser(std::deque<Input_Event>& events, bool& pasting, bool& paste_after_cr)
-        : events_(events), pasting_(pasting), paste_after_cr_(paste_after_cr) {}
+    Parser(std::deque<Input_Event>& events, bool& pasting, bool& paste_after_cr, bool& discarding)
+        : events_(events), pasting_(pasting), paste_after_cr_(paste_after_cr),
+          discarding_(discarding) {}
 
     std::size_t One(std::string_view b, bool timed_out) {
         if (pasting_) return Paste(b);
+        if (discarding_) {
+            if (const std::size_t used = Discard(b); used > 0 || discarding_) return used;
+        }
         const auto c = static_cast<unsigned char>(b[0]);
         if (c == Esc) return Escape(b, timed_out);
         if (c >= 0x80) return Utf8(b, timed_out);
@@ -306,10 +310,12 @@ private:
         const std::size_t parameters_end = i;
         // rxvt ends shifted keys with '$', which the grammar calls an intermediate byte.
         while (i < size && b[i] >= 0x20 && b[i] <= 0x2F && b[i] != '$') ++i;
-        if (i == size) return timed_out || size > Longest_Sequence ? size : 0;
+        if (i == size) return timed_out ? size : Too_Long(size);
         const auto final = static_cast<unsigned char>(b[i]);
         if ((final < 0x40 || final > 0x7E) && final != '$') return i; // broken off: drop it
-        if (i == parameters_end) Csi_Sequence(b.substr(2, parameters_end - 2), final, alt);
+        // Dropped whole when too long, as it is when its final comes in a later read.
+        if (i == parameters_end && i < Longest_Sequence)
+            Csi_Sequence(b.substr(2, parameters_end - 2), final, alt);
         return i + 1;
     }
 
@@ -382,13 +388,14 @@ private:
         }
         std::size_t i = 2;
         while (i < size && ((b[i] >= '0' && b[i] <= '9') || b[i] == ';')) ++i;
-        if (i == size) return timed_out || size > Longest_Sequence ? size : 0;
+        if (i == size) return timed_out ? size : Too_Long(size);
         const auto final = static_cast<unsigned char>(b[i]);
         if (final < 0x20 || final > 0x7E) {
             if (i > 2) return i; // broken off: drop it
             alt_o();             // Esc O was Alt-O after all; the byte is a key of its own
             return 2;
         }
+        if (i >= Longest_Sequence) return i + 1;
         const auto numbers = Numbers_Of(b.substr(2, i - 2));
         Modifiers held = Modifiers_Of(numbers ? numbers->back() : 1);
         held.Alt = held.Alt || alt;
@@ -400,6 +407,25 @@ private:
             Extended(Scan_Of(key->Key, held));
         }
         return i + 1;
+    }
+
+    // A sequence still without its final: waits for more (0), or once it is too long to be
+    // a key, is dropped with the rest of it still to come, so its tail never types.
+    std::size_t Too_Long(std::size_t size) {
+        if (size <= Longest_Sequence) return 0;
+        discarding_ = true;
+        return size;
+    }
+
+    // The rest of a sequence dropped for its length: parameter and intermediate bytes, then
+    // its final byte. Anything else ends it and is read as usual.
+    std::size_t Discard(std::string_view b) {
+        std::size_t i = 0;
+        while (i < b.size() && b[i] >= 0x20 && b[i] <= 0x3F) ++i;
+        if (i == b.size()) return i;
+        discarding_ = false;
+        const auto c = static_cast<unsigned char>(b[i]);
+        return c >= 0x40 && c <= 0x7E ? i + 1 : i;
     }
 
     // SGR mouse report: ESC [ < code ; column ; row, M for press or motion, m for release.
@@ -506,6 +532,7 @@ private:
     std::deque<Input_Event>& events_;
     bool& pasting_;
     bool& paste_after_cr_;
+    bool& discarding_;
 };
 
 } // namespace
@@ -526,14 +553,16 @@ void Key_Decoder::Tick(int elapsed_ms) {
         pending_.clear(); // at most a broken end marker
         return;
     }
-    if (pending_.empty()) return;
+    if (pending_.empty() && !discarding_) return;
     quiet_ms_ += elapsed_ms;
-    if (quiet_ms_ >= Lone_Escape_Ms) Decode(true);
+    if (quiet_ms_ < Lone_Escape_Ms) return;
+    discarding_ = false; // keys typed after a pause are keys again
+    Decode(true);
 }
 
 int Key_Decoder::Ms_Until_Timeout() const {
     if (pasting_) return std::max(0, Paste_Silence_Ms - quiet_ms_);
-    if (pending_.empty()) return -1;
+    if (pending_.empty() && !discarding_) return -1;
     return std::max(0, Lone_Escape_Ms - quiet_ms_);
 }
 
@@ -543,6 +572,7 @@ void Key_Decoder::Reset() {
     quiet_ms_ = 0;
     pasting_ = false;
     paste_after_cr_ = false;
+    discarding_ = false;
 }
 
 Input_Event Key_Decoder::Take() {
@@ -552,7 +582,7 @@ Input_Event Key_Decoder::Take() {
 }
 
 void Key_Decoder::Decode(bool timed_out) {
-    Parser parser(events_, pasting_, paste_after_cr_);
+    Parser parser(events_, pasting_, paste_after_cr_, discarding_);
     while (!pending_.empty()) {
         const std::size_t used = parser.One(pending_, timed_out && !pasting_);
         if (used == 0) break;

@@ -56,6 +56,8 @@ private:
     int quiet_ms_ = 0;    // time since the last byte arrived
     bool pasting_ = false;
     bool paste_after_cr_ = false;
+    bool discarding_ = false; // inside a sequence dropped for its length, until its final
+
     std::deque<Input_Event> events_;
 };
 

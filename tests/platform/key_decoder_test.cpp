@@ -255,6 +255,10 @@ const std::vector<Sequence_Case> Sequences = {
     {"any", "\x1bO~", {}},
     {"any", "\x1b[1:2A", {}},
     {"any", "\x1b[12\x01", {Key(1)}}, // broken off by a control byte
+    // Too long to be a key: dropped whole, however the reads cut it, up to its final.
+    {"any", "\x1b[" + std::string(70, '1') + ";5Ax", {Key('x')}},
+    {"any", "\x1b\x1b[" + std::string(70, ';') + "Dx", {Key('x')}},
+    {"any", "\x1bO" + std::string(70, '5') + "Px", {Key('x')}},
 };
 
 TEST(Key_Decoder, Every_Sequence_Decodes_Alike_Whole_Byte_By_Byte_And_Split_Anywhere) {
@@ -315,6 +319,18 @@ TEST(Key_Decoder, An_Unfinished_Sequence_That_Times_Out_Types_Nothing) {
     EXPECT_FALSE(decoder.Has_Event());
     decoder.Feed("5D");
     EXPECT_EQ(Take_All(decoder), (std::vector<std::string>{Key('5'), Key('D')}));
+}
+
+TEST(Key_Decoder, After_A_Sequence_Dropped_For_Its_Length_A_Pause_Makes_Keys_Keys_Again) {
+    Key_Decoder decoder;
+    decoder.Feed("\x1b[" + std::string(70, '1'));
+    decoder.Feed("11");
+    EXPECT_FALSE(decoder.Has_Event());
+    EXPECT_EQ(decoder.Ms_Until_Timeout(), Key_Decoder::Lone_Escape_Ms);
+    decoder.Tick(Key_Decoder::Lone_Escape_Ms);
+    EXPECT_EQ(decoder.Ms_Until_Timeout(), -1);
+    decoder.Feed("12");
+    EXPECT_EQ(Take_All(decoder), (std::vector<std::string>{Key('1'), Key('2')}));
 }
 
 TEST(Key_Decoder, A_Paste_Without_Its_End_Marker_Ends_After_A_Second_Of_Silence) {

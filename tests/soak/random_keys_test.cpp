@@ -24,7 +24,7 @@ TEST(Soak, Random_Keys_Keep_Every_Invariant_Through_Every_Screen) {
     const soak::Soak_Report report = soak::Run_Soak(options);
     std::cout << soak::Describe(report) << std::endl;
 
-    EXPECT_EQ(report.Fault, "");
+    EXPECT_TRUE(report.Fault.empty()) << report.Fault;
     EXPECT_EQ(report.Inputs_Fed, options.Keys);
     // The run must reach the deep screens, or it proves little about them.
     for (const char* screen : {"menu", "race details", "quit question", "result window"})

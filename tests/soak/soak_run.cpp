@@ -18,6 +18,7 @@
 #include "keys/key_codes.hpp"
 #include "platform/virtual_console.hpp"
 #include "screen/screen.hpp"
+#include "tests/soak/invariants.hpp"
 
 namespace soak {
 
@@ -217,10 +218,6 @@ void Draw_Inputs(Random& random, std::deque<Input>& out) {
     }
 }
 
-struct Soak_Fault {
-    std::string What;
-};
-
 // Where the program waits, by a text on one row of the screen; the first that matches
 // names it.
 struct Screen_Sign {
@@ -250,107 +247,6 @@ std::string Screen_Name(const Virtual_Console& c) {
     return "other";
 }
 
-// The menu waits on a fresh backdrop when nothing but the shading stands below the
-// drop-downs: every command's window reaches row 9 or below.
-bool Bare_Backdrop(const Virtual_Console& c) {
-    for (int row = 9; row <= 24; ++row) {
-        for (int column = 3; column <= 78; ++column) {
-            if (c.Char(column, row) != 178) return false;
-        }
-    }
-    return true;
-}
-
-// The message is built only when the check fails: the checks run at every wait.
-template <typename Message> void Expect(bool holds, Message&& message) {
-    if (!holds) throw Soak_Fault{message()};
-}
-
-template <typename Text, typename Name> void Check_Text(const Text& text, Name&& name) {
-    Expect(text.size() <= text.capacity(), [&] {
-        return name() + " is " + std::to_string(text.size()) + " long, beyond its " +
-               std::to_string(text.capacity());
-    });
-    // An escape byte in a text would be a terminal sequence typed into a field.
-    Expect(text.view().find('\x1b') == std::string_view::npos,
-           [&] { return name() + " holds an escape byte"; });
-}
-
-bool Yes_No_Or_Empty(const app::Yes_No& answer) {
-    return answer.empty() || std::string_view("YNyn").find(answer.view()[0]) != std::string::npos;
-}
-
-std::string Named(const char* what, int number) {
-    return what + std::to_string(number);
-}
-
-void Check_Race(const app::Race_Record& race) {
-    const auto& details = race.Details;
-    Check_Text(details.Meeting, [] { return std::string("Meeting"); });
-    Check_Text(details.Flat, [] { return std::string("Flat"); });
-    Check_Text(details.Race_Time, [] { return std::string("Race_Time"); });
-    Check_Text(details.Handicap, [] { return std::string("Handicap"); });
-    Expect(Yes_No_Or_Empty(details.Flat) && Yes_No_Or_Empty(details.Handicap), [&] {
-        return "Flat or Handicap is neither Y nor N: " + std::string(details.Flat) + "/" +
-               std::string(details.Handicap);
-    });
-    Expect(details.Going <= 6, [&] { return Named("the race's Going is ", details.Going); });
-    const int n = details.Field_Size;
-    Expect(n == 0 || (n >= 2 && n <= app::Max_Runners), [&] { return Named("Field_Size is ", n); });
-
-    bool results_within_runners = true;
-    for (int i = 1; i <= app::Max_Runners; ++i) {
-        const auto slot = [i](const char* what) { return Named(what, i); };
-        Check_Text(race.Runner_Names[i], [&] { return slot("the name of runner "); });
-        Check_Text(race.Pick_Texts[i], [&] { return slot("the pick-list text of runner "); });
-        Check_Text(race.Sorted_Names[i], [&] { return slot("sorted name "); });
-        const auto& form = race.Runner_Form[i];
-        Check_Text(form.Course_Winner, [&] { return slot("Course_Winner of runner "); });
-        Check_Text(form.Distance_Winner, [&] { return slot("Distance_Winner of runner "); });
-        Expect(Yes_No_Or_Empty(form.Course_Winner) && Yes_No_Or_Empty(form.Distance_Winner),
-               [&] { return slot("a winner answer is neither Y nor N for runner "); });
-        Expect(form.Days_Since_Run <= 9999, [&] {
-            return slot("Days_Since_Run of runner ") + " is " + std::to_string(form.Days_Since_Run);
-        });
-        for (int p = 1; p <= app::Past_Race_Count; ++p) {
-            const auto& past = form.Past_Races[p];
-            const auto which = [&](const char* what, int value) {
-                return std::string(what) + " of past race " + std::to_string(p) + " of runner " +
-                       std::to_string(i) + " is " + std::to_string(value);
-            };
-            Expect(past.Runners == 0 || (past.Runners >= 2 && past.Runners <= 40),
-                   [&] { return which("Runners", past.Runners); });
-            Expect(past.Going <= 6, [&] { return which("Going", past.Going); });
-            Expect(past.Result <= 40, [&] { return which("Result", past.Result); });
-            Expect(past.Score == 0, [&] { return which("Score (written back)", past.Score); });
-            Expect(past.Value >= -99999 && past.Value <= 999999,
-                   [&] { return which("Value", past.Value); });
-            if (i <= n && past.Result > past.Runners) results_within_runners = false;
-        }
-    }
-    if (results_within_runners) {
-        for (int i = 1; i <= n; ++i)
-            Expect(race.Ratings[i] <= 98,
-                   [&] { return Named("rating ", i) + " is " + std::to_string(race.Ratings[i]); });
-    }
-}
-
-void Check_Screen(const Virtual_Console& c) {
-    const auto& windows = screen::State;
-    Expect(windows.Window_Error == 0, [&] {
-        return Named("the last window operation failed with error ", windows.Window_Error);
-    });
-    Expect(windows.Window_Count() <= 4,
-           [&] { return Named("windows open at once: ", windows.Window_Count()); });
-    if (Bare_Backdrop(c))
-        Expect(windows.Window_Count() == 0, [&] {
-            return Named("the backdrop is bare but windows are still on the stack: ",
-                         windows.Window_Count());
-        });
-    Expect(c.Cursor.Column >= 1 && c.Cursor.Column <= 80 && c.Cursor.Row >= 1 && c.Cursor.Row <= 25,
-           [] { return std::string("the cursor stands off the screen"); });
-}
-
 class Soak {
 public:
     explicit Soak(const Soak_Options& options) : options_(options), random_(options.Seed) {}
@@ -358,7 +254,7 @@ public:
     Soak_Report Run() {
         try {
             while (report_.Inputs_Fed < options_.Keys) Run_Program_Once();
-        } catch (const Soak_Fault& fault) {
+        } catch (const Invariant_Broken& fault) {
             report_.Fault = Replay_Text(fault.What);
         }
         return report_;
@@ -398,19 +294,14 @@ private:
         try {
             app::Run_Program();
         } catch (const platform::Exit_Called& exit) {
-            Expect(exit.Code == 0, [&] {
-                return Named("the program ended with exit code ", exit.Code) + ": " + exit.Message;
-            });
-            Expect(quit_question_answered_yes_, [] {
-                return std::string("the program ended without the quit question answered Y");
-            });
+            Check_Exit(exit, quit_question_answered_yes_);
         } catch (const platform::Script_Ended&) {
             Expect(report_.Inputs_Fed >= options_.Keys,
                    [] { return std::string("the program stopped asking for input"); });
-        } catch (const Soak_Fault&) {
+        } catch (const Invariant_Broken&) {
             throw;
         } catch (const std::exception& error) {
-            throw Soak_Fault{std::string("the program threw: ") + error.what()};
+            throw Invariant_Broken{std::string("the program threw: ") + error.what()};
         }
         console_ = nullptr;
     }
@@ -435,7 +326,7 @@ private:
         const Input input = pending_.front();
         pending_.pop_front();
         Feed(c, input);
-        quit_question_answered_yes_ = where == "quit question" && input.What == Input::Kind::Byte &&
+        quit_question_answered_yes_ = Quit_Question_Shown(c) && input.What == Input::Kind::Byte &&
                                       (input.A == 'y' || input.A == 'Y');
         c.Advance_Clock(random_.Below(700));
         c.Then([this](Virtual_Console& next) { At_Wait(next); });

@@ -1,0 +1,120 @@
+// libFuzzer target for the whole program: the input is what a terminal would send, cut into
+// reads with pauses between; it goes through the key decoder, as the terminal console
+// would pass it on, into the virtual console, and the program runs on it from start-up.
+// At every wait the soak's invariants are checked (among them: no escape byte stored in
+// any text of the race record); an exit must be the quit question's.
+#include <fuzzer/FuzzedDataProvider.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <deque>
+#include <exception>
+#include <string>
+
+#include "app/main_loop.hpp"
+#include "app/race_record.hpp"
+#include "platform/key_decoder.hpp"
+#include "platform/virtual_console.hpp"
+#include "tests/soak/invariants.hpp"
+
+namespace {
+
+using platform::Input_Event;
+using platform::Virtual_Console;
+
+// The decoded events in the order they arrived.
+std::deque<Input_Event> Decode(FuzzedDataProvider& in) {
+    platform::Key_Decoder decoder;
+    std::deque<Input_Event> events;
+    while (in.remaining_bytes() > 0) {
+        if (in.ConsumeIntegralInRange(0, 3) == 0) {
+            decoder.Tick(in.ConsumeIntegralInRange(0, 1500));
+        } else {
+            decoder.Feed(in.ConsumeRandomLengthString(32));
+        }
+        while (decoder.Has_Event()) events.push_back(decoder.Take());
+    }
+    decoder.Tick(2000); // the end of the input is a long silence
+    while (decoder.Has_Event()) events.push_back(decoder.Take());
+    return events;
+}
+
+class Program_Run {
+public:
+    explicit Program_Run(std::deque<Input_Event> events) : events_(std::move(events)) {}
+
+    void Run() {
+        platform::Install(console_);
+        // A press is let go at the next showing: a held button repeats without end, and
+        // the virtual clock would never let it go by itself.
+        console_.On_Show = [this](const Virtual_Console&) {
+            if (held_ >= 0) console_.Release_Button(held_);
+            held_ = -1;
+        };
+        console_.Then([this](Virtual_Console& c) { At_Wait(c); });
+        try {
+            app::Run_Program();
+        } catch (const platform::Exit_Called& exit) {
+            soak::Check_Exit(exit, quit_answered_yes_);
+        } catch (const platform::Script_Ended&) {
+        }
+    }
+
+private:
+    void At_Wait(Virtual_Console& c) {
+        quit_answered_yes_ = false;
+        soak::Check_Race(app::Race);
+        soak::Check_Screen(c);
+        if (events_.empty()) return;
+        const bool quit_asked = soak::Quit_Question_Shown(c);
+        const Input_Event event = events_.front();
+        events_.pop_front();
+        if (event.What == Input_Event::Kind::Key) {
+            if (event.Character == 0) {
+                c.Scan(event.Scan);
+            } else {
+                c.Byte(event.Character);
+                quit_answered_yes_ =
+                    quit_asked && (event.Character == 'y' || event.Character == 'Y');
+            }
+        } else {
+            // The program measures movement, as the terminal console reports it.
+            if (last_column_ > 0)
+                c.Move_Mouse(event.Mouse.Column - last_column_, event.Mouse.Row - last_row_);
+            last_column_ = event.Mouse.Column;
+            last_row_ = event.Mouse.Row;
+            if (event.Mouse.What == platform::Mouse_Report::Action::Press &&
+                event.Mouse.Button >= 0) {
+                c.Press_Button(event.Mouse.Button);
+                held_ = event.Mouse.Button;
+            }
+        }
+        c.Advance_Clock(250);
+        c.Then([this](Virtual_Console& next) { At_Wait(next); });
+    }
+
+    Virtual_Console console_;
+    std::deque<Input_Event> events_;
+    int held_ = -1;
+    int last_column_ = 0;
+    int last_row_ = 0;
+    bool quit_answered_yes_ = false;
+};
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    FuzzedDataProvider in(data, size);
+    Program_Run run(Decode(in));
+    try {
+        run.Run();
+    } catch (const soak::Invariant_Broken& broken) {
+        std::fprintf(stderr, "program fuzz: %s\n", broken.What.c_str());
+        std::abort();
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "program fuzz: the program threw %s\n", error.what());
+        std::abort();
+    }
+    return 0;
+}

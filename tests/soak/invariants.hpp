@@ -1,0 +1,35 @@
+// What must hold whenever the program waits for input, whatever was typed before: the race
+// record within its ranges and every text within its bound (and free of escape bytes), the
+// window stack sound, and no window left on the stack under a bare backdrop. Shared by the
+// soak and the whole-program fuzz target.
+#pragma once
+
+#include <string>
+
+#include "app/race_record.hpp"
+#include "platform/virtual_console.hpp"
+
+namespace soak {
+
+struct Invariant_Broken {
+    std::string What;
+};
+
+// Each throws Invariant_Broken, saying what broke.
+void Check_Race(const app::Race_Record& race);
+void Check_Screen(const platform::Virtual_Console& console);
+// An exit must be the quit question answered with Y, and with code 0.
+void Check_Exit(const platform::Exit_Called& exit, bool quit_question_answered_yes);
+
+// Nothing but the backdrop's shading below the drop-downs: the menu waits on a fresh
+// backdrop.
+bool Bare_Backdrop(const platform::Virtual_Console& console);
+bool Quit_Question_Shown(const platform::Virtual_Console& console);
+
+// Throws Invariant_Broken with message() when the condition fails; the message is built
+// only then, since the checks run at every wait.
+template <typename Message> void Expect(bool holds, Message&& message) {
+    if (!holds) throw Invariant_Broken{message()};
+}
+
+} // namespace soak
