@@ -199,14 +199,14 @@ std::optional<std::vector<int>> Numbers_Of(std::string_view parameters) {
 // With timed_out set, nothing more is coming and every start is resolved.
 class Parser {
 public:
-    Parser(std::deque<Input_Event>& events, bool& pasting, bool& paste_after_cr, bool& discarding)
+    Parser(std::deque<Input_Event>& events, bool& pasting, bool& paste_after_cr, char& discarding)
         : events_(events), pasting_(pasting), paste_after_cr_(paste_after_cr),
           discarding_(discarding) {}
 
     std::size_t One(std::string_view b, bool timed_out) {
         if (pasting_) return Paste(b);
-        if (discarding_) {
-            if (const std::size_t used = Discard(b); used > 0 || discarding_) return used;
+        if (discarding_ != 0) {
+            if (const std::size_t used = Discard(b); used > 0 || discarding_ != 0) return used;
         }
         const auto c = static_cast<unsigned char>(b[0]);
         if (c == Esc) return Escape(b, timed_out);
@@ -308,11 +308,12 @@ private:
         std::size_t i = 2;
         while (i < size && b[i] >= 0x30 && b[i] <= 0x3F) ++i;
         const std::size_t parameters_end = i;
-        // rxvt ends shifted keys with '$', which the grammar calls an intermediate byte.
-        while (i < size && b[i] >= 0x20 && b[i] <= 0x2F && b[i] != '$') ++i;
-        if (i == size) return timed_out ? size : Too_Long(size);
+        // Intermediates, and parameter bytes after them, which break the grammar but are
+        // still part of a sequence no key has.
+        while (i < size && Continues('[', b[i])) ++i;
+        if (i == size) return timed_out ? size : Too_Long(size, '[');
         const auto final = static_cast<unsigned char>(b[i]);
-        if ((final < 0x40 || final > 0x7E) && final != '$') return i; // broken off: drop it
+        if (!Is_Final('[', final)) return i; // broken off: drop it
         // Dropped whole when too long, as it is when its final comes in a later read.
         if (i == parameters_end && i < Longest_Sequence)
             Csi_Sequence(b.substr(2, parameters_end - 2), final, alt);
@@ -387,10 +388,10 @@ private:
             return size;
         }
         std::size_t i = 2;
-        while (i < size && ((b[i] >= '0' && b[i] <= '9') || b[i] == ';')) ++i;
-        if (i == size) return timed_out ? size : Too_Long(size);
+        while (i < size && Continues('O', b[i])) ++i;
+        if (i == size) return timed_out ? size : Too_Long(size, 'O');
         const auto final = static_cast<unsigned char>(b[i]);
-        if (final < 0x20 || final > 0x7E) {
+        if (!Is_Final('O', final)) {
             if (i > 2) return i; // broken off: drop it
             alt_o();             // Esc O was Alt-O after all; the byte is a key of its own
             return 2;
@@ -409,23 +410,34 @@ private:
         return i + 1;
     }
 
+    // The bytes that go on with a sequence after its introducer, CSI ('[') or SS3 ('O'),
+    // and the bytes that end it. rxvt ends shifted keys with '$', which the grammar calls
+    // an intermediate.
+    static bool Continues(char introducer, unsigned char c) {
+        return introducer == '[' ? c >= 0x20 && c <= 0x3F && c != '$'
+                                 : (c >= '0' && c <= '9') || c == ';';
+    }
+    static bool Is_Final(char introducer, unsigned char c) {
+        return introducer == '[' ? (c >= 0x40 && c <= 0x7E) || c == '$' : c >= 0x20 && c <= 0x7E;
+    }
+
     // A sequence still without its final: waits for more (0), or once it is too long to be
     // a key, is dropped with the rest of it still to come, so its tail never types.
-    std::size_t Too_Long(std::size_t size) {
+    std::size_t Too_Long(std::size_t size, char introducer) {
         if (size <= Longest_Sequence) return 0;
-        discarding_ = true;
+        discarding_ = introducer;
         return size;
     }
 
-    // The rest of a sequence dropped for its length: parameter and intermediate bytes, then
-    // its final byte. Anything else ends it and is read as usual.
+    // The rest of a sequence dropped for its length, up to and with its final byte.
+    // Anything else ends it and is read as usual.
     std::size_t Discard(std::string_view b) {
         std::size_t i = 0;
-        while (i < b.size() && b[i] >= 0x20 && b[i] <= 0x3F) ++i;
+        while (i < b.size() && Continues(discarding_, static_cast<unsigned char>(b[i]))) ++i;
         if (i == b.size()) return i;
-        discarding_ = false;
-        const auto c = static_cast<unsigned char>(b[i]);
-        return c >= 0x40 && c <= 0x7E ? i + 1 : i;
+        const bool final = Is_Final(discarding_, static_cast<unsigned char>(b[i]));
+        discarding_ = 0;
+        return final ? i + 1 : i;
     }
 
     // SGR mouse report: ESC [ < code ; column ; row, M for press or motion, m for release.
@@ -532,7 +544,7 @@ private:
     std::deque<Input_Event>& events_;
     bool& pasting_;
     bool& paste_after_cr_;
-    bool& discarding_;
+    char& discarding_;
 };
 
 } // namespace
@@ -553,16 +565,16 @@ void Key_Decoder::Tick(int elapsed_ms) {
         pending_.clear(); // at most a broken end marker
         return;
     }
-    if (pending_.empty() && !discarding_) return;
+    if (pending_.empty() && discarding_ == 0) return;
     quiet_ms_ += elapsed_ms;
     if (quiet_ms_ < Lone_Escape_Ms) return;
-    discarding_ = false; // keys typed after a pause are keys again
+    discarding_ = 0; // keys typed after a pause are keys again
     Decode(true);
 }
 
 int Key_Decoder::Ms_Until_Timeout() const {
     if (pasting_) return std::max(0, Paste_Silence_Ms - quiet_ms_);
-    if (pending_.empty() && !discarding_) return -1;
+    if (pending_.empty() && discarding_ == 0) return -1;
     return std::max(0, Lone_Escape_Ms - quiet_ms_);
 }
 
@@ -572,7 +584,7 @@ void Key_Decoder::Reset() {
     quiet_ms_ = 0;
     pasting_ = false;
     paste_after_cr_ = false;
-    discarding_ = false;
+    discarding_ = 0;
 }
 
 Input_Event Key_Decoder::Take() {

@@ -56,7 +56,8 @@ private:
     int quiet_ms_ = 0;    // time since the last byte arrived
     bool pasting_ = false;
     bool paste_after_cr_ = false;
-    bool discarding_ = false; // inside a sequence dropped for its length, until its final
+    // '[' or 'O' while the rest of a CSI or SS3 sequence dropped for its length comes in
+    char discarding_ = 0;
 
     std::deque<Input_Event> events_;
 };

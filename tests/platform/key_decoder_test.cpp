@@ -254,7 +254,8 @@ const std::vector<Sequence_Case> Sequences = {
     {"any", "\x1b[I\x1b[O", {}},
     {"any", "\x1bO~", {}},
     {"any", "\x1b[1:2A", {}},
-    {"any", "\x1b[12\x01", {Key(1)}}, // broken off by a control byte
+    {"any", "\x1b[12\x01", {Key(1)}},  // broken off by a control byte
+    {"any", "\x1b[1*2Ax", {Key('x')}}, // a parameter after an intermediate: still unknown
     // Too long to be a key: dropped whole, however the reads cut it, up to its final.
     {"any", "\x1b[" + std::string(70, '1') + ";5Ax", {Key('x')}},
     {"any", "\x1b\x1b[" + std::string(70, ';') + "Dx", {Key('x')}},
