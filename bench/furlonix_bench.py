@@ -1,0 +1,203 @@
+#!/usr/bin/env python3
+"""The program's figures in one run: the real (optimised) binary in an 80 x 25
+pseudo-terminal, beside a bare C++ process that only sleeps, for scale. Prints a table of
+
+  - CPU used while idle in the menu with the clock running, and bytes written per idle second
+  - key-to-frame latency, p50 and p99: Left/Right on the menu bar, and typing into a field
+    (Race > New race opens the race details form; a letter and Backspace in turn)
+  - time from start to the first full frame
+  - peak resident memory (VmHWM) of the program and of the bare process
+
+against the budgets. Latency is from writing the key to the last byte of the frame it
+caused (the end of the burst, found by 30 ms of quiet, which is not counted). The keys
+measured start no designed pause (no growing box, no Analysis wait), and every key is sent
+well inside a clock second, so the clock's own repaint never falls into a sample.
+Printed figures only: nothing here passes or fails a build.
+
+usage: furlonix_bench.py PROGRAM BARE_SLEEPER [--idle-seconds 30] [--samples 300]
+"""
+
+import argparse
+import fcntl
+import os
+import select
+import signal
+import struct
+import subprocess
+import sys
+import termios
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from idle_cost import cpu_seconds_used  # noqa: E402
+
+QUIET = 0.030  # the end of a frame's burst
+BUDGETS = {"cpu": 0.1, "bytes": 50.0, "latency_ms": 2.0, "rss_ratio": 1.15}
+
+
+class Pty_Child:
+    """One program on its own 80 x 25 pseudo-terminal, as its controlling terminal."""
+
+    def __init__(self, argv):
+        self.master, slave = os.openpty()
+        fcntl.ioctl(slave, termios.TIOCSWINSZ, struct.pack("HHHH", 25, 80, 0, 0))
+        env = dict(os.environ, TERM="xterm-256color", LANG="C.UTF-8")
+        for name in ("NO_COLOR", "COLORTERM"):
+            env.pop(name, None)
+        self.started = time.perf_counter()
+        self.process = subprocess.Popen(argv, stdin=slave, stdout=slave, stderr=slave, env=env,
+                                        start_new_session=True,
+                                        preexec_fn=lambda: fcntl.ioctl(0, termios.TIOCSCTTY, 0))
+        os.close(slave)
+        self.written = 0
+
+    def read_burst(self, first_wait, quiet=QUIET):
+        """Reads until `quiet` seconds pass without output (or `first_wait` with none at all);
+        the time the last byte came, or None, and the bytes."""
+        last, data = None, b""
+        while True:
+            ready, _, _ = select.select([self.master], [], [], quiet if last else first_wait)
+            if not ready:
+                return last, data
+            try:
+                chunk = os.read(self.master, 65536)
+            except OSError:
+                return last, data
+            last = time.perf_counter()
+            data += chunk
+            self.written += len(chunk)
+
+    def drain(self, seconds):
+        end = time.monotonic() + seconds
+        while (left := end - time.monotonic()) > 0:
+            ready, _, _ = select.select([self.master], [], [], left)
+            if ready:
+                try:
+                    self.written += len(os.read(self.master, 65536))
+                except OSError:
+                    return
+
+    def peak_rss_kib(self):
+        with open(f"/proc/{self.process.pid}/status") as status:
+            for line in status:
+                if line.startswith("VmHWM:"):
+                    return int(line.split()[1])
+        return 0
+
+    def private_kib(self):
+        """The pages only this process has written: its heap, stack and data."""
+        with open(f"/proc/{self.process.pid}/smaps_rollup") as rollup:
+            return sum(int(line.split()[1]) for line in rollup if line.startswith("Private_Dirty:"))
+
+    def stop(self):
+        self.process.send_signal(signal.SIGTERM)
+        try:
+            self.process.wait(timeout=5)
+        except subprocess.TimeoutExpired:
+            self.process.kill()
+        os.close(self.master)
+
+
+def inside_a_second():
+    """Waits until the wall clock is well inside a second, away from the clock's repaint."""
+    while not 0.05 <= time.time() % 1.0 <= 0.80:
+        time.sleep(0.01)
+
+
+def key_latencies(program, keys, samples, shows=None):
+    """Milliseconds from each key to the end of the frame it caused, keys taken in turn;
+    shows[i], where given, is a text the frame of keys[i] must contain."""
+    found = []
+    for i in range(samples):
+        inside_a_second()
+        key = keys[i % len(keys)]
+        sent = time.perf_counter()
+        os.write(program.master, key)
+        last, data = program.read_burst(first_wait=1.0)
+        if last is None:
+            raise SystemExit(f"no frame came after the key {key!r}")
+        if shows and shows[i % len(keys)] not in data:
+            raise SystemExit(f"the frame after {key!r} lacks {shows[i % len(keys)]!r}: {data!r}")
+        found.append(1000.0 * (last - sent))
+    return found
+
+
+def percentile(values, p):
+    ordered = sorted(values)
+    return ordered[min(len(ordered) - 1, int(round(p / 100.0 * (len(ordered) - 1))))]
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
+    parser.add_argument("program")
+    parser.add_argument("bare")
+    parser.add_argument("--idle-seconds", type=float, default=30.0)
+    parser.add_argument("--samples", type=int, default=300)
+    arguments = parser.parse_args()
+
+    bare = Pty_Child([arguments.bare])
+    program = Pty_Child([arguments.program])
+    # The terminal's modes may come in a burst of their own before the first frame.
+    first_frame, data = None, b""
+    while b"Furlonix v5" not in data:
+        first_frame, burst = program.read_burst(first_wait=10.0)
+        if first_frame is None:
+            raise SystemExit("the program drew no menu")
+        data += burst
+    start_ms = 1000.0 * (first_frame - program.started)
+
+    # Idle in the menu, the clock running.
+    program.drain(2.0)
+    bare.drain(0.0)
+    cpu_before, bare_before = cpu_seconds_used(program.process.pid), cpu_seconds_used(bare.process.pid)
+    written_before = program.written
+    idle_started = time.monotonic()
+    program.drain(arguments.idle_seconds)
+    idle = time.monotonic() - idle_started
+    idle_cpu = 100.0 * (cpu_seconds_used(program.process.pid) - cpu_before) / idle
+    bare_cpu = 100.0 * (cpu_seconds_used(bare.process.pid) - bare_before) / idle
+    idle_bytes = (program.written - written_before) / idle
+
+    # Left and Right along the bar, the drop-downs closed.
+    menu = key_latencies(program, [b"\x1b[C", b"\x1b[D"], arguments.samples)
+    # Race > New race: the race details form, its meeting field current.
+    os.write(program.master, b"\r")
+    program.read_burst(first_wait=2.0, quiet=0.3)
+    os.write(program.master, b"\r")
+    _, form = program.read_burst(first_wait=2.0, quiet=0.5)
+    if b"Input Race Data" not in form:
+        raise SystemExit("Race > New race did not open the race details form")
+    typing = key_latencies(program, [b"a", b"\x7f"], arguments.samples, shows=[b"a", b""])
+
+    rss, bare_rss = program.peak_rss_kib(), bare.peak_rss_kib()
+    private, bare_private = program.private_kib(), bare.private_kib()
+    program.stop()
+    bare.stop()
+
+    def row(what, figure, budget, within):
+        print(f"  {what:<44} {figure:>16}   {budget:<22} {'ok' if within else 'OVER BUDGET'}")
+
+    print(f"furlonix in an 80 x 25 pseudo-terminal: idle {idle:.1f} s, {arguments.samples} "
+          f"samples per latency")
+    print(f"  {'figure':<44} {'measured':>16}   {'budget':<22}")
+    row("CPU while idle in the menu (clock running)", f"{idle_cpu:.4f} %", "<= 0.1 % of a core",
+        idle_cpu <= BUDGETS["cpu"])
+    row("  bare sleeping process, for scale", f"{bare_cpu:.4f} %", "", True)
+    row("bytes written per idle second", f"{idle_bytes:.1f}", "<= 50", idle_bytes <= BUDGETS["bytes"])
+    for name, values in (("menu bar Left/Right", menu), ("typing into a field", typing)):
+        p50, p99 = percentile(values, 50), percentile(values, 99)
+        row(f"key to frame, {name}: p50", f"{p50:.3f} ms", "", True)
+        row(f"key to frame, {name}: p99", f"{p99:.3f} ms", "<= 2 ms", p99 <= BUDGETS["latency_ms"])
+    row("start to the first full frame", f"{start_ms:.1f} ms", "", True)
+    row("peak RSS of the program", f"{rss} KiB", "", True)
+    row("peak RSS of the bare process", f"{bare_rss} KiB", "", True)
+    ratio = rss / bare_rss if bare_rss else float("inf")
+    row("  program / bare", f"{ratio:.3f} x", "<= 1.15 x", ratio <= BUDGETS["rss_ratio"])
+    # Most of either figure is shared code (libc, libstdc++, the program's text), which the
+    # kernel maps in whole 64 KiB runs around each page touched; what each process owns:
+    row("private dirty memory of the program", f"{private} KiB", "", True)
+    row("private dirty memory of the bare process", f"{bare_private} KiB", "", True)
+
+
+if __name__ == "__main__":
+    main()
