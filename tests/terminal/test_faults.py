@@ -1,0 +1,229 @@
+#!/usr/bin/env python3
+"""Terminal faults with the real program in tmux: the terminal shrunk below 80 x 25 and
+grown back, a stop and fg from an interactive shell, the ending signals, a manual viewer
+that crashes or cannot be run, and standard input or output that is not a terminal. The
+race typed before a fault is still there after it, and the terminal is sane after every
+way out.
+
+The program's path comes in FURLONIX_PROGRAM. Run one group with: test_faults.py Resize
+"""
+
+import os
+import pty
+import re
+import shlex
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from test_program import PROGRAM, TIME, Program_Test  # noqa: E402
+from test_terminal import WAIT_SECONDS, Tmux, child_pid  # noqa: E402
+
+MEETING = "Haydock Park"
+NOTICE = "Please make the terminal at least 80 x 25"
+
+
+def meeting_shown(screen):
+    """The race details form with the meeting typed in its field (column 26, row 10)."""
+    rows = screen.split("\n")
+    return "Input Race Data" in screen and len(rows) > 9 and rows[9][25:25 + len(MEETING)] == MEETING
+
+
+def backdrop_shown(screen):
+    rows = screen.split("\n")
+    return "Furlonix v5" in screen and len(rows) > 12 and rows[12][2:78] == "▓" * 76
+
+
+class Fault_Test(Program_Test):
+    def type_meeting(self):
+        """Race > New race, and the meeting typed into its field."""
+        self.tmux.send("r", "n")
+        self.tmux.wait_text("Input Race Data")
+        self.tmux.send_text(MEETING)
+        return self.tmux.wait_for(meeting_shown, "the meeting in its field")
+
+
+class Resize(Fault_Test):
+    def test_a_terminal_too_small_shows_a_notice_and_growing_it_repaints_the_race_as_it_was(self):
+        self.start()
+        self.type_meeting()
+        for columns, lines in ((60, 20), (80, 24), (79, 25)):
+            with self.subTest(size=f"{columns} x {lines}"):
+                self.tmux.tmux("resize-window", "-t", "t", "-x", str(columns), "-y", str(lines))
+                screen = self.tmux.wait_text(NOTICE)
+                self.assertIn(f"(it is {columns} x {lines})", screen)
+                self.assertNotIn("Input Race Data", screen)
+                self.tmux.tmux("resize-window", "-t", "t", "-x", "80", "-y", "25")
+                screen = self.tmux.wait_for(meeting_shown, "the form repainted")
+                self.assertNotIn(NOTICE, screen)
+                self.assertIn("Size of the Field:", screen)
+                self.assertEqual(screen.split("\n")[0][:1] + screen.split("\n")[24][:1], "┌└")
+        # The field is still current and editing goes on where it was.
+        self.tmux.send_text(" X")
+        self.tmux.wait_for(lambda s: s.split("\n")[9][25:25 + len(MEETING) + 2] == MEETING + " X",
+                           "typing to go on in the meeting field")
+        self.tmux.send("Escape")
+        time.sleep(0.2)
+        self.tmux.wait_text("Do you want to stop filling this in?")
+        self.tmux.send("y")
+        self.tmux.wait_for(backdrop_shown, "the menu")
+        self.quit()
+        self.expect_terminal_restored()
+
+
+class Stop_And_Continue(unittest.TestCase):
+    """A stop (what Ctrl-Z is to a program in cooked mode; in the program's raw mode Ctrl-Z
+    is a key) gives the terminal back to the shell; fg takes it again and repaints."""
+
+    def test_stopped_in_a_form_the_shell_gets_a_sane_terminal_and_fg_repaints_the_race(self):
+        directory = tempfile.mkdtemp(prefix="furlonix-faults-")
+        self.addCleanup(shutil.rmtree, directory, True)
+        tmux = Tmux("env PS1='$ ' bash --norc --noprofile -i", cwd=directory)
+        self.addCleanup(tmux.kill)
+        tmux.wait_text("$")
+        # One command a line: bash goes on with the rest of a list when a job of it stops.
+        tmux.send_text("stty -a > before")
+        tmux.send("Enter")
+        tmux.send_text(shlex.quote(PROGRAM))
+        tmux.send("Enter")
+        tmux.wait_for(lambda s: TIME.search(s) and "Furlonix v5" in s, "the menu")
+        tmux.send("r", "n")
+        tmux.wait_text("Input Race Data")
+        tmux.send_text(MEETING)
+        tmux.wait_for(meeting_shown, "the meeting in its field")
+
+        subprocess.run(["kill", "-TSTP", str(child_pid(tmux.shell_pid()))], check=True)
+        tmux.wait_text("Stopped")
+        for name, expected in (("alternate_on", "0"), ("cursor_flag", "1"), ("mouse_any_flag", "0"),
+                               ("mouse_sgr_flag", "0")):
+            self.assertEqual(tmux.flag(name), expected, name)
+        tmux.send_text("stty -a > stopped")
+        tmux.send("Enter")
+        deadline = time.monotonic() + WAIT_SECONDS
+        while not os.path.exists(os.path.join(directory, "stopped")):
+            self.assertLess(time.monotonic(), deadline, "the shell did not run stty")
+            time.sleep(0.05)
+        time.sleep(0.2)
+        with open(os.path.join(directory, "before")) as before, \
+                open(os.path.join(directory, "stopped")) as stopped:
+            self.assertEqual(stopped.read(), before.read(), "stty settings while stopped")
+
+        tmux.send_text("fg")
+        tmux.send("Enter")
+        screen = tmux.wait_for(meeting_shown, "the form repainted after fg")
+        self.assertEqual(tmux.flag("alternate_on"), "1")
+        self.assertNotIn("Stopped", screen)
+        tmux.send_text("!")
+        tmux.wait_for(lambda s: s.split("\n")[9][25:25 + len(MEETING) + 1] == MEETING + "!",
+                      "typing to go on after fg")
+
+        tmux.send("Escape")
+        time.sleep(0.2)
+        tmux.wait_text("Do you want to stop filling this in?")
+        tmux.send("y")
+        tmux.wait_for(backdrop_shown, "the menu")
+        tmux.send("Escape")
+        time.sleep(0.2)
+        tmux.wait_text("Do you really want to quit?")
+        tmux.send("y")
+        tmux.wait_for(lambda s: "Furlonix v5" not in s, "the program's end")
+        tmux.send_text("stty -a > after")
+        tmux.send("Enter")
+        deadline = time.monotonic() + WAIT_SECONDS
+        while not (os.path.exists(os.path.join(directory, "after"))
+                   and os.path.getsize(os.path.join(directory, "after")) > 0):
+            self.assertLess(time.monotonic(), deadline, "the shell did not run stty")
+            time.sleep(0.05)
+        time.sleep(0.2)
+        with open(os.path.join(directory, "before")) as before, \
+                open(os.path.join(directory, "after")) as after:
+            self.assertEqual(after.read(), before.read(), "stty settings after the end")
+        for name, expected in (("alternate_on", "0"), ("cursor_flag", "1"), ("mouse_any_flag", "0"),
+                               ("mouse_sgr_flag", "0")):
+            self.assertEqual(tmux.flag(name), expected, name)
+
+
+class Signals(Fault_Test):
+    def test_term_hup_and_quit_in_a_form_end_it_with_an_honest_status_and_a_sane_terminal(self):
+        for signal_name, status in (("TERM", 143), ("HUP", 129), ("QUIT", 131)):
+            with self.subTest(signal=signal_name):
+                self.start()
+                self.type_meeting()  # in a form: cursor shown, mouse reporting on
+                self.assertEqual(self.tmux.flag("mouse_any_flag"), "1")
+                subprocess.run(["kill", f"-{signal_name}", str(child_pid(self.tmux.shell_pid()))],
+                               check=True)
+                screen = self.tmux.wait_text("STATUS=")
+                self.assertEqual(int(re.search(r"STATUS=(\d+)", screen).group(1)), status)
+                self.expect_terminal_restored()
+
+
+class Manual_Viewer(Fault_Test):
+    def start_viewer(self, script, executable=True):
+        directory = tempfile.mkdtemp(prefix="furlonix-faults-")
+        viewer = os.path.join(directory, "manual.exe")
+        with open(viewer, "w") as file:
+            file.write(script)
+        os.chmod(viewer, 0o755 if executable else 0o644)
+        self.start(directory=directory)
+        self.tmux.send("i", "Down", "Enter")
+
+    def expect_menu_back(self):
+        """The program has the terminal again, shows the menu and still answers keys."""
+        self.tmux.wait_for(lambda s: backdrop_shown(s) and self.tmux.flag("alternate_on") == "1"
+                           and self.tmux.flag("mouse_any_flag") == "1", "the menu, mouse on")
+        self.tmux.send("Right")  # from Info > Manual to Configure, which has no drop-down
+        self.tmux.wait_for(lambda s: backdrop_shown(s) and s.split("\n")[3][2:78] == "▓" * 76,
+                           "the Info drop-down to close")
+        self.quit()
+        self.expect_terminal_restored()
+
+    def test_a_viewer_that_crashes_after_changing_the_terminal_returns_to_the_menu(self):
+        self.start_viewer("#!/bin/sh\necho VIEWER-RAN > ran\nstty -echo -icanon\n"
+                          "printf '\\033[?1049h\\033[?25l'\nkill -SEGV $$\n")
+        deadline = time.monotonic() + WAIT_SECONDS
+        while not os.path.exists(os.path.join(self.directory, "ran")):
+            self.assertLess(time.monotonic(), deadline, "the viewer did not run")
+            time.sleep(0.05)
+        self.expect_menu_back()
+
+    def test_a_viewer_that_is_not_executable_returns_to_the_menu(self):
+        self.start_viewer("#!/bin/sh\necho VIEWER-RAN > ran\n", executable=False)
+        self.expect_menu_back()
+        self.assertFalse(os.path.exists(os.path.join(self.directory, "ran")))
+
+
+class Not_A_Terminal(unittest.TestCase):
+    def test_stdin_or_stdout_not_a_terminal_is_refused_on_stderr_before_anything_is_written(self):
+        for case in ("stdin", "stdout"):
+            with self.subTest(redirected=case):
+                master, slave = pty.openpty()
+                try:
+                    result = subprocess.run(
+                        [PROGRAM], stdin=subprocess.DEVNULL if case == "stdin" else slave,
+                        stdout=subprocess.PIPE if case == "stdout" else slave,
+                        stderr=subprocess.PIPE, timeout=WAIT_SECONDS)
+                    os.set_blocking(master, False)
+                    try:
+                        written = os.read(master, 4096)
+                    except BlockingIOError:
+                        written = b""
+                finally:
+                    os.close(slave)
+                    os.close(master)
+                self.assertEqual(result.returncode, 2)
+                self.assertIn(b"needs a terminal", result.stderr)
+                self.assertEqual(written, b"")
+                self.assertEqual(result.stdout or b"", b"")
+
+
+if __name__ == "__main__":
+    if not PROGRAM or not os.access(PROGRAM, os.X_OK):
+        raise SystemExit("FURLONIX_PROGRAM must name the program")
+    groups = sys.argv[1:] or ["Resize", "Stop_And_Continue", "Signals", "Manual_Viewer",
+                              "Not_A_Terminal"]
+    suite = unittest.TestSuite(unittest.defaultTestLoader.loadTestsFromTestCase(globals()[g]) for g in groups)
+    sys.exit(0 if unittest.TextTestRunner(verbosity=2).run(suite).wasSuccessful() else 1)
