@@ -190,8 +190,9 @@ void Show_Field_Message(int id) {
     if (field.Message_Column == Centred_Message_Column) {
         field.Message_Column = static_cast<std::uint8_t>(std::max(1, (80 - length) / 2));
     }
-    // A message too long for its place is cut at the right edge rather than running on
-    // into the next row, whose cells would not be put back.
+    // Exactly the cells written are saved: one more would later put back a stale copy of
+    // the cell after the message. A message too long for its place is cut at the right
+    // edge rather than running on into the next row, whose cells would not be put back.
     const int shown = std::min(length, platform::Screen_Columns - field.Message_Column + 1);
     State.Shown_Column = field.Message_Column;
     State.Shown_Row = field.Message_Row;
@@ -219,6 +220,7 @@ void Hide_Field_Message() {
 
 void Run_Fields(int start) {
     Field_Table& table = Table();
+    // A table without fields would go on to draw a field 1 that does not exist.
     if (!table.Fields_Created) Field_Error(3);
     if (!table.Displayed) Show_All_Fields();
     table.Current = static_cast<std::uint8_t>(start >= 1 && start <= table.Count ? start : 1);
