@@ -1,23 +1,20 @@
-// The soak's generator, its invariants and the loop that restarts the program after every
-// quit. The checks run at every wait, that is after the program has dealt with the last
-// input and before it gets the next, when its state is complete.
+// The soak's generator and the loop that restarts the program after every quit; the
+// checks themselves are invariants.cpp's. They run at every wait, that is after the program
+// has dealt with the last input and before it gets the next, when its state is complete.
 #include "tests/soak/soak_run.hpp"
 
 #include <array>
 #include <cstdio>
 #include <deque>
 #include <exception>
-#include <optional>
 #include <sstream>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "app/main_loop.hpp"
 #include "app/race_record.hpp"
 #include "keys/key_codes.hpp"
 #include "platform/virtual_console.hpp"
-#include "screen/screen.hpp"
 #include "tests/soak/invariants.hpp"
 
 namespace soak {
