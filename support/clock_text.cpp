@@ -1,12 +1,12 @@
-// Time_Text and Date_Text. The texts are assembled in a stack buffer so the only
-// allocation is the returned string (none at all for the time, which fits in place).
+// Time_Text and Date_Text, built by hand rather than through printf: they run on every idle
+// pass, and the formatting machinery would be the only thing there that needs it.
 #include "support/clock_text.hpp"
 
 #include <array>
-#include <cstdio>
 #include <string_view>
 
 #include "platform/console.hpp"
+#include "support/strings.hpp"
 
 namespace support {
 
@@ -29,32 +29,42 @@ std::string_view Name_In(auto const& names, int index) {
                : std::string_view{};
 }
 
+// Two digits with a leading 0, for the minute and the second.
+void Append_Two_Digits(std::string& text, int value) {
+    if (value >= 0 && value < 10) text += '0';
+    text += Number_To_Text(value);
+}
+
 } // namespace
 
 std::string Time_Text() {
     const platform::Clock_Reading now = platform::Con().Now();
     // The hour after midnight reads 24, the way the clock has always been shown here.
     const int hour = now.Hour == 0 ? 24 : now.Hour > 12 ? now.Hour - 12 : now.Hour;
-    const bool afternoon = now.Hour >= 12;
-    const char* hour_format = now.Hour > 12 ? "%2d" : "%d";
-
-    char buffer[64]; // room for any int in each place, so nothing is ever cut
-    int n = std::snprintf(buffer, sizeof buffer, hour_format, hour);
-    n += std::snprintf(buffer + n, sizeof buffer - static_cast<std::size_t>(n), ":%02d:%02d %s",
-                       now.Minute, now.Second, afternoon ? "p.m." : "a.m.");
-    return std::string(buffer, static_cast<std::size_t>(n));
+    std::string text;
+    text.reserve(16);
+    if (now.Hour > 12 && hour < 10) text += ' '; // afternoon hours are padded, morning ones not
+    text += Number_To_Text(hour);
+    text += ':';
+    Append_Two_Digits(text, now.Minute);
+    text += ':';
+    Append_Two_Digits(text, now.Second);
+    text += now.Hour >= 12 ? " p.m." : " a.m.";
+    return text;
 }
 
 std::string Date_Text() {
     const platform::Clock_Reading now = platform::Con().Now();
-    const std::string_view day = Name_In(Day_Names, now.Day_Of_Week);
-    const std::string_view month = Name_In(Month_Names, now.Month - 1);
-
-    char buffer[64];
-    const int n =
-        std::snprintf(buffer, sizeof buffer, "%.*s %.*s %d, %d", static_cast<int>(day.size()),
-                      day.data(), static_cast<int>(month.size()), month.data(), now.Day, now.Year);
-    return std::string(buffer, static_cast<std::size_t>(n));
+    std::string text;
+    text.reserve(32);
+    text += Name_In(Day_Names, now.Day_Of_Week);
+    text += ' ';
+    text += Name_In(Month_Names, now.Month - 1);
+    text += ' ';
+    text += Number_To_Text(now.Day);
+    text += ", ";
+    text += Number_To_Text(now.Year);
+    return text;
 }
 
 } // namespace support
