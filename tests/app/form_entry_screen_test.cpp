@@ -26,13 +26,10 @@ const std::vector<std::string> Names = {
     "Golden Miller",    "Mill House",    "Best Mate", "Kauto Star",    "Denman",
     "Frankel",          "Sea The Stars", "Dawn Run",  "Istabraq",      "Persian Punch"};
 
-const std::string Dot = "·"; // the field engine's Pad_Char as UTF-8
-
-std::string Repeat(const std::string& text, int n) {
-    std::string out;
-    for (int i = 0; i < n; ++i) out += text;
-    return out;
-}
+using app_test::Dot;
+using app_test::Dots;
+using app_test::Repeat;
+using app_test::Spaces;
 
 // A text as the list's 35-column text column shows it.
 std::string Shown(const std::string& text) {

@@ -16,11 +16,10 @@ using app_test::Program_Test;
 using app_test::Script_Ran_Out;
 using platform::Virtual_Console;
 
-std::string Repeat(const std::string& text, int n) {
-    std::string out;
-    for (int i = 0; i < n; ++i) out += text;
-    return out;
-}
+using app_test::Dot;
+using app_test::Dots;
+using app_test::Repeat;
+using app_test::Spaces;
 
 // Race is highlighted on the bar when its 'a' stands in the select colours, 14 on 4.
 bool Race_Highlighted(const Virtual_Console& c) {

@@ -22,6 +22,22 @@ using platform::Virtual_Console;
 
 inline constexpr int Script_Ran_Out = -1;
 
+// Texts of the screen as UTF-8, for comparing rows.
+inline const std::string Dot = "·"; // the field engine's pad character
+
+inline std::string Repeat(const std::string& text, int n) {
+    std::string out;
+    for (int i = 0; i < n; ++i) out += text;
+    return out;
+}
+
+inline std::string Dots(int n) {
+    return Repeat(Dot, n);
+}
+inline std::string Spaces(int n) {
+    return std::string(static_cast<std::size_t>(n), ' ');
+}
+
 class Program_Test : public ::testing::Test {
 protected:
     explicit Program_Test(std::vector<std::string> parameters = {})

@@ -19,17 +19,10 @@ namespace {
 
 using platform::Virtual_Console;
 
-const std::string Dot = "·"; // the field engine's Pad_Char as UTF-8
-
-std::string Dots(int n) {
-    std::string out;
-    for (int i = 0; i < n; ++i) out += Dot;
-    return out;
-}
-
-std::string Spaces(int n) {
-    return std::string(static_cast<std::size_t>(n), ' ');
-}
+using app_test::Dot;
+using app_test::Dots;
+using app_test::Repeat;
+using app_test::Spaces;
 
 // Where each field of the form starts and how many positions it shows.
 struct Field_Place {

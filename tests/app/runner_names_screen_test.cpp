@@ -19,17 +19,10 @@ namespace {
 
 using platform::Virtual_Console;
 
-const std::string Dot = "·"; // the field engine's Pad_Char as UTF-8
-
-std::string Dots(int n) {
-    std::string out;
-    for (int i = 0; i < n; ++i) out += Dot;
-    return out;
-}
-
-std::string Spaces(int n) {
-    return std::string(static_cast<std::size_t>(n), ' ');
-}
+using app_test::Dot;
+using app_test::Dots;
+using app_test::Repeat;
+using app_test::Spaces;
 
 // A name field as it shows a name: the name, then dots to 30 positions.
 std::string Shown(const std::string& name) {
