@@ -9,7 +9,6 @@ The program's path comes in FURLONIX_PROGRAM. Run one group with: test_faults.py
 """
 
 import os
-import pty
 import re
 import shlex
 import shutil
@@ -21,7 +20,7 @@ import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from test_program import PROGRAM, TIME, Program_Test  # noqa: E402
-from test_terminal import WAIT_SECONDS, Tmux, child_pid  # noqa: E402
+from test_terminal import WAIT_SECONDS, Tmux, child_pid, run_without_terminal  # noqa: E402
 
 MEETING = "Haydock Park"
 NOTICE = "Please make the terminal at least 80 x 25"
@@ -200,20 +199,8 @@ class Not_A_Terminal(unittest.TestCase):
     def test_stdin_or_stdout_not_a_terminal_is_refused_on_stderr_before_anything_is_written(self):
         for case in ("stdin", "stdout"):
             with self.subTest(redirected=case):
-                master, slave = pty.openpty()
-                try:
-                    result = subprocess.run(
-                        [PROGRAM], stdin=subprocess.DEVNULL if case == "stdin" else slave,
-                        stdout=subprocess.PIPE if case == "stdout" else slave,
-                        stderr=subprocess.PIPE, timeout=WAIT_SECONDS)
-                    os.set_blocking(master, False)
-                    try:
-                        written = os.read(master, 4096)
-                    except BlockingIOError:
-                        written = b""
-                finally:
-                    os.close(slave)
-                    os.close(master)
+                result, written = run_without_terminal(
+                    [PROGRAM], stdin_is_terminal=case != "stdin", stdout_is_terminal=case != "stdout")
                 self.assertEqual(result.returncode, 2)
                 self.assertIn(b"needs a terminal", result.stderr)
                 self.assertEqual(written, b"")

@@ -164,6 +164,26 @@ def at(cells, column, row):
     return cells[row - 1][column - 1]
 
 
+def run_without_terminal(argv, stdin_is_terminal, stdout_is_terminal):
+    """Runs argv with stdin or stdout (or both) on a pseudo-terminal and the rest redirected;
+    the completed process (stdout and stderr as bytes) and the bytes that reached the
+    terminal."""
+    master, slave = pty.openpty()
+    try:
+        result = subprocess.run(argv, stdin=slave if stdin_is_terminal else subprocess.DEVNULL,
+                                stdout=slave if stdout_is_terminal else subprocess.PIPE,
+                                stderr=subprocess.PIPE, timeout=WAIT_SECONDS)
+        os.set_blocking(master, False)
+        try:
+            written = os.read(master, 4096)
+        except BlockingIOError:
+            written = b""
+    finally:
+        os.close(slave)
+        os.close(master)
+    return result, written
+
+
 def expect_terminal_restored(test, tmux, directory):
     """The shell's `stty -a` after the run (in directory/after) equals the one before it
     (directory/before), and tmux sees the main screen, a visible cursor and no mouse or
@@ -386,20 +406,10 @@ class Ways_Out(Fixture_Test):
                 self.expect_terminal_restored()
 
     def test_not_a_terminal_is_refused_before_anything_is_written(self):
-        master, slave = pty.openpty()
-        try:
-            result = subprocess.run([FIXTURE], stdin=subprocess.DEVNULL, stdout=slave,
-                                    stderr=subprocess.PIPE, text=True, timeout=WAIT_SECONDS)
-            os.set_blocking(master, False)
-            try:
-                written = os.read(master, 4096)
-            except BlockingIOError:
-                written = b""
-        finally:
-            os.close(slave)
-            os.close(master)
+        result, written = run_without_terminal([FIXTURE], stdin_is_terminal=False,
+                                               stdout_is_terminal=True)
         self.assertEqual(result.returncode, 2)
-        self.assertIn("terminal", result.stderr)
+        self.assertIn(b"terminal", result.stderr)
         self.assertEqual(written, b"")
 
 
