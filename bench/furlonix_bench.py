@@ -6,7 +6,8 @@ pseudo-terminal, beside a bare C++ process that only sleeps, for scale. Prints a
   - key-to-frame latency, p50 and p99: Left/Right on the menu bar, and typing into a field
     (Race > New race opens the race details form; a letter and Backspace in turn)
   - time from start to the first full frame
-  - peak resident memory (VmHWM) of the program and of the bare process
+  - peak resident memory (VmHWM) of the program, after it has also taken a two-runner
+    race through every screen to the result window, and of the bare process
 
 against the budgets. Latency is from writing the key to the last byte of the frame it
 caused (the end of the burst, found by 30 ms of quiet, which is not counted). The keys
@@ -32,6 +33,70 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from idle_cost import cpu_seconds_used  # noqa: E402
 
 QUIET = 0.030  # the end of a frame's burst
+TAB, ENTER, DOWN, F10 = b"\t", b"\r", b"\x1b[B", b"\x1b[21~"
+
+# A small race for the memory figure: the header (meeting, course winner's letter, going,
+# time, handicap, size of field), then each runner's name and the fifteen fields of its
+# form ("" keeps what the field shows).
+HEADER = ["Chester", "y", "3", "2:30", "n", "2"]
+FORMS = [
+    ("Red Rum", ["14", "Y", "N", "12000", "10", "3", "1", "8000", "12", "4", "2",
+                 "5000", "8", "2", "3"]),
+    ("Arkle", ["30", "", "Y", "3000", "6", "5", "2", "15000", "16", "3", "0",
+               "9000", "9", "3", "1"]),
+]
+
+
+class Screen_Model:
+    """The 80 x 25 cells the terminal shows, from the few controls the program's renderer
+    sends (absolute and forward moves, clears, pens, modes): enough to wait for a text."""
+
+    def __init__(self):
+        self.rows = [[" "] * 80 for _ in range(25)]
+        self.row, self.column = 0, 0
+        self.pending = b""
+
+    def feed(self, data):
+        data, i = self.pending + data, 0
+        while i < len(data):
+            byte = data[i]
+            if byte == 0x1B:
+                if i + 1 >= len(data):
+                    break
+                if data[i + 1] != ord("["):
+                    i += 2  # ESC = and ESC >: keypad modes
+                    continue
+                end = i + 2
+                while end < len(data) and not 0x40 <= data[end] <= 0x7E:
+                    end += 1
+                if end >= len(data):
+                    break
+                self.control(data[i + 2:end].decode("ascii", "replace"), chr(data[end]))
+                i = end + 1
+            elif byte < 0x20:
+                i += 1
+            else:
+                length = 1 if byte < 0x80 else 2 if byte < 0xE0 else 3 if byte < 0xF0 else 4
+                if i + length > len(data):
+                    break
+                if self.row < 25 and self.column < 80:
+                    self.rows[self.row][self.column] = data[i:i + length].decode("utf-8", "replace")
+                self.column += 1
+                i += length
+        self.pending = data[i:]
+
+    def control(self, parameters, final):
+        numbers = [int(n) if n.isdigit() else 0 for n in parameters.split(";")]
+        if final == "H":
+            self.row = max(numbers[0], 1) - 1
+            self.column = max(numbers[1] if len(numbers) > 1 else 1, 1) - 1
+        elif final == "C":
+            self.column += max(numbers[0], 1)
+        elif final == "J" and parameters == "2":
+            self.rows = [[" "] * 80 for _ in range(25)]
+
+    def shows(self, text):
+        return any(text in "".join(row) for row in self.rows)
 BUDGETS = {"cpu": 0.1, "bytes": 50.0, "latency_ms": 2.0, "rss_ratio": 1.15}
 
 
@@ -50,6 +115,7 @@ class Pty_Child:
                                         preexec_fn=lambda: fcntl.ioctl(0, termios.TIOCSCTTY, 0))
         os.close(slave)
         self.written = 0
+        self.screen = Screen_Model()
 
     def read_burst(self, first_wait, quiet=QUIET):
         """Reads until `quiet` seconds pass without output (or `first_wait` with none at all);
@@ -66,6 +132,7 @@ class Pty_Child:
             last = time.perf_counter()
             data += chunk
             self.written += len(chunk)
+            self.screen.feed(chunk)
 
     def drain(self, seconds):
         end = time.monotonic() + seconds
@@ -73,9 +140,25 @@ class Pty_Child:
             ready, _, _ = select.select([self.master], [], [], left)
             if ready:
                 try:
-                    self.written += len(os.read(self.master, 65536))
+                    chunk = os.read(self.master, 65536)
                 except OSError:
                     return
+                self.written += len(chunk)
+                self.screen.feed(chunk)
+
+    def wait_for_text(self, text, seconds=10.0):
+        end = time.monotonic() + seconds
+        while not self.screen.shows(text):
+            left = end - time.monotonic()
+            if left <= 0:
+                raise SystemExit(f"the screen never showed {text!r}")
+            self.read_burst(first_wait=left, quiet=QUIET)
+
+    def type_fields(self, texts):
+        """Each text and Tab after it into a form, the last one followed by F10 instead."""
+        for i, text in enumerate(texts):
+            os.write(self.master, text.encode() + (F10 if i == len(texts) - 1 else TAB))
+            self.read_burst(first_wait=1.0)
 
     def peak_rss_kib(self):
         with open(f"/proc/{self.process.pid}/status") as status:
@@ -169,6 +252,25 @@ def main():
         raise SystemExit("Race > New race did not open the race details form")
     typing = key_latencies(program, [b"a", b"\x7f"], arguments.samples, shows=[b"a", b""])
 
+    # On through the rest of a small race and Analysis, so the peak memory covers every
+    # screen: names, the pick list, the form window, the waits and the result window.
+    program.type_fields(HEADER)
+    program.wait_for_text("Enter the names of the horses.")
+    program.type_fields([name for name, _ in FORMS])
+    program.wait_for_text("Use Cursor Keys and press")
+    for runner, (name, texts) in enumerate(FORMS):
+        os.write(program.master, DOWN * runner + ENTER)
+        program.wait_for_text(f"Enter the form for:- {name}")
+        program.type_fields(texts)
+        program.wait_for_text(f"{name} -Done")
+    os.write(program.master, F10)
+    program.wait_for_text("Analysis from the menu.")
+    os.write(program.master, b"x")
+    program.read_burst(first_wait=2.0, quiet=0.3)
+    os.write(program.master, ENTER)
+    program.wait_for_text("Top Two rated horses:-")
+    program.wait_for_text("Red Rum 77")
+
     rss, bare_rss = program.peak_rss_kib(), bare.peak_rss_kib()
     private, bare_private = program.private_kib(), bare.private_kib()
     program.stop()
@@ -189,7 +291,7 @@ def main():
         row(f"key to frame, {name}: p50", f"{p50:.3f} ms", "", True)
         row(f"key to frame, {name}: p99", f"{p99:.3f} ms", "<= 2 ms", p99 <= BUDGETS["latency_ms"])
     row("start to the first full frame", f"{start_ms:.1f} ms", "", True)
-    row("peak RSS of the program", f"{rss} KiB", "", True)
+    row("peak RSS of the program (a whole race)", f"{rss} KiB", "", True)
     row("peak RSS of the bare process", f"{bare_rss} KiB", "", True)
     ratio = rss / bare_rss if bare_rss else float("inf")
     row("  program / bare", f"{ratio:.3f} x", "<= 1.15 x", ratio <= BUDGETS["rss_ratio"])

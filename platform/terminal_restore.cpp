@@ -23,12 +23,14 @@ struct Restore_Record {
     volatile sig_atomic_t Taken = 0; // our modes are on the terminal
     volatile sig_atomic_t Owned = 0; // the program wants them on (no child, not ending)
     int Wake[2] = {-1, -1};
-    std::array<struct sigaction, NSIG> Previous{};
     bool Cursor_Shapes = true; // false where DECSCUSR would print a stray 'q'
     bool Installed = false;
 };
 
 Restore_Record record;
+// The handlers ours replaced, by signal number. Kept out of the record, whose -1 defaults
+// put it in initialised data, so that these 10 KB are zeroed memory, resident only where used.
+std::array<struct sigaction, NSIG> previous_actions{};
 
 // Alternate screen first (it saves the shell's cursor and keeps its scrollback clean),
 // then cursor keys and keypad in application mode (the keypad types digits even with
@@ -140,7 +142,7 @@ void On_Stop(int) {
 void On_Ending_Signal(int signal_number, siginfo_t* info, void*) {
     record.Owned = 0;
     Give_Back_Terminal(false);
-    sigaction(signal_number, &record.Previous[static_cast<std::size_t>(signal_number)], nullptr);
+    sigaction(signal_number, &previous_actions[static_cast<std::size_t>(signal_number)], nullptr);
     // A fault comes back by itself when the handler returns, now under the disposition it
     // had before (the default, or a sanitizer's report); a signal someone sent is sent
     // again, and stays pending until the handler returns.
@@ -199,7 +201,7 @@ void Install_Restore(int tty, const termios& original, bool cursor_shapes) {
     }
 
     for (int signal_number : Ending_Signals) {
-        auto& previous = record.Previous[static_cast<std::size_t>(signal_number)];
+        auto& previous = previous_actions[static_cast<std::size_t>(signal_number)];
         // Left ignored when found ignored (nohup, a parent that wants no Ctrl-C).
         if (Was_Ignored(signal_number, previous)) continue;
         struct sigaction action {};
