@@ -6,7 +6,7 @@ pseudo-terminal, beside a bare C++ process that only sleeps, for scale. Prints a
   - key-to-frame latency, p50 and p99: Left/Right on the menu bar, and typing into a field
     (Race > New race opens the race details form; a letter and Backspace in turn)
   - time from start to the first full frame
-  - peak resident memory (VmHWM) of the program, after it has also taken a two-runner
+  - peak resident memory (VmHWM) of the program, after it has also taken a four-runner
     race through every screen to the result window, and of the bare process
 
 against the budgets. Latency is from writing the key to the last byte of the frame it
@@ -29,22 +29,14 @@ import sys
 import termios
 import time
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, HERE)
+sys.path.insert(0, os.path.join(HERE, "..", "tests", "terminal"))
 from idle_cost import cpu_seconds_used  # noqa: E402
+from sample_race import FORMS, HEADER  # noqa: E402  (the race the whole-race test types)
 
 QUIET = 0.030  # the end of a frame's burst
 TAB, ENTER, DOWN, F10 = b"\t", b"\r", b"\x1b[B", b"\x1b[21~"
-
-# A small race for the memory figure: the header (meeting, course winner's letter, going,
-# time, handicap, size of field), then each runner's name and the fifteen fields of its
-# form ("" keeps what the field shows).
-HEADER = ["Chester", "y", "3", "2:30", "n", "2"]
-FORMS = [
-    ("Red Rum", ["14", "Y", "N", "12000", "10", "3", "1", "8000", "12", "4", "2",
-                 "5000", "8", "2", "3"]),
-    ("Arkle", ["30", "", "Y", "3000", "6", "5", "2", "15000", "16", "3", "0",
-               "9000", "9", "3", "1"]),
-]
 
 
 class Screen_Model:
@@ -252,7 +244,7 @@ def main():
         raise SystemExit("Race > New race did not open the race details form")
     typing = key_latencies(program, [b"a", b"\x7f"], arguments.samples, shows=[b"a", b""])
 
-    # On through the rest of a small race and Analysis, so the peak memory covers every
+    # On through the rest of a race and Analysis, so the peak memory covers every
     # screen: names, the pick list, the form window, the waits and the result window.
     program.type_fields(HEADER)
     program.wait_for_text("Enter the names of the horses.")
