@@ -49,8 +49,7 @@ int Unicode_To_Cp437(char32_t code_point) {
     return -1;
 }
 
-std::string Utf8(char32_t c) {
-    std::string out;
+void Append_Utf8(std::string& out, char32_t c) {
     if (c < 0x80) {
         out += static_cast<char>(c);
     } else if (c < 0x800) {
@@ -66,13 +65,18 @@ std::string Utf8(char32_t c) {
         out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
         out += static_cast<char>(0x80 | (c & 0x3F));
     }
+}
+
+std::string Utf8(char32_t c) {
+    std::string out;
+    Append_Utf8(out, c);
     return out;
 }
 
 std::string Cp437_To_Utf8(std::string_view bytes) {
     std::string out;
     out.reserve(bytes.size() * 3);
-    for (unsigned char byte : bytes) out += Utf8(Cp437_To_Unicode[byte]);
+    for (unsigned char byte : bytes) Append_Utf8(out, Cp437_To_Unicode[byte]);
     return out;
 }
 

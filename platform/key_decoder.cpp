@@ -206,7 +206,7 @@ public:
     std::size_t One(std::string_view b, bool timed_out) {
         if (pasting_) return Paste(b);
         if (discarding_ != 0) {
-            if (const std::size_t used = Discard(b); used > 0 || discarding_ != 0) return used;
+            if (const std::size_t used = Discard(b); used > 0) return used;
         }
         const auto c = static_cast<unsigned char>(b[0]);
         if (c == Esc) return Escape(b, timed_out);
@@ -595,11 +595,14 @@ Input_Event Key_Decoder::Take() {
 
 void Key_Decoder::Decode(bool timed_out) {
     Parser parser(events_, pasting_, paste_after_cr_, discarding_);
-    while (!pending_.empty()) {
-        const std::size_t used = parser.One(pending_, timed_out && !pasting_);
-        if (used == 0) break;
-        pending_.erase(0, used);
+    // The bytes used are dropped once at the end: a long paste is taken a byte at a time.
+    std::size_t used = 0;
+    while (used < pending_.size()) {
+        const std::size_t step = parser.One(std::string_view(pending_).substr(used), timed_out);
+        if (step == 0) break;
+        used += step;
     }
+    pending_.erase(0, used);
 }
 
 } // namespace platform

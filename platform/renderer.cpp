@@ -1,6 +1,7 @@
 // The renderer's tables (palette, monochrome looks) and its one pass over the cells.
 #include "platform/renderer.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 
@@ -131,10 +132,6 @@ void Move_To(std::string& out, Shown_Screen& shown, int column, int row) {
     shown.Row = row;
 }
 
-int Clamp(int value, int low, int high) {
-    return value < low ? low : value > high ? high : value;
-}
-
 } // namespace
 
 std::string Render(Shown_Screen& shown, const Video_Memory& cells, const Cursor_State& cursor,
@@ -174,7 +171,7 @@ std::string Render(Shown_Screen& shown, const Video_Memory& cells, const Cursor_
             }
             const bool invisible =
                 scheme == Colour_Scheme::Monochrome && Mono_Look(cell.Attribute) == Mono_Invisible;
-            out += invisible ? std::string(" ") : Utf8(Cp437_To_Unicode[cell.Character]);
+            Append_Utf8(out, invisible ? U' ' : Cp437_To_Unicode[cell.Character]);
             // After the last column the terminal's cursor waits to wrap; its place is
             // not to be trusted.
             shown.Column = column < Screen_Columns ? column + 1 : 0;
@@ -192,8 +189,8 @@ std::string Render(Shown_Screen& shown, const Video_Memory& cells, const Cursor_
             out += " q";
             shown.Cursor_Shape = shape;
         }
-        Move_To(out, shown, Clamp(cursor.Column, 1, Screen_Columns),
-                Clamp(cursor.Row, 1, Screen_Lines));
+        Move_To(out, shown, std::clamp<int>(cursor.Column, 1, Screen_Columns),
+                std::clamp<int>(cursor.Row, 1, Screen_Lines));
         if (shown.Cursor_Shown != 1) {
             out += "\x1b[?25h";
             shown.Cursor_Shown = 1;

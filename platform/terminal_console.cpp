@@ -47,14 +47,6 @@ std::int64_t Monotonic_Ms() {
 // ("is there room for this window?"); every allocation it makes is a few kilobytes.
 constexpr std::size_t Free_Block_Bytes = 16u << 20;
 
-bool Starts_With(std::string_view text, std::string_view start) {
-    return text.substr(0, start.size()) == start;
-}
-
-bool Ends_With(std::string_view text, std::string_view end) {
-    return text.size() >= end.size() && text.substr(text.size() - end.size()) == end;
-}
-
 class Terminal_Console final : public Console {
 public:
     Terminal_Console(int tty, std::vector<std::string> parameters,
@@ -68,8 +60,7 @@ public:
     }
 
     ~Terminal_Console() override {
-        terminal::Set_Owned(false);
-        terminal::Give_Back_Terminal(true);
+        terminal::Release_Terminal(true);
     }
 
     int Video_Mode() const override { return mode_; }
@@ -104,7 +95,6 @@ public:
 
     void Wait_For_Input() override {
         Show();
-        Pump(0);
         if (!input_.empty()) return;
         if (Too_Small()) {
             Wait_Until_Large_Enough();
@@ -185,8 +175,7 @@ public:
     std::size_t Largest_Free_Block() override { return Free_Block_Bytes; }
 
     [[noreturn]] void Exit(int code, std::string_view message) override {
-        terminal::Set_Owned(false);
-        terminal::Give_Back_Terminal(true);
+        terminal::Release_Terminal(true);
         if (!message.empty()) {
             std::fwrite(message.data(), 1, message.size(), stderr);
             std::fputc('\n', stderr);
@@ -273,12 +262,8 @@ private:
             if ((ends[0].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) Terminal_Gone();
         }
         const std::int64_t now = Monotonic_Ms();
-        if (fed) {
-            last_tick_ = now;
-        } else {
-            decoder_.Tick(static_cast<int>(now - last_tick_));
-            last_tick_ = now;
-        }
+        if (!fed) decoder_.Tick(static_cast<int>(now - last_tick_));
+        last_tick_ = now;
         while (decoder_.Has_Event()) Queue(decoder_.Take());
     }
 
@@ -332,8 +317,7 @@ private:
     }
 
     [[noreturn]] void Terminal_Gone() {
-        terminal::Set_Owned(false);
-        terminal::Give_Back_Terminal(false);
+        terminal::Release_Terminal(false);
         std::exit(1);
     }
 
@@ -405,8 +389,7 @@ int Terminal_Console::Run_Program(const std::string& name, const std::string& co
     arguments.push_back(nullptr);
 
     Show();
-    terminal::Set_Owned(false);
-    terminal::Give_Back_Terminal(true);
+    terminal::Release_Terminal(true);
 
     struct sigaction ignore {};
     ignore.sa_handler = SIG_IGN;
@@ -462,14 +445,14 @@ Terminal_Capabilities Capabilities_Of(const char* term, const char* colorterm,
     // No TERM, a dumb one, the VT100/VT220 family and the terminfo "-m"/"-mono" variants
     // show no colour; NO_COLOR (when set to anything) asks for none.
     const bool vt_without_colour =
-        Starts_With(name, "vt") && name.size() > 2 && name[2] >= '0' && name[2] <= '9';
+        name.starts_with("vt") && name.size() > 2 && name[2] >= '0' && name[2] <= '9';
     const bool monochrome_name = name.empty() || name == "dumb" || vt_without_colour ||
-                                 Ends_With(name, "-m") || Ends_With(name, "-mono");
+                                 name.ends_with("-m") || name.ends_with("-mono");
     capabilities.Colour = !monochrome_name && !(no_color != nullptr && *no_color != '\0');
     capabilities.True_Colour = capabilities.Colour && (depth == "truecolor" || depth == "24bit");
     // The Linux console reads DECSCUSR as something else and prints its final 'q'.
     capabilities.Cursor_Shapes =
-        !(name == "linux" || Starts_With(name, "linux-") || name == "dumb");
+        !(name == "linux" || name.starts_with("linux-") || name == "dumb");
     return capabilities;
 }
 

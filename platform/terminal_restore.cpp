@@ -140,8 +140,7 @@ void On_Stop(int) {
 }
 
 void On_Ending_Signal(int signal_number, siginfo_t* info, void*) {
-    record.Owned = 0;
-    Give_Back_Terminal(false);
+    Release_Terminal(false);
     sigaction(signal_number, &previous_actions[static_cast<std::size_t>(signal_number)], nullptr);
     // A fault comes back by itself when the handler returns, now under the disposition it
     // had before (the default, or a sanitizer's report); a signal someone sent is sent
@@ -150,8 +149,7 @@ void On_Ending_Signal(int signal_number, siginfo_t* info, void*) {
 }
 
 void At_Exit() {
-    record.Owned = 0;
-    Give_Back_Terminal(true);
+    Release_Terminal(true);
 }
 
 bool Was_Ignored(int signal_number, struct sigaction& previous) {
@@ -236,8 +234,9 @@ void Give_Back_Terminal(bool drain) {
     Set_Modes(record.Original);
 }
 
-void Set_Owned(bool owned) {
-    record.Owned = owned ? 1 : 0;
+void Release_Terminal(bool drain) {
+    record.Owned = 0;
+    Give_Back_Terminal(drain);
 }
 
 int Wake_Fd() {

@@ -22,9 +22,9 @@ void Take_Terminal();
 // Does nothing when the terminal is not taken.
 void Give_Back_Terminal(bool drain);
 
-// Whether a SIGCONT should take the terminal back: off while a child program has it and
-// once the program is ending.
-void Set_Owned(bool owned);
+// Gives the terminal back for good, or until the next Take_Terminal: a SIGCONT meanwhile
+// leaves it alone (a child program has it, or the program is ending).
+void Release_Terminal(bool drain);
 
 // The read end of the self-pipe: a byte arrives on SIGWINCH ('W') and after a SIGCONT that
 // took the terminal back ('C').

@@ -134,9 +134,7 @@ std::uint8_t Virtual_Console::Read_Keyboard() {
     for (;;) {
         Take_Mouse_Steps();
         if (!input_.empty()) break;
-        ++waits_;
-        if (On_Show) On_Show(*this);
-        if (!Refill()) throw Script_Ended{};
+        Wait_For_Input();
     }
     const auto byte = static_cast<std::uint8_t>(input_.front().A);
     input_.pop_front();

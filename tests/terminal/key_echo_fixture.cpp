@@ -71,7 +71,7 @@ int main(int argc, char** argv) {
     screen::Close_Window();
 
     const auto& parameters = platform::Con().Parameters();
-    if (!parameters.empty() && parameters[0].rfind("exit=", 0) == 0) {
+    if (!parameters.empty() && parameters[0].starts_with("exit=")) {
         const int code = std::atoi(parameters[0].c_str() + 5);
         platform::Con().Exit(code, "fixture: ended with exit code " + std::to_string(code));
     }
