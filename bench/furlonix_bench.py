@@ -19,20 +19,17 @@ usage: furlonix_bench.py PROGRAM BARE_SLEEPER [--idle-seconds 30] [--samples 300
 """
 
 import argparse
-import fcntl
 import os
 import select
 import signal
-import struct
 import subprocess
 import sys
-import termios
 import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 sys.path.insert(0, os.path.join(HERE, "..", "tests", "terminal"))
-from idle_cost import cpu_seconds_used  # noqa: E402
+from idle_cost import cpu_seconds_used, spawn_in_pty, status_field  # noqa: E402
 from sample_race import FORMS, HEADER  # noqa: E402  (the race the whole-race test types)
 
 QUIET = 0.030  # the end of a frame's burst
@@ -96,47 +93,39 @@ class Pty_Child:
     """One program on its own 80 x 25 pseudo-terminal, as its controlling terminal."""
 
     def __init__(self, argv):
-        self.master, slave = os.openpty()
-        fcntl.ioctl(slave, termios.TIOCSWINSZ, struct.pack("HHHH", 25, 80, 0, 0))
-        env = dict(os.environ, TERM="xterm-256color", LANG="C.UTF-8")
-        for name in ("NO_COLOR", "COLORTERM"):
-            env.pop(name, None)
         self.started = time.perf_counter()
-        self.process = subprocess.Popen(argv, stdin=slave, stdout=slave, stderr=slave, env=env,
-                                        start_new_session=True,
-                                        preexec_fn=lambda: fcntl.ioctl(0, termios.TIOCSCTTY, 0))
-        os.close(slave)
+        self.process, self.master = spawn_in_pty(argv)
         self.written = 0
         self.screen = Screen_Model()
+
+    def read_chunk(self, timeout):
+        """What the program wrote within `timeout` seconds, counted and shown on the screen
+        model: b"" when it wrote nothing, None when the terminal is gone."""
+        ready, _, _ = select.select([self.master], [], [], timeout)
+        if not ready:
+            return b""
+        try:
+            chunk = os.read(self.master, 65536)
+        except OSError:
+            return None
+        self.written += len(chunk)
+        self.screen.feed(chunk)
+        return chunk
 
     def read_burst(self, first_wait, quiet=QUIET):
         """Reads until `quiet` seconds pass without output (or `first_wait` with none at all);
         the time the last byte came, or None, and the bytes."""
         last, data = None, b""
-        while True:
-            ready, _, _ = select.select([self.master], [], [], quiet if last else first_wait)
-            if not ready:
-                return last, data
-            try:
-                chunk = os.read(self.master, 65536)
-            except OSError:
-                return last, data
+        while chunk := self.read_chunk(quiet if last else first_wait):
             last = time.perf_counter()
             data += chunk
-            self.written += len(chunk)
-            self.screen.feed(chunk)
+        return last, data
 
     def drain(self, seconds):
         end = time.monotonic() + seconds
         while (left := end - time.monotonic()) > 0:
-            ready, _, _ = select.select([self.master], [], [], left)
-            if ready:
-                try:
-                    chunk = os.read(self.master, 65536)
-                except OSError:
-                    return
-                self.written += len(chunk)
-                self.screen.feed(chunk)
+            if self.read_chunk(left) is None:
+                return
 
     def wait_for_text(self, text, seconds=10.0):
         end = time.monotonic() + seconds
@@ -153,11 +142,7 @@ class Pty_Child:
             self.read_burst(first_wait=1.0)
 
     def peak_rss_kib(self):
-        with open(f"/proc/{self.process.pid}/status") as status:
-            for line in status:
-                if line.startswith("VmHWM:"):
-                    return int(line.split()[1])
-        return 0
+        return status_field(self.process.pid, "VmHWM")
 
     def private_kib(self):
         """The pages only this process has written: its heap, stack and data."""
@@ -274,19 +259,19 @@ def main():
     print(f"furlonix in an 80 x 25 pseudo-terminal: idle {idle:.1f} s, {arguments.samples} "
           f"samples per latency")
     print(f"  {'figure':<44} {'measured':>16}   {'budget':<22}")
-    row("CPU while idle in the menu (clock running)", f"{idle_cpu:.4f} %", "<= 0.1 % of a core",
+    row("CPU while idle in the menu (clock running)", f"{idle_cpu:.4f} %", f"<= {BUDGETS['cpu']} % of a core",
         idle_cpu <= BUDGETS["cpu"])
     row("  bare sleeping process, for scale", f"{bare_cpu:.4f} %", "", True)
-    row("bytes written per idle second", f"{idle_bytes:.1f}", "<= 50", idle_bytes <= BUDGETS["bytes"])
+    row("bytes written per idle second", f"{idle_bytes:.1f}", f"<= {BUDGETS['bytes']:g}", idle_bytes <= BUDGETS["bytes"])
     for name, values in (("menu bar Left/Right", menu), ("typing into a field", typing)):
         p50, p99 = percentile(values, 50), percentile(values, 99)
         row(f"key to frame, {name}: p50", f"{p50:.3f} ms", "", True)
-        row(f"key to frame, {name}: p99", f"{p99:.3f} ms", "<= 2 ms", p99 <= BUDGETS["latency_ms"])
+        row(f"key to frame, {name}: p99", f"{p99:.3f} ms", f"<= {BUDGETS['latency_ms']:g} ms", p99 <= BUDGETS["latency_ms"])
     row("start to the first full frame", f"{start_ms:.1f} ms", "", True)
     row("peak RSS of the program (a whole race)", f"{rss} KiB", "", True)
     row("peak RSS of the bare process", f"{bare_rss} KiB", "", True)
     ratio = rss / bare_rss if bare_rss else float("inf")
-    row("  program / bare", f"{ratio:.3f} x", "<= 1.15 x", ratio <= BUDGETS["rss_ratio"])
+    row("  program / bare", f"{ratio:.3f} x", f"<= {BUDGETS['rss_ratio']} x", ratio <= BUDGETS["rss_ratio"])
     # Most of either figure is shared code (libc, libstdc++, the program's text), which the
     # kernel maps in whole 64 KiB runs around each page touched; what each process owns:
     row("private dirty memory of the program", f"{private} KiB", "", True)

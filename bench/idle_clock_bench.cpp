@@ -1,7 +1,6 @@
 // Benchmark program: the terminal console idling the way the program does in its menu,
 // waiting in Read_Key with an idle hook that keeps a clock on screen. idle_cost.py runs it
 // in a pseudo-terminal and measures what the waiting costs. Esc leaves.
-#include <cstdio>
 #include <string>
 
 #include "keys/keys.hpp"
@@ -9,6 +8,7 @@
 #include "platform/terminal_console.hpp"
 #include "screen/screen.hpp"
 #include "screen/windows.hpp"
+#include "support/clock_text.hpp"
 
 int main(int argc, char** argv) {
     auto console = platform::Open_Terminal_Console(argc, argv);
@@ -21,10 +21,7 @@ int main(int argc, char** argv) {
     screen::Fill_Area(3, 4, 78, 24, 1, 0, 178);
     screen::Hide_Cursor();
     keys::Set_Idle_Hook([] {
-        const platform::Clock_Reading now = platform::Con().Now();
-        char text[32];
-        std::snprintf(text, sizeof text, " %02d:%02d:%02d ", now.Hour, now.Minute, now.Second);
-        screen::Write_Centred(62, 78, 2, 4, 7, text);
+        screen::Write_Centred(62, 78, 2, 4, 7, " " + support::Time_Text() + " ");
     });
     while (!(keys::Read_Key() == keys::Key_Esc && !keys::State.Last_Key_Extended)) {
     }

@@ -29,12 +29,29 @@ def cpu_seconds_used(pid):
         return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
 
 
-def wake_ups(pid):
+def status_field(pid, name):
+    """A number from /proc/PID/status (the first figure on its line), 0 when missing."""
     with open(f"/proc/{pid}/status") as status:
         for line in status:
-            if line.startswith("voluntary_ctxt_switches"):
+            if line.startswith(name + ":"):
                 return int(line.split()[1])
     return 0
+
+
+def spawn_in_pty(argv):
+    """Starts argv on a new 80 x 25 pseudo-terminal as its controlling terminal, with an
+    xterm's TERM and UTF-8 and no colour settings of the caller's own; the process and the
+    master end."""
+    master, slave = os.openpty()
+    fcntl.ioctl(slave, termios.TIOCSWINSZ, struct.pack("HHHH", 25, 80, 0, 0))
+    env = dict(os.environ, TERM="xterm-256color", LANG="C.UTF-8")
+    for name in ("NO_COLOR", "COLORTERM"):
+        env.pop(name, None)
+    process = subprocess.Popen(argv, stdin=slave, stdout=slave, stderr=slave, env=env,
+                               start_new_session=True,
+                               preexec_fn=lambda: fcntl.ioctl(0, termios.TIOCSCTTY, 0))
+    os.close(slave)
+    return process, master
 
 
 def drain(master, seconds, counts):
@@ -59,23 +76,16 @@ def main():
     parser.add_argument("--seconds", type=float, default=20.0)
     arguments = parser.parse_args()
 
-    master, slave = os.openpty()
-    fcntl.ioctl(slave, termios.TIOCSWINSZ, struct.pack("HHHH", 25, 80, 0, 0))
-    env = dict(os.environ, TERM="xterm-256color")
-    env.pop("NO_COLOR", None)
-    child = subprocess.Popen([arguments.program], stdin=slave, stdout=slave, stderr=slave, env=env,
-                             start_new_session=True,
-                             preexec_fn=lambda: fcntl.ioctl(0, termios.TIOCSCTTY, 0))
-    os.close(slave)
+    child, master = spawn_in_pty([arguments.program])
 
     drain(master, 2.0, None)  # start-up and the first full paint are not idling
-    cpu_before, wakes_before = cpu_seconds_used(child.pid), wake_ups(child.pid)
+    cpu_before, wakes_before = cpu_seconds_used(child.pid), status_field(child.pid, "voluntary_ctxt_switches")
     counts = {}
     started = time.monotonic()
     drain(master, arguments.seconds, counts)
     elapsed = time.monotonic() - started
     cpu_seconds = cpu_seconds_used(child.pid) - cpu_before
-    wakes = wake_ups(child.pid) - wakes_before
+    wakes = status_field(child.pid, "voluntary_ctxt_switches") - wakes_before
 
     os.write(master, b"\x1b")
     try:
