@@ -199,13 +199,11 @@ std::optional<std::vector<int>> Numbers_Of(std::string_view parameters) {
 // With timed_out set, nothing more is coming and every start is resolved.
 class Parser {
 public:
-    Parser(std::deque<Input_Event>& events, bool& pasting, bool& paste_after_cr, char& discarding)
-        : events_(events), pasting_(pasting), paste_after_cr_(paste_after_cr),
-          discarding_(discarding) {}
+    explicit Parser(Key_Decoder::Parse_State& state) : state_(state) {}
 
     std::size_t One(std::string_view b, bool timed_out) {
-        if (pasting_) return Paste(b);
-        if (discarding_ != 0) {
+        if (state_.Pasting) return Paste(b);
+        if (state_.Discarding != 0) {
             if (const std::size_t used = Discard(b); used > 0) return used;
         }
         const auto c = static_cast<unsigned char>(b[0]);
@@ -217,11 +215,11 @@ public:
 
 private:
     void Key(std::uint8_t character) {
-        events_.push_back({Input_Event::Kind::Key, character, 0, {}});
+        state_.Events.push_back({Input_Event::Kind::Key, character, 0, {}});
     }
-    void Extended(std::uint8_t scan) { events_.push_back({Input_Event::Kind::Key, 0, scan, {}}); }
+    void Extended(std::uint8_t scan) { state_.Events.push_back({Input_Event::Kind::Key, 0, scan, {}}); }
     void Mouse(const Mouse_Report& report) {
-        events_.push_back({Input_Event::Kind::Mouse, 0, 0, report});
+        state_.Events.push_back({Input_Event::Kind::Mouse, 0, 0, report});
     }
 
     // A byte typed without Esc before it. The BIOS gives Ctrl-letters as their control
@@ -332,8 +330,8 @@ private:
         held.Alt = held.Alt || alt;
 
         if (final == '~' && first == 200) {
-            pasting_ = true;
-            paste_after_cr_ = false;
+            state_.Pasting = true;
+            state_.Paste_After_Cr = false;
             return;
         }
         if (final == '~' && first == 27 && numbers->size() > 2) {
@@ -425,7 +423,7 @@ private:
     // a key, is dropped with the rest of it still to come, so its tail never types.
     std::size_t Too_Long(std::size_t size, char introducer) {
         if (size <= Longest_Sequence) return 0;
-        discarding_ = introducer;
+        state_.Discarding = introducer;
         return size;
     }
 
@@ -433,10 +431,10 @@ private:
     // Anything else ends it and is read as usual.
     std::size_t Discard(std::string_view b) {
         std::size_t i = 0;
-        while (i < b.size() && Continues(discarding_, static_cast<unsigned char>(b[i]))) ++i;
+        while (i < b.size() && Continues(state_.Discarding, static_cast<unsigned char>(b[i]))) ++i;
         if (i == b.size()) return i;
-        const bool final = Is_Final(discarding_, static_cast<unsigned char>(b[i]));
-        discarding_ = 0;
+        const bool final = Is_Final(state_.Discarding, static_cast<unsigned char>(b[i]));
+        state_.Discarding = 0;
         return final ? i + 1 : i;
     }
 
@@ -521,14 +519,14 @@ private:
             const std::size_t n = std::min(b.size(), Paste_End.size());
             if (b.substr(0, n) != Paste_End.substr(0, n)) return 1;
             if (b.size() < Paste_End.size()) return 0;
-            pasting_ = false;
+            state_.Pasting = false;
             return Paste_End.size();
         }
-        const bool after_cr = paste_after_cr_;
-        paste_after_cr_ = false;
+        const bool after_cr = state_.Paste_After_Cr;
+        state_.Paste_After_Cr = false;
         if (c == '\r') {
             Key(13);
-            paste_after_cr_ = true;
+            state_.Paste_After_Cr = true;
         } else if (c == '\n') {
             if (!after_cr) Key(13);
         } else if (c == '\t') {
@@ -541,10 +539,7 @@ private:
         return 1;
     }
 
-    std::deque<Input_Event>& events_;
-    bool& pasting_;
-    bool& paste_after_cr_;
-    char& discarding_;
+    Key_Decoder::Parse_State& state_;
 };
 
 } // namespace
@@ -558,43 +553,40 @@ void Key_Decoder::Feed(std::string_view bytes) {
 
 void Key_Decoder::Tick(int elapsed_ms) {
     if (elapsed_ms <= 0) return;
-    if (pasting_) {
+    if (state_.Pasting) {
         quiet_ms_ += elapsed_ms;
         if (quiet_ms_ < Paste_Silence_Ms) return;
-        pasting_ = false;
+        state_.Pasting = false;
         pending_.clear(); // at most a broken end marker
         return;
     }
-    if (pending_.empty() && discarding_ == 0) return;
+    if (pending_.empty() && state_.Discarding == 0) return;
     quiet_ms_ += elapsed_ms;
     if (quiet_ms_ < Lone_Escape_Ms) return;
-    discarding_ = 0; // keys typed after a pause are keys again
+    state_.Discarding = 0; // keys typed after a pause are keys again
     Decode(true);
 }
 
 int Key_Decoder::Ms_Until_Timeout() const {
-    if (pasting_) return std::max(0, Paste_Silence_Ms - quiet_ms_);
-    if (pending_.empty() && discarding_ == 0) return -1;
+    if (state_.Pasting) return std::max(0, Paste_Silence_Ms - quiet_ms_);
+    if (pending_.empty() && state_.Discarding == 0) return -1;
     return std::max(0, Lone_Escape_Ms - quiet_ms_);
 }
 
 void Key_Decoder::Reset() {
     pending_.clear();
-    events_.clear();
     quiet_ms_ = 0;
-    pasting_ = false;
-    paste_after_cr_ = false;
-    discarding_ = 0;
+    state_ = {};
 }
 
 Input_Event Key_Decoder::Take() {
-    const Input_Event event = events_.front();
-    events_.pop_front();
+    const Input_Event event = state_.Events.front();
+    state_.Events.pop_front();
     return event;
 }
 
 void Key_Decoder::Decode(bool timed_out) {
-    Parser parser(events_, pasting_, paste_after_cr_, discarding_);
+    Parser parser(state_);
     // The bytes used are dropped once at the end: a long paste is taken a byte at a time.
     std::size_t used = 0;
     while (used < pending_.size()) {

@@ -46,20 +46,24 @@ public:
     // Forgets every byte and event not yet taken.
     void Reset();
 
-    bool Has_Event() const { return !events_.empty(); }
+    bool Has_Event() const { return !state_.Events.empty(); }
     Input_Event Take();
+
+    // What parsing the bytes changes besides using them up.
+    struct Parse_State {
+        bool Pasting = false;
+        bool Paste_After_Cr = false;
+        // '[' or 'O' while the rest of a CSI or SS3 sequence dropped for its length comes in
+        char Discarding = 0;
+        std::deque<Input_Event> Events;
+    };
 
 private:
     void Decode(bool timed_out);
 
     std::string pending_; // bytes of an unfinished sequence
     int quiet_ms_ = 0;    // time since the last byte arrived
-    bool pasting_ = false;
-    bool paste_after_cr_ = false;
-    // '[' or 'O' while the rest of a CSI or SS3 sequence dropped for its length comes in
-    char discarding_ = 0;
-
-    std::deque<Input_Event> events_;
+    Parse_State state_;
 };
 
 } // namespace platform
