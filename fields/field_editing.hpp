@@ -6,7 +6,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <optional>
 #include <string_view>
 
 #include "fields/field_state.hpp"
@@ -64,8 +63,5 @@ std::uint8_t Range_Message(std::int32_t minimum, std::int32_t maximum);
 
 // What the field shows: the picture with its placeholders filled from the text.
 Field_Text Display_Text(const Field_Record& field);
-// A field's text read as a whole number: blanks, an optional sign, then decimal digits to
-// the end. Nothing when it is no number or beyond the 32-bit signed range.
-std::optional<std::int32_t> Read_Whole_Number(std::string_view text);
 
 } // namespace fields

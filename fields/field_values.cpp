@@ -1,6 +1,7 @@
 // A field's value: its variable shown as text, its text stored into the variable, and the
 // check made when the field is left, with the one-line messages that refuse a bad value.
 // A variable is read and written only here.
+#include <optional>
 #include <string>
 #include <type_traits>
 #include <variant>
@@ -33,23 +34,6 @@ std::int32_t Variable_Number(const Field_Record& field) {
 }
 
 } // namespace
-
-std::optional<std::int32_t> Read_Whole_Number(std::string_view text) {
-    std::size_t i = 0;
-    while (i < text.size() && text[i] == ' ') ++i;
-    bool negative = false;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
-    if (i == text.size()) return std::nullopt;
-    std::int64_t value = 0;
-    for (; i < text.size(); ++i) {
-        if (text[i] < '0' || text[i] > '9') return std::nullopt;
-        value = value * 10 + (text[i] - '0');
-        if (value > 2147483648LL) return std::nullopt;
-    }
-    if (negative) value = -value;
-    if (value > 2147483647LL) return std::nullopt;
-    return static_cast<std::int32_t>(value);
-}
 
 Field_Text Format_Value(int id) {
     const Field_Record& field = Table().Field(id);
@@ -107,7 +91,7 @@ Check_Result Check_Field(int id) {
         break;
     }
     const std::optional<std::int32_t> number =
-        field.Text.empty() && field.Zero_Blank ? 0 : Read_Whole_Number(field.Text.view());
+        field.Text.empty() && field.Zero_Blank ? 0 : support::Read_Number(field.Text.view(), false);
     std::uint8_t key = 0;
     if (!number) {
         key = Invalid_Number_Message();

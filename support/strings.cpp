@@ -27,32 +27,6 @@ std::optional<int> Digit_Value(char c, int base) {
     return value;
 }
 
-// The value of the text, or nothing when it holds no number in the 32-bit signed range.
-std::optional<std::int32_t> Read_Number(std::string_view text) {
-    std::size_t i = 0;
-    while (i < text.size() && text[i] == ' ') ++i;
-    bool negative = false;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
-    int base = 10;
-    if (i < text.size() && text[i] == '$') {
-        base = 16;
-        ++i;
-    }
-    if (i == text.size()) return std::nullopt; // no digit at all
-
-    // The magnitude may reach 2^31 only for a negative number; stop as soon as it passes.
-    constexpr std::int64_t Limit = std::int64_t{1} << 31;
-    std::int64_t magnitude = 0;
-    for (; i < text.size(); ++i) {
-        const auto digit = Digit_Value(text[i], base);
-        if (!digit) return std::nullopt; // any other byte, a trailing blank too
-        magnitude = magnitude * base + *digit;
-        if (magnitude > Limit) return std::nullopt;
-    }
-    if (!negative && magnitude == Limit) return std::nullopt;
-    return static_cast<std::int32_t>(negative ? -magnitude : magnitude);
-}
-
 } // namespace
 
 std::string Upper_Case(std::string_view text) {
@@ -105,12 +79,37 @@ std::string Real_To_Text(double number, int decimals) {
     return std::string(buffer, static_cast<std::size_t>(std::clamp(n, 0, Max_Text_Length)));
 }
 
+std::optional<std::int32_t> Read_Number(std::string_view text, bool hex_allowed) {
+    std::size_t i = 0;
+    while (i < text.size() && text[i] == ' ') ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+    int base = 10;
+    if (hex_allowed && i < text.size() && text[i] == '$') {
+        base = 16;
+        ++i;
+    }
+    if (i == text.size()) return std::nullopt; // no digit at all
+
+    // The magnitude may reach 2^31 only for a negative number; stop as soon as it passes.
+    constexpr std::int64_t Limit = std::int64_t{1} << 31;
+    std::int64_t magnitude = 0;
+    for (; i < text.size(); ++i) {
+        const auto digit = Digit_Value(text[i], base);
+        if (!digit) return std::nullopt; // any other byte, a trailing blank too
+        magnitude = magnitude * base + *digit;
+        if (magnitude > Limit) return std::nullopt;
+    }
+    if (!negative && magnitude == Limit) return std::nullopt;
+    return static_cast<std::int32_t>(negative ? -magnitude : magnitude);
+}
+
 std::int16_t Text_To_Integer(std::string_view text) {
     return static_cast<std::int16_t>(static_cast<std::uint16_t>(Text_To_Long(text)));
 }
 
 std::int32_t Text_To_Long(std::string_view text) {
-    return Read_Number(text).value_or(0);
+    return Read_Number(text, true).value_or(0);
 }
 
 } // namespace support

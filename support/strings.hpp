@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -31,9 +32,11 @@ std::string Number_To_Text(std::int32_t number);
 // Decimal rounded to decimals places (half away from zero), no leading blanks.
 std::string Real_To_Text(double number, int decimals);
 
-// The number a text holds: leading blanks, an optional sign, then decimal digits or "$" and
-// hexadecimal digits, and nothing after the last digit. A text that is no number, or one
-// beyond the 32-bit signed range, gives 0. Text_To_Integer keeps the low 16 bits.
+// The number a text holds: leading blanks, an optional sign, then decimal digits or (when
+// hex_allowed) "$" and hexadecimal digits, and nothing after the last digit. Nothing when
+// the text is no number or one beyond the 32-bit signed range.
+std::optional<std::int32_t> Read_Number(std::string_view text, bool hex_allowed);
+// Read_Number with "$" allowed, and 0 for no number. Text_To_Integer keeps the low 16 bits.
 std::int16_t Text_To_Integer(std::string_view text);
 std::int32_t Text_To_Long(std::string_view text);
 

@@ -1,7 +1,6 @@
 // Inside one field: pictures and placeholders, the cursor and the editing keys, the kinds
 // with their default pictures and ranges, and the checks with their messages on row 24.
 #include <cstdlib>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -597,34 +596,6 @@ TEST_F(Fields, An_Empty_Text_Field_Without_Empty_Allowed_Beeps_And_Stays) {
     });
     Run();
     EXPECT_EQ(name, "x");
-}
-
-TEST_F(Fields, Reading_A_Whole_Number) {
-    struct Case {
-        const char* Text;
-        std::optional<std::int32_t> Number;
-    } cases[] = {
-        {"12", 12},
-        {"  12", 12},
-        {"+7", 7},
-        {"-7", -7},
-        {"007", 7},
-        {"2147483647", 2147483647},
-        {"-2147483648", -2147483647 - 1},
-        {"2147483648", std::nullopt},
-        {"99999999999", std::nullopt},
-        {"12 ", std::nullopt},
-        {"1.5", std::nullopt},
-        {"1E3", std::nullopt},
-        {"$1F", std::nullopt},
-        {"", std::nullopt},
-        {"-", std::nullopt},
-        {"  ", std::nullopt},
-        {"- 1", std::nullopt},
-    };
-    for (const Case& c : cases) {
-        EXPECT_EQ(fields::Read_Whole_Number(c.Text), c.Number) << '"' << c.Text << '"';
-    }
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "support/strings.hpp"
@@ -120,6 +121,34 @@ TEST(Strings, Text_To_Number_Reads_The_Whole_Text_Or_Gives_0) {
         SCOPED_TRACE("\"" + c.Text + "\"");
         EXPECT_EQ(support::Text_To_Long(c.Text), c.Long);
         EXPECT_EQ(support::Text_To_Integer(c.Text), c.Integer);
+    }
+}
+
+TEST(Strings, Read_Number_Without_Hexadecimal_Takes_Decimal_Digits_Only) {
+    struct Case {
+        const char* Text;
+        std::optional<std::int32_t> Number;
+    } cases[] = {
+        {"12", 12},
+        {"  12", 12},
+        {"+7", 7},
+        {"-7", -7},
+        {"007", 7},
+        {"2147483647", 2147483647},
+        {"-2147483648", -2147483647 - 1},
+        {"2147483648", std::nullopt},
+        {"99999999999", std::nullopt},
+        {"12 ", std::nullopt},
+        {"1.5", std::nullopt},
+        {"1E3", std::nullopt},
+        {"$1F", std::nullopt},
+        {"", std::nullopt},
+        {"-", std::nullopt},
+        {"  ", std::nullopt},
+        {"- 1", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(support::Read_Number(c.Text, false), c.Number) << '"' << c.Text << '"';
     }
 }
 
