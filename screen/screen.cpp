@@ -69,23 +69,22 @@ std::uint8_t Make_Attribute(int fg, int bg) {
     return static_cast<std::uint8_t>(bg * 16 + fg);
 }
 
+platform::Cell* Cell_At(int x, int y) {
+    const int cell = First_Cell(x, y);
+    return cell >= 0 && cell < Cell_Count ? &Con().Video[cell] : nullptr;
+}
+
 // A text runs on past column 80 into the next row, as on the PC; only cells outside the
 // screen are cut off.
 void Write_Attr(int x, int y, std::uint8_t attribute, std::string_view text) {
-    auto& video = Con().Video;
-    int cell = First_Cell(x, y);
     for (unsigned char c : Cut(text)) {
-        if (cell >= 0 && cell < Cell_Count) video[cell] = {c, attribute};
-        ++cell;
+        if (platform::Cell* cell = Cell_At(x++, y)) *cell = {c, attribute};
     }
 }
 
 void Write_Chars(int x, int y, std::string_view text) {
-    auto& video = Con().Video;
-    int cell = First_Cell(x, y);
     for (unsigned char c : Cut(text)) {
-        if (cell >= 0 && cell < Cell_Count) video[cell].Character = c;
-        ++cell;
+        if (platform::Cell* cell = Cell_At(x++, y)) cell->Character = c;
     }
 }
 

@@ -52,6 +52,10 @@ extern Screen_State State;
 
 std::uint8_t Make_Attribute(int fg, int bg);
 
+// The cell a write at (x, y) lands on. Video memory is one run of 80 x 25 cells, so a column
+// past 80 is a cell of the next row; nullptr before the first cell or after the last.
+platform::Cell* Cell_At(int x, int y);
+
 void Write_Attr(int x, int y, std::uint8_t attribute, std::string_view text);
 void Write_At(int x, int y, int fg, int bg, std::string_view text);
 void Write_Current(int x, int y, std::string_view text);

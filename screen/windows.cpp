@@ -33,11 +33,19 @@ void Report_Window_Error(std::uint16_t code) {
     platform::Exit_Program(11, message);
 }
 
-// Cells outside the screen are neither read nor written.
-Cell* Cell_At(int x, int y) {
-    if (x < 1 || x > platform::Screen_Columns || y < 1 || y > platform::Screen_Lines)
-        return nullptr;
-    return &Con().At(x, y);
+// Save_Area's and Restore_Area's one loop: the rectangle's cells row after row, each with
+// its place in the buffer, as the writers address them (columns past 80 run on into the next
+// row; cells off the screen are skipped). copy(cell, index) moves one cell either way.
+template <typename Copy>
+void Copy_Area(int x1, int y1, int x2, int y2, std::size_t buffer_size, Copy copy) {
+    const int width = static_cast<std::uint8_t>(x2 - x1 + 1);
+    for (int y = y1; y <= y2; ++y) {
+        for (int i = 0; i < width; ++i) {
+            const auto index = static_cast<std::size_t>((y - y1) * width + i);
+            if (index >= buffer_size) return;
+            if (Cell* cell = Cell_At(x1 + i, y)) copy(*cell, index);
+        }
+    }
 }
 
 } // namespace
@@ -68,25 +76,13 @@ int Area_Cells(int x1, int y1, int x2, int y2) {
 }
 
 void Save_Area(int x1, int y1, int x2, int y2, std::span<Cell> buffer) {
-    const int width = static_cast<std::uint8_t>(x2 - x1 + 1);
-    for (int y = y1; y <= y2; ++y) {
-        for (int i = 0; i < width; ++i) {
-            const auto index = static_cast<std::size_t>((y - y1) * width + i);
-            if (index >= buffer.size()) return;
-            if (const Cell* cell = Cell_At(x1 + i, y)) buffer[index] = *cell;
-        }
-    }
+    Copy_Area(x1, y1, x2, y2, buffer.size(),
+              [buffer](const Cell& cell, std::size_t index) { buffer[index] = cell; });
 }
 
 void Restore_Area(int x1, int y1, int x2, int y2, std::span<const Cell> buffer) {
-    const int width = static_cast<std::uint8_t>(x2 - x1 + 1);
-    for (int y = y1; y <= y2; ++y) {
-        for (int i = 0; i < width; ++i) {
-            const auto index = static_cast<std::size_t>((y - y1) * width + i);
-            if (index >= buffer.size()) return;
-            if (Cell* cell = Cell_At(x1 + i, y)) *cell = buffer[index];
-        }
-    }
+    Copy_Area(x1, y1, x2, y2, buffer.size(),
+              [buffer](Cell& cell, std::size_t index) { cell = buffer[index]; });
 }
 
 void Open_Window(int x1, int y1, int x2, int y2, int fg, int bg, int style) {

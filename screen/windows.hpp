@@ -21,7 +21,8 @@ void Close_Window();
 
 // The number of cells Save_Area copies for this rectangle.
 int Area_Cells(int x1, int y1, int x2, int y2);
-// Copy a rectangle, row after row, into or out of a buffer; never beyond the buffer.
+// Copy a rectangle, row after row, into or out of a buffer; never beyond the buffer. Columns
+// past 80 are cells of the next row, as the writers put them there.
 void Save_Area(int x1, int y1, int x2, int y2, std::span<platform::Cell> buffer);
 void Restore_Area(int x1, int y1, int x2, int y2, std::span<const platform::Cell> buffer);
 void Fill_Area(int x1, int y1, int x2, int y2, int fg, int bg, std::uint8_t character);

@@ -190,6 +190,31 @@ TEST_F(Windows, Show_Message_Waits_For_One_Key_And_Puts_The_Cells_Back) {
     EXPECT_EQ(console.Video, before);
 }
 
+// A text or a box past column 80 runs on into the next row, so what it covered there must
+// come back too.
+TEST_F(Windows, What_Ran_On_Past_Column_80_Is_Put_Back) {
+    console.Then([](Virtual_Console& c) {
+        EXPECT_EQ(c.Text(75, 10, 6), "012345");
+        EXPECT_EQ(c.Text(1, 11, 4), "6789");
+        c.Type("q");
+    });
+    std::uint8_t key = 0;
+    screen::Show_Message(75, 10, 15, 4, "0123456789", key);
+    EXPECT_EQ(console.Video, before);
+
+    // On the last row the cells past the screen are neither saved nor written.
+    console.Type("q");
+    screen::Show_Message(75, 25, 15, 4, "0123456789", key);
+    EXPECT_EQ(console.Video, before);
+
+    // A box whose right column is 85 has its right side at columns 1..5 of the next rows.
+    screen::Open_Window(60, 5, 85, 8, 15, 1, 1);
+    EXPECT_EQ(console.Text(5, 6, 1), "┐");
+    EXPECT_EQ(console.Text(5, 9, 1), "┘");
+    screen::Close_Window();
+    EXPECT_EQ(console.Video, before);
+}
+
 TEST_F(Windows, Fill_Area_Paints_And_Fills_The_Rectangle) {
     screen::Fill_Area(3, 4, 78, 24, 15, 0, 178);
     for (int y = 4; y <= 24; ++y) {
