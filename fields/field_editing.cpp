@@ -8,6 +8,7 @@
 #include "fields/field_editing.hpp"
 #include "fields/field_tables.hpp"
 #include "screen/screen.hpp"
+#include "support/strings.hpp"
 
 namespace fields {
 
@@ -41,10 +42,6 @@ bool Accepts(char placeholder, std::uint8_t key) {
     default:
         return false;
     }
-}
-
-std::uint8_t Upper(std::uint8_t key) {
-    return key >= 'a' && key <= 'z' ? static_cast<std::uint8_t>(key - 'a' + 'A') : key;
 }
 
 int Length(const Field_Record& field) {
@@ -368,7 +365,7 @@ void Delete_Before_Cursor() {
 void Type_Char(std::uint8_t key) {
     Field_Table& table = Table();
     const char placeholder = Picture_At_Cursor(table.Current_Field());
-    if (placeholder == '!') key = Upper(key);
+    if (placeholder == '!') key = support::Upper_Char(key);
     const Field_Record& field = table.Current_Field();
     if (Is_Given(field.Allowed_Keys) && !field.Allowed_Keys.test(key)) return;
     if (Is_Given(field.Excluded_Keys) && field.Excluded_Keys.test(key)) return;

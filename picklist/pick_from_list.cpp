@@ -219,7 +219,7 @@ void Letter_Jump(Texts items, char letter) {
 // the list.
 bool Handle_Key(Texts items, std::uint8_t key) {
     List_Call& call = State.Call;
-    const std::uint8_t command = key >= 'a' && key <= 'z' ? key - ('a' - 'A') : key;
+    const std::uint8_t command = support::Upper_Char(key);
     switch (command) {
     case keys::Key_Esc:
     case keys::Key_Right_Button:

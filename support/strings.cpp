@@ -29,11 +29,13 @@ std::optional<int> Digit_Value(char c, int base) {
 
 } // namespace
 
+std::uint8_t Upper_Char(std::uint8_t c) {
+    return c >= 'a' && c <= 'z' ? static_cast<std::uint8_t>(c - 'a' + 'A') : c;
+}
+
 std::string Upper_Case(std::string_view text) {
     std::string result(text);
-    for (char& c : result) {
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    }
+    for (char& c : result) c = static_cast<char>(Upper_Char(static_cast<std::uint8_t>(c)));
     return result;
 }
 

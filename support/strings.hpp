@@ -13,6 +13,7 @@ namespace support {
 inline constexpr int Max_Text_Length = 255;
 
 // Letters a..z become A..Z; every other byte, accented letters included, stays as it is.
+std::uint8_t Upper_Char(std::uint8_t c);
 std::string Upper_Case(std::string_view text);
 
 // Exactly length bytes (0..255): the start of the text, then fill up to length.

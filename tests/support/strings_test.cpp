@@ -18,6 +18,11 @@ TEST(Strings, Upper_Case_Changes_Only_A_To_Z) {
     EXPECT_EQ(support::Upper_Case("az AZ 09 `{@["), "AZ AZ 09 `{@[");
     // CP437 accented letters (\x81 u-umlaut, \x82 e-acute) and NUL are left alone.
     EXPECT_EQ(support::Upper_Case("\x81\x82x\0"s), "\x81\x82X\0"s);
+    EXPECT_EQ(support::Upper_Char('a'), 'A');
+    EXPECT_EQ(support::Upper_Char('z'), 'Z');
+    EXPECT_EQ(support::Upper_Char('{'), '{');
+    EXPECT_EQ(support::Upper_Char(0x81), 0x81);
+    EXPECT_EQ(support::Upper_Char(0xE1), 0xE1);
 }
 
 TEST(Strings, Pad_Right_And_Centre_Text_Give_Exactly_The_Length) {
