@@ -121,10 +121,6 @@ constexpr std::array<Centred_Line, 5> Advice_Lines = {{
 
 constexpr const char* Done_Mark = " -Done";
 
-int Scheme(int colour, int mono) {
-    return Program.Mono_Mode ? mono : colour;
-}
-
 void Set_List_Settings() {
     auto& s = picklist::State.Pick_Settings;
     s.List_Column = 4;
@@ -203,14 +199,14 @@ void Add_Form_Fields(Runner_Form& form) {
 // The form window of runner r over the painted-out list and help window. The help window
 // stays open beneath it; both close together afterwards.
 void Enter_Form(int r) {
-    screen::Fill_Area(3, 10, 78, 24, Scheme(1, 15), 0, 178);
+    screen::Fill_Area(3, 10, 78, 24, In_Scheme(1, 15), 0, 178);
     screen::Open_Window(15, 7, 76, 22, 15, 1, 9);
     screen::State.Current_Foreground = 15;
     screen::State.Current_Background = 1;
     const std::string title = " " + std::string(Race.Details.Race_Time.view()) +
                               " Enter the form for:- " + std::string(Race.Runner_Names[r].view()) +
                               " ";
-    screen::Write_Centred(15, 76, 8, Scheme(4, 0), 7, title);
+    screen::Write_Centred(15, 76, 8, In_Scheme(4, 0), 7, title);
 
     fields::Activate_Table(Form_Table);
     fields::Create_Fields(Form_Field_Count);

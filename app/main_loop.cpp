@@ -30,18 +30,6 @@ namespace {
 
 using platform::Con;
 
-// Colours that differ between the two schemes: (colour, monochrome).
-struct Scheme_Colour {
-    int Colour, Mono;
-    int operator()() const { return Program.Mono_Mode ? Mono : Colour; }
-};
-
-constexpr Scheme_Colour Frame_Fg{15, 0};
-constexpr Scheme_Colour Work_Area_Fg{1, 15};
-constexpr Scheme_Colour Clock_Fg{4, 0};
-constexpr Scheme_Colour Question_Box_Fg{15, 0};
-constexpr Scheme_Colour Question_Text_Fg{1, 0};
-
 constexpr std::array<const char*, 12> Menu_Lines = {
     "\\Race",
     " New race ",
@@ -110,16 +98,18 @@ void Draw_Backdrop() {
     keys::Hide_Mouse_Pointer();
     screen::Clear_Area(1, 1, 80, screen::State.Screen_Rows, 7, 0);
     screen::State.Shadow_Colour = 0;
-    screen::Filled_Box(1, 1, 80, 25, Frame_Fg(), 7, 1);
-    screen::Write_At(13, 25, Frame_Fg(), 7, " Furlonix v5 ");
-    screen::Fill_Area(3, 4, 78, 24, Work_Area_Fg(), 0, 178);
+    const int frame_fg = In_Scheme(15, 0);
+    screen::Filled_Box(1, 1, 80, 25, frame_fg, 7, 1);
+    screen::Write_At(13, 25, frame_fg, 7, " Furlonix v5 ");
+    screen::Fill_Area(3, 4, 78, 24, In_Scheme(1, 15), 0, 178);
     keys::Set_Idle_Hook(Clock_Hook);
     screen::Hide_Cursor();
 }
 
 void Clock_Hook() {
-    screen::Write_Centred(62, 78, 2, Clock_Fg(), 7, " " + support::Time_Text() + " ");
-    screen::Write_Centred(54, 78, 25, Clock_Fg(), 7, " " + support::Date_Text() + " ");
+    const int clock_fg = In_Scheme(4, 0);
+    screen::Write_Centred(62, 78, 2, clock_fg, 7, " " + support::Time_Text() + " ");
+    screen::Write_Centred(54, 78, 25, clock_fg, 7, " " + support::Date_Text() + " ");
 }
 
 void Analysis() {
@@ -141,8 +131,8 @@ void About() {
     screen::Open_Window(20, 9, 60, 15, 15, 4, 9);
     screen::Write_Centred(21, 59, 10, 15, 4, "FURLONIX V5");
     Con().Delay(2000);
-    screen::Open_Window(23, 18, 56, 20, Question_Box_Fg(), 7, 9);
-    screen::Write_Centred(24, 55, 19, Question_Text_Fg(), 7, " Press any key to continue ... ");
+    screen::Open_Window(23, 18, 56, 20, In_Scheme(15, 0), 7, 9);
+    screen::Write_Centred(24, 55, 19, In_Scheme(1, 0), 7, " Press any key to continue ... ");
     keys::Read_Key();
     screen::Close_Window();
     screen::Close_Window();
@@ -154,8 +144,8 @@ void Manual() {
 }
 
 void Quit_Confirmation() {
-    screen::Open_Window(21, 12, 61, 14, Question_Box_Fg(), 7, 9);
-    screen::Write_Centred(22, 60, 13, Question_Text_Fg(), 7, "Do you really want to quit?");
+    screen::Open_Window(21, 12, 61, 14, In_Scheme(15, 0), 7, 9);
+    screen::Write_Centred(22, 60, 13, In_Scheme(1, 0), 7, "Do you really want to quit?");
     const std::uint8_t key = keys::Read_Key();
     if (key == 'Y' || key == 'y') {
         Program.Main_Pick = 0; // the window stays for the exit sequence

@@ -15,6 +15,11 @@ struct Program_State {
 
 extern Program_State Program;
 
+// A colour that differs between the schemes: the colour one, or the monochrome one.
+inline int In_Scheme(int colour, int mono) {
+    return Program.Mono_Mode ? mono : colour;
+}
+
 // Runs the whole program on the installed console, from start-up to the exit sequence,
 // which ends through the console's Exit with code 0.
 [[noreturn]] void Run_Program();

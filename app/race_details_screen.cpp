@@ -22,10 +22,6 @@ using fields::Clear_On_First_Key;
 using fields::Right_Aligned;
 using fields::Zero_Blank;
 
-int In_Scheme(int colour, int mono) {
-    return Program.Mono_Mode ? mono : colour;
-}
-
 constexpr int Details_Table = 1;
 
 // The six fields in id order: Meeting, Flat, Going, Race_Time, Handicap, Field_Size.

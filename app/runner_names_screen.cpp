@@ -17,10 +17,6 @@ namespace app {
 
 namespace {
 
-int In_Scheme(int colour, int mono) {
-    return Program.Mono_Mode ? mono : colour;
-}
-
 constexpr int Names_Per_Screen = 20;
 constexpr int Names_Per_Column = 10;
 constexpr std::string_view Not_Done = "      ";
