@@ -5,10 +5,10 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdlib>
 #include <span>
 #include <string>
 
+#include "platform/console.hpp"
 #include "screen/screen.hpp"
 #include "screen/windows.hpp"
 #include "support/strings.hpp"
@@ -101,8 +101,7 @@ void Menu_Error(int code) {
     const std::string_view message = Error_Messages.at(static_cast<std::size_t>(code - 1));
     Write_Line("");
     Write_Line(message);
-    Con().Exit(Menu_Error_Exit_Code, message);
-    std::abort(); // not reached: the compiler does not see through the virtual Exit
+    platform::Exit_Program(Menu_Error_Exit_Code, message);
 }
 
 void Parse_Menu(const Menu_Definition& definition) {
