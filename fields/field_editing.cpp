@@ -103,39 +103,38 @@ void Set_Options(Field_Record& field, std::uint16_t options) {
     field.Clear_On_First_Key = (options & Clear_On_First_Key) != 0;
 }
 
-void Apply_Default_Options(int id) {
-    Field_Record& field = Table().Field(id);
+void Apply_Default_Options(Field_Record& field) {
     Set_Options(field, State.Default_Options);
     field.Allowed_Keys = No_Set();
     field.Excluded_Keys = No_Set();
-    Cursor_To_End(id);
     field.Set_Up = true;
 }
 
-void Set_Picture(Field_Record& field, std::string_view picture) {
+// Gives the field its kind, variable and picture and shows the variable's value. A field
+// set up before keeps its options; the options come first, as Zero_Blank shapes the text.
+Field_Record& Bind_Field(int id, Field_Kind kind, Field_Variable variable,
+                         std::string_view picture) {
+    Check_Field_Id(id);
+    Field_Record& field = Table().Field(id);
+    field.Kind = kind;
+    if (!field.Set_Up) Apply_Default_Options(field);
+    field.Variable = variable;
     field.Picture = picture;
     field.Input_Positions = static_cast<std::uint8_t>(Count_Placeholders(field.Picture.view()));
+    field.Text = Format_Value(id);
+    Cursor_To_End(id);
+    return field;
 }
 
 template <typename Number>
 void Add_Number_Field(int id, Field_Kind kind, Number& variable, std::string_view picture,
                       std::int32_t minimum, std::int32_t maximum, std::string_view default_picture,
                       std::int32_t smallest, std::int32_t largest) {
-    Check_Field_Id(id);
-    Field_Record& field = Table().Field(id);
-    field.Kind = kind;
-    if (field.Set_Up) {
-        Cursor_To_End(id);
-    } else {
-        Apply_Default_Options(id);
-    }
-    field.Variable = &variable;
-    field.Text = Format_Value(id);
-    Set_Picture(field, picture.empty() ? default_picture : picture);
+    Field_Record& field =
+        Bind_Field(id, kind, &variable, picture.empty() ? default_picture : picture);
     field.Maximum = maximum != 0 && maximum >= minimum ? maximum : largest;
     field.Minimum = minimum <= field.Maximum ? minimum : smallest;
     if (kind == Field_Kind::Long && minimum == 0 && maximum == 0) field.Minimum = smallest;
-    Cursor_To_End(id);
 }
 
 void Insert_Char(Field_Record& field, std::uint8_t key) {
@@ -204,9 +203,6 @@ void Set_Default_Options(std::uint16_t options) {
 }
 
 void Add_Text_Field(int id, support::Text_View variable, std::string_view picture) {
-    Check_Field_Id(id);
-    Field_Record& field = Table().Field(id);
-    field.Kind = Field_Kind::Text;
     // Placeholders beyond what the variable holds are dropped with the rest of the picture.
     picture = picture.substr(0, Max_Field_Text);
     std::size_t end = 0;
@@ -216,14 +212,7 @@ void Add_Text_Field(int id, support::Text_View variable, std::string_view pictur
             --room;
         }
     }
-    field.Variable = variable;
-    Set_Picture(field, picture.substr(0, end));
-    field.Text = Format_Value(id);
-    if (field.Set_Up) {
-        Cursor_To_End(id);
-    } else {
-        Apply_Default_Options(id);
-    }
+    Bind_Field(id, Field_Kind::Text, variable, picture.substr(0, end));
 }
 
 void Add_Byte_Field(int id, std::uint8_t& variable, std::string_view picture, std::uint8_t minimum,
