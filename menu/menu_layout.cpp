@@ -17,8 +17,6 @@ namespace menu {
 
 namespace {
 
-using platform::Con;
-
 constexpr char Backslash = '\\';
 constexpr std::string_view End_Line = "\\\\";
 constexpr int Last_Column = platform::Screen_Columns;
@@ -84,23 +82,12 @@ void Restore_From_Copy(int x1, int y1, int x2, int y2) {
     }
 }
 
-// Plain text output at the cursor, line by line: a line feed moves to column 1 of the next
-// row. On the last row it stays there; the program ends at once and gives the screen back.
-void Line_Feed() {
-    screen::Goto_XY(1, std::min(Con().Cursor.Row + 1, static_cast<int>(screen::State.Screen_Rows)));
-}
-
-void Write_Line(std::string_view text) {
-    screen::Write_At(Con().Cursor.Column, Con().Cursor.Row, 7, 0, text);
-    Line_Feed();
-}
-
 } // namespace
 
 void Menu_Error(int code) {
     const std::string_view message = Error_Messages.at(static_cast<std::size_t>(code - 1));
-    Write_Line("");
-    Write_Line(message);
+    screen::Write_Line("");
+    screen::Write_Line(message);
     platform::Exit_Program(Menu_Error_Exit_Code, message);
 }
 

@@ -150,6 +150,12 @@ void Goto_XY(int x, int y) {
     Set_Cursor_Position(x, y);
 }
 
+void Write_Line(std::string_view text) {
+    const auto& cursor = Con().Cursor;
+    Write_At(cursor.Column, cursor.Row, 7, 0, text);
+    Goto_XY(1, std::min(cursor.Row + 1, static_cast<int>(State.Screen_Rows)));
+}
+
 void Get_Cursor(std::uint8_t& column, std::uint8_t& row, std::uint8_t& start_line,
                 std::uint8_t& end_line) {
     const auto& cursor = Con().Cursor;

@@ -29,6 +29,9 @@ void Fill_Area(int x1, int y1, int x2, int y2, int fg, int bg, std::uint8_t char
 void Show_Message(int x, int y, int fg, int bg, std::string_view text, std::uint8_t& key);
 
 void Goto_XY(int x, int y);
+// Plain output at the cursor, in 7 on 0, for a report made as the program ends: then the
+// cursor moves to column 1 of the next row, or stays on the last row.
+void Write_Line(std::string_view text);
 void Get_Cursor(std::uint8_t& column, std::uint8_t& row, std::uint8_t& start_line,
                 std::uint8_t& end_line);
 void Set_Cursor_Position(int column, int row);

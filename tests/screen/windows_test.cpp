@@ -226,6 +226,20 @@ TEST_F(Windows, Fill_Area_Paints_And_Fills_The_Rectangle) {
     EXPECT_EQ(console.At(3, 25), before[24 * 80 + 2]);
 }
 
+TEST_F(Windows, Write_Line_Writes_At_The_Cursor_And_Stops_Moving_Down_On_The_Last_Row) {
+    screen::Goto_XY(5, 24);
+    screen::Write_Line("first");
+    EXPECT_EQ(console.Text(5, 24, 5), "first");
+    EXPECT_EQ(console.Attr(5, 24), 0x07);
+    EXPECT_EQ(console.Cursor.Column, 1);
+    EXPECT_EQ(console.Cursor.Row, 25);
+    screen::Write_Line("second");
+    screen::Write_Line("third");
+    EXPECT_EQ(console.Text(1, 25, 6), "thirdd");
+    EXPECT_EQ(console.Cursor.Column, 1);
+    EXPECT_EQ(console.Cursor.Row, 25);
+}
+
 TEST_F(Windows, Restore_Video_Brings_Back_The_Mode_And_Cursor_Of_Start_Up) {
     screen::Hide_Cursor();
     screen::Restore_Video();
