@@ -143,11 +143,15 @@ void Manual() {
     Con().Run_Program("manual.exe", "");
 }
 
-void Quit_Confirmation() {
+bool Ask_Yes(std::string_view question) {
     screen::Open_Window(21, 12, 61, 14, In_Scheme(15, 0), 7, 9);
-    screen::Write_Centred(22, 60, 13, In_Scheme(1, 0), 7, "Do you really want to quit?");
+    screen::Write_Centred(22, 60, 13, In_Scheme(1, 0), 7, question);
     const std::uint8_t key = keys::Read_Key();
-    if (key == 'Y' || key == 'y') {
+    return key == 'Y' || key == 'y';
+}
+
+void Quit_Confirmation() {
+    if (Ask_Yes("Do you really want to quit?")) {
         Program.Main_Pick = 0; // the window stays for the exit sequence
     } else {
         screen::Close_Window();

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 namespace app {
 
@@ -32,6 +33,10 @@ void Analysis();
 void About();
 void Manual();
 void Quit_Confirmation();
+
+// The program's yes/no question box over the screen: true when the answer is Y or y. The
+// box stays open for the caller to close (the quit question keeps it for the exit).
+bool Ask_Yes(std::string_view question);
 
 // The entry screens the Race commands run, in order; screens not built yet are absent.
 void Enter_Race();

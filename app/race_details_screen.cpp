@@ -116,11 +116,9 @@ void Input_Race_Details() {
 
 void Stop_Filling_Hook(std::uint8_t& key, std::uint8_t& /*field*/, std::uint8_t& action) {
     if (key != keys::Key_Esc) return;
-    screen::Open_Window(21, 12, 61, 14, In_Scheme(15, 0), 7, 9);
-    screen::Write_Centred(22, 60, 13, In_Scheme(1, 0), 7, "Do you want to stop filling this in?");
-    const std::uint8_t answer = keys::Read_Key();
+    const bool stop = Ask_Yes("Do you want to stop filling this in?");
     screen::Close_Window();
-    if (answer == 'Y' || answer == 'y') {
+    if (stop) {
         action = fields::Abandon_Form;
     } else {
         key = 0; // the engine ignores it: the Esc is swallowed
