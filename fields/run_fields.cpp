@@ -294,8 +294,9 @@ void Erase_All() {
     if (answer != 'Y' && answer != 'y') return;
     Field_Table& table = Table();
     for (int id = 1; id <= table.Count; ++id) Clear_Field(id);
-    Show_All_Fields();
+    // Off first, so that drawing the fields does not put the old field's message back.
     Hide_Field_Message();
+    Show_All_Fields();
     table.Current = 1;
     Show_Field_Message(table.Current);
 }
