@@ -6,10 +6,11 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 
+#include "app/entry_form.hpp"
 #include "app/main_loop.hpp"
-#include "app/race_details_screen.hpp"
 #include "app/race_record.hpp"
 #include "fields/fields.hpp"
 #include "keys/key_codes.hpp"
@@ -26,7 +27,6 @@ constexpr int Form_Table = 4;
 constexpr int Form_Field_Count = 15;
 constexpr std::uint16_t Form_Default_Options =
     fields::Empty_Allowed + fields::Zero_Blank + fields::Right_Aligned;
-constexpr std::uint16_t Own_Options_None = 0; // the field takes the form's defaults
 
 // What a field of the form window edits: the days, a Y/N text, or a part of past race 1..3.
 enum class Form_Part {
@@ -45,31 +45,29 @@ struct Form_Field {
     int Column, Row;
     const char* Picture; // empty: the kind's default digit positions
     std::int32_t Minimum, Maximum;
-    std::uint16_t Own_Options; // set with Set_Field_Options; Own_Options_None: the defaults
-    const char* Allowed_Keys;  // with the own options; nullptr: no set
+    std::optional<Own_Options> Own; // none: the form's defaults
 };
 
-constexpr std::uint16_t Yes_No_Options = fields::Clear_On_First_Key;
-constexpr std::uint16_t Going_Result_Options = fields::Right_Aligned + fields::Clear_On_First_Key;
+constexpr Own_Options Yes_No_Options{fields::Clear_On_First_Key, "NYny"};
+constexpr Own_Options Going_Result_Options{fields::Right_Aligned + fields::Clear_On_First_Key, ""};
 
-// The fields by id (1 first). Each leads up and left to the one before it and down and
-// right to the one after it, round the cycle 1..15.
+// The fields by id (1 first), round one cycle.
 constexpr std::array<Form_Field, Form_Field_Count> Form_Fields = {{
-    {Form_Part::Days_Since_Run, 0, 56, 10, "####", 0, 0, Own_Options_None, nullptr},
-    {Form_Part::Course_Winner, 0, 42, 12, "@", 0, 0, Yes_No_Options, "NYny"},
-    {Form_Part::Distance_Winner, 0, 64, 12, "@", 0, 0, Yes_No_Options, "NYny"},
-    {Form_Part::Value, 1, 39, 15, "######", 0, 0, Own_Options_None, nullptr},
-    {Form_Part::Runners, 1, 49, 15, "", 2, 40, Own_Options_None, nullptr},
-    {Form_Part::Going, 1, 59, 15, "#", 1, 6, Going_Result_Options, nullptr},
-    {Form_Part::Result, 1, 67, 15, "", 0, 40, Going_Result_Options, nullptr},
-    {Form_Part::Value, 2, 39, 16, "######", 0, 0, Own_Options_None, nullptr},
-    {Form_Part::Runners, 2, 49, 16, "", 2, 40, Own_Options_None, nullptr},
-    {Form_Part::Going, 2, 59, 16, "#", 1, 6, Going_Result_Options, nullptr},
-    {Form_Part::Result, 2, 67, 16, "", 0, 40, Going_Result_Options, nullptr},
-    {Form_Part::Value, 3, 39, 17, "######", 0, 0, Own_Options_None, nullptr},
-    {Form_Part::Runners, 3, 49, 17, "", 2, 40, Own_Options_None, nullptr},
-    {Form_Part::Going, 3, 59, 17, "#", 1, 6, Going_Result_Options, nullptr},
-    {Form_Part::Result, 3, 67, 17, "", 0, 40, Going_Result_Options, nullptr},
+    {Form_Part::Days_Since_Run, 0, 56, 10, "####", 0, 0, std::nullopt},
+    {Form_Part::Course_Winner, 0, 42, 12, "@", 0, 0, Yes_No_Options},
+    {Form_Part::Distance_Winner, 0, 64, 12, "@", 0, 0, Yes_No_Options},
+    {Form_Part::Value, 1, 39, 15, "######", 0, 0, std::nullopt},
+    {Form_Part::Runners, 1, 49, 15, "", 2, 40, std::nullopt},
+    {Form_Part::Going, 1, 59, 15, "#", 1, 6, Going_Result_Options},
+    {Form_Part::Result, 1, 67, 15, "", 0, 40, Going_Result_Options},
+    {Form_Part::Value, 2, 39, 16, "######", 0, 0, std::nullopt},
+    {Form_Part::Runners, 2, 49, 16, "", 2, 40, std::nullopt},
+    {Form_Part::Going, 2, 59, 16, "#", 1, 6, Going_Result_Options},
+    {Form_Part::Result, 2, 67, 16, "", 0, 40, Going_Result_Options},
+    {Form_Part::Value, 3, 39, 17, "######", 0, 0, std::nullopt},
+    {Form_Part::Runners, 3, 49, 17, "", 2, 40, std::nullopt},
+    {Form_Part::Going, 3, 59, 17, "#", 1, 6, Going_Result_Options},
+    {Form_Part::Result, 3, 67, 17, "", 0, 40, Going_Result_Options},
 }};
 
 constexpr const char* Going_Help =
@@ -184,14 +182,8 @@ void Bind_Field(int id, const Form_Field& field, Runner_Form& form) {
 void Add_Form_Fields(Runner_Form& form) {
     for (int id = 1; id <= Form_Field_Count; ++id) {
         const Form_Field& field = Form_Fields[static_cast<std::size_t>(id - 1)];
-        const int previous = id == 1 ? Form_Field_Count : id - 1;
-        const int next = id == Form_Field_Count ? 1 : id + 1;
-        fields::Add_Field(id, previous, next, previous, next, field.Column, field.Row);
-        if (field.Own_Options != Own_Options_None) {
-            fields::Set_Field_Options(id, field.Own_Options,
-                                      field.Allowed_Keys ? fields::Key_Set_Of(field.Allowed_Keys)
-                                                         : fields::No_Set());
-        }
+        Add_Cycle_Field(id, Form_Field_Count, field.Column, field.Row);
+        Set_Own_Options(id, field.Own);
         Bind_Field(id, field, form);
     }
 }
@@ -208,24 +200,19 @@ void Enter_Form(int r) {
                               " ";
     screen::Write_Centred(15, 76, 8, In_Scheme(4, 0), 7, title);
 
-    fields::Activate_Table(Form_Table);
-    fields::Create_Fields(Form_Field_Count);
-    fields::Set_Default_Options(Form_Default_Options);
-    if (Program.Mono_Mode) fields::Set_Field_Colours(15, 1, 15, 7, 14, 4);
+    Begin_Entry_Form(Form_Table, Form_Field_Count, Form_Default_Options);
     screen::Write_Centred(16, 76, 20, 15, 1,
                           " Use Cursor Keys, Tab, or Enter to move through fields.");
     screen::Write_Centred(16, 76, 21, 15, 1, "Press F10 when complete.");
     for (const auto& label : Form_Labels)
         screen::Write_Current(label.Column, label.Row, label.Text);
     Add_Form_Fields(Race.Runner_Form[r]);
-    fields::Set_Key_Hook(Stop_Filling_Hook);
-    fields::Run_Fields(1);
+    Run_Entry_Form();
 
     // Done however the form ended: what was stored before an Esc counts as entered.
     Race.Pick_Texts[r] = std::string(Race.Runner_Names[r].view()) + Done_Mark;
     screen::Close_Window(); // the form window
     screen::Close_Window(); // the help window
-    fields::Dispose_fields();
 }
 
 void Show_Advice() {

@@ -1,16 +1,17 @@
-// The race details screen and the Esc question of the entry forms. The screen draws its
-// window and labels; the field engine draws the fields, checks them and stores them.
+// The race details screen. The screen draws its window and labels; the field engine draws
+// the fields, checks them and stores them.
 #include "app/race_details_screen.hpp"
 
 #include <array>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "app/entry_form.hpp"
 #include "app/main_loop.hpp"
 #include "app/race_record.hpp"
 #include "fields/fields.hpp"
-#include "keys/keys.hpp"
 #include "screen/screen.hpp"
 #include "screen/windows.hpp"
 
@@ -24,24 +25,23 @@ using fields::Zero_Blank;
 
 constexpr int Details_Table = 1;
 
-// The six fields in id order: Meeting, Flat, Going, Race_Time, Handicap, Field_Size.
-// Up and left lead to the previous field, down and right to the next, round in a cycle.
-// Fields without options of their own take the defaults, Zero_Blank.
+// The six fields in id order: Meeting, Flat, Going, Race_Time, Handicap, Field_Size, round
+// one cycle. Fields without options of their own take the defaults, Zero_Blank.
 struct Detail_Field {
     int Column, Row;
-    int Previous, Next;
-    std::optional<std::uint16_t> Options;
-    std::string_view Allowed_Keys; // empty: no set
+    std::optional<Own_Options> Own;
 };
 
 constexpr std::array<Detail_Field, 6> Detail_Fields = {{
-    {26, 10, 6, 2, std::nullopt, ""},
-    {26, 12, 1, 3, Zero_Blank + Clear_On_First_Key, "NYny"},
-    {41, 12, 2, 4, Right_Aligned + Clear_On_First_Key, ""},
-    {26, 14, 3, 5, std::nullopt, ""},
-    {26, 16, 4, 6, Zero_Blank + Clear_On_First_Key, "NYny"},
-    {26, 18, 5, 1, Zero_Blank + Right_Aligned + Clear_On_First_Key, "0123456789"},
+    {26, 10, std::nullopt},
+    {26, 12, Own_Options{Zero_Blank + Clear_On_First_Key, "NYny"}},
+    {41, 12, Own_Options{Right_Aligned + Clear_On_First_Key, ""}},
+    {26, 14, std::nullopt},
+    {26, 16, Own_Options{Zero_Blank + Clear_On_First_Key, "NYny"}},
+    {26, 18, Own_Options{Zero_Blank + Right_Aligned + Clear_On_First_Key, "0123456789"}},
 }};
+
+constexpr int Detail_Field_Count = static_cast<int>(Detail_Fields.size());
 
 constexpr int Going_Field = 3;
 
@@ -60,9 +60,9 @@ constexpr std::array<Label, 5> Labels = {{
 }};
 
 void Add_Detail_Fields() {
-    for (int id = 1; id <= static_cast<int>(Detail_Fields.size()); ++id) {
+    for (int id = 1; id <= Detail_Field_Count; ++id) {
         const Detail_Field& f = Detail_Fields[static_cast<std::size_t>(id - 1)];
-        fields::Add_Field(id, f.Previous, f.Next, f.Previous, f.Next, f.Column, f.Row);
+        Add_Cycle_Field(id, Detail_Field_Count, f.Column, f.Row);
     }
     auto& details = Race.Details;
     // The picture admits 30 characters, but the engine keeps a text field within its
@@ -75,20 +75,14 @@ void Add_Detail_Fields() {
     fields::Add_Byte_Field(6, details.Field_Size, "##", 2, 40);
     fields::Add_Message(Going_Field, 7, 13,
                         "1 -Firm, 2 -Good to Firm, 3 -Good, 4 -Good to Soft, 5 -Soft, 6 -Heavy");
-    for (int id = 1; id <= static_cast<int>(Detail_Fields.size()); ++id) {
-        const Detail_Field& f = Detail_Fields[static_cast<std::size_t>(id - 1)];
-        if (!f.Options) continue;
-        fields::Set_Field_Options(id, *f.Options,
-                                  f.Allowed_Keys.empty() ? fields::No_Set()
-                                                         : fields::Key_Set_Of(f.Allowed_Keys));
-    }
+    for (int id = 1; id <= Detail_Field_Count; ++id)
+        Set_Own_Options(id, Detail_Fields[static_cast<std::size_t>(id - 1)].Own);
 }
 
 } // namespace
 
 void Input_Race_Details() {
-    fields::Activate_Table(Details_Table);
-    fields::Create_Fields(static_cast<int>(Detail_Fields.size()));
+    Begin_Entry_Form(Details_Table, Detail_Field_Count, Zero_Blank);
 
     const int window_fg = In_Scheme(14, 0);
     const int window_bg = In_Scheme(4, 7);
@@ -103,26 +97,10 @@ void Input_Race_Details() {
                           "Use Cursor Keys, Tab, or Enter to move through fields.");
     screen::Write_Centred(6, 76, 21, help_fg, help_bg, "Press F10 when complete.");
 
-    fields::Set_Default_Options(Zero_Blank);
-    if (Program.Mono_Mode) fields::Set_Field_Colours(15, 1, 15, 7, 14, 4);
     Add_Detail_Fields();
-    fields::Set_Key_Hook(Stop_Filling_Hook);
     screen::Write_At(43, 12, In_Scheme(14, 0), In_Scheme(4, 7), "Enter 1 to 6 for the going.");
-    fields::Run_Fields(1);
-
+    Run_Entry_Form();
     screen::Close_Window();
-    fields::Dispose_fields();
-}
-
-void Stop_Filling_Hook(std::uint8_t& key, std::uint8_t& /*field*/, std::uint8_t& action) {
-    if (key != keys::Key_Esc) return;
-    const bool stop = Ask_Yes("Do you want to stop filling this in?");
-    screen::Close_Window();
-    if (stop) {
-        action = fields::Abandon_Form;
-    } else {
-        key = 0; // the engine ignores it: the Esc is swallowed
-    }
 }
 
 } // namespace app

@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "app/entry_form.hpp"
 #include "app/main_loop.hpp"
-#include "app/race_details_screen.hpp"
 #include "app/race_record.hpp"
 #include "fields/fields.hpp"
 #include "screen/screen.hpp"
@@ -50,29 +50,19 @@ void Run_Names_Screen(const Names_Screen& names, int count) {
     screen::Open_Window(6, 7, 76, 22, In_Scheme(14, 15), In_Scheme(4, 0), 9);
     screen::Write_Centred(6, 76, 8, In_Scheme(4, 15), In_Scheme(7, 0), Title(names));
 
-    fields::Activate_Table(names.Table);
-    fields::Create_Fields(count);
-    fields::Set_Default_Options(fields::Empty_Allowed + fields::Zero_Blank);
-    if (Program.Mono_Mode) fields::Set_Field_Colours(15, 1, 15, 7, 14, 4);
+    Begin_Entry_Form(names.Table, count, fields::Empty_Allowed + fields::Zero_Blank);
     screen::Write_Centred(6, 76, 20, 15, 4, names.Advice);
     screen::Write_Centred(6, 76, 21, 15, 4, "Press F10 when complete.");
 
+    // Ten down the left, ten down the right; left and right step through the runners in
+    // number order like up and down.
     for (int j = 1; j <= count; ++j) {
-        // Ten down the left, ten down the right; left and right step through the runners in
-        // number order like up and down. Field 1 leads back to the last, the last on to
-        // field 1; a lone field, declared last, has no field above it (0 ends the form).
-        const int previous = (j == 1 && count > 1) ? count : j - 1;
-        const int next = j == count ? 1 : j + 1;
         const bool left_column = j <= Names_Per_Column;
-        const int column = left_column ? 8 : 45;
-        const int row = left_column ? 9 + j : j - 1;
-        fields::Add_Field(j, previous, next, previous, next, column, row);
+        Add_Cycle_Field(j, count, left_column ? 8 : 45, left_column ? 9 + j : j - 1);
         fields::Add_Text_Field(j, Race.Runner_Names[names.First_Runner + j - 1],
                                std::string(Runner_Name_Length, '*'));
     }
-    fields::Set_Key_Hook(Stop_Filling_Hook);
-    fields::Run_Fields(1);
-    fields::Dispose_fields();
+    Run_Entry_Form();
 }
 
 } // namespace

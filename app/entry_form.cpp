@@ -1,0 +1,48 @@
+// The entry forms' shared steps, in the order the field engine wants them.
+#include "app/entry_form.hpp"
+
+#include "app/main_loop.hpp"
+#include "fields/fields.hpp"
+#include "keys/keys.hpp"
+#include "screen/windows.hpp"
+
+namespace app {
+
+void Begin_Entry_Form(int table, int count, std::uint16_t default_options) {
+    fields::Activate_Table(table);
+    fields::Create_Fields(count);
+    fields::Set_Default_Options(default_options);
+    if (Program.Mono_Mode) fields::Set_Field_Colours(15, 1, 15, 7, 14, 4);
+}
+
+void Add_Cycle_Field(int id, int count, int column, int row) {
+    const int previous = (id == 1 && count > 1) ? count : id - 1;
+    const int next = id == count ? 1 : id + 1;
+    fields::Add_Field(id, previous, next, previous, next, column, row);
+}
+
+void Set_Own_Options(int id, const std::optional<Own_Options>& own) {
+    if (!own) return;
+    fields::Set_Field_Options(id, own->Options,
+                              own->Allowed_Keys.empty() ? fields::No_Set()
+                                                        : fields::Key_Set_Of(own->Allowed_Keys));
+}
+
+void Run_Entry_Form() {
+    fields::Set_Key_Hook(Stop_Filling_Hook);
+    fields::Run_Fields(1);
+    fields::Dispose_fields();
+}
+
+void Stop_Filling_Hook(std::uint8_t& key, std::uint8_t& /*field*/, std::uint8_t& action) {
+    if (key != keys::Key_Esc) return;
+    const bool stop = Ask_Yes("Do you want to stop filling this in?");
+    screen::Close_Window();
+    if (stop) {
+        action = fields::Abandon_Form;
+    } else {
+        key = 0; // the engine ignores it: the Esc is swallowed
+    }
+}
+
+} // namespace app

@@ -1,0 +1,39 @@
+// What every entry form of the program shares: the steps that set a form up and run it in
+// the field engine, the fields' cycle of neighbours, a field's own options, and the Esc
+// question installed as the forms' key hook. Each screen draws its own window and labels.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+namespace app {
+
+// Options a field sets for itself instead of taking the form's defaults.
+struct Own_Options {
+    std::uint16_t Options;
+    std::string_view Allowed_Keys; // empty: no set
+};
+
+// Makes the form's fields in its table, with the form's default options and, in the
+// monochrome scheme, the monochrome field colours.
+void Begin_Entry_Form(int table, int count, std::uint16_t default_options);
+
+// Places field id of the cycle 1..count: up and left lead to the field before, down and
+// right to the one after; field 1 leads back to the last, the last on to field 1. A lone
+// field has no field above it (0 ends the form).
+void Add_Cycle_Field(int id, int count, int column, int row);
+
+// Gives field id its own options, if it has any.
+void Set_Own_Options(int id, const std::optional<Own_Options>& own);
+
+// Runs the form from field 1 with the Esc question as its key hook, then frees its fields.
+// The windows stay open for the caller to close.
+void Run_Entry_Form();
+
+// The entry forms' key hook: Esc asks "Do you want to stop filling this in?"; Y abandons
+// the form (dropping what the current field has not stored), any other answer swallows
+// the Esc so editing goes on in the same field. Every other key passes unchanged.
+void Stop_Filling_Hook(std::uint8_t& key, std::uint8_t& field, std::uint8_t& action);
+
+} // namespace app
