@@ -59,12 +59,8 @@ int Bar_Bottom_Row() {
     return State.Menu_Top + 2;
 }
 
-void Write_Char(int x, int y, int fg, int bg, std::uint8_t character) {
-    screen::Write_At(x, y, fg, bg, std::string(1, static_cast<char>(character)));
-}
-
 void Write_Join(int x, int y, std::uint8_t character) {
-    Write_Char(x, y, State.Menu_Border_Fg, State.Menu_Back, character);
+    screen::Write_Cell(x, y, State.Menu_Border_Fg, State.Menu_Back, character);
 }
 
 // Columns x1..x2 of rows y1..y2 as the run found them.
@@ -156,7 +152,7 @@ int Bar_Right_Edge() {
 
 bool Bar_Fits() {
     const bool drawn_border = State.Menu_Border == 1 || State.Menu_Border == 2;
-    return State.Menu_Left + Bar_Width() - 1 + (drawn_border ? 1 : 0) <= Last_Column;
+    return Bar_Right_Edge() - 1 + (drawn_border ? 1 : 0) <= Last_Column;
 }
 
 void Draw_Main_Pick(int k, bool highlighted) {
@@ -170,7 +166,7 @@ void Draw_Main_Pick(int k, bool highlighted) {
         std::uint8_t position = 0;
         const std::uint8_t letter = Hot_Letter(title, position);
         if (position > 0)
-            Write_Char(x - 1 + position, y, State.Menu_Hot_Fg, State.Menu_Back, letter);
+            screen::Write_Cell(x - 1 + position, y, State.Menu_Hot_Fg, State.Menu_Back, letter);
     }
     screen::Goto_XY(x, y);
 }
@@ -202,7 +198,8 @@ void Draw_Sub_Pick(int k, bool highlighted) {
         screen::Write_At(x, y, State.Menu_Text_Fg, State.Menu_Back, " " + std::string(text) + " ");
         std::uint8_t position = 0;
         const std::uint8_t letter = Hot_Letter(text, position);
-        if (position > 0) Write_Char(x + position, y, State.Menu_Hot_Fg, State.Menu_Back, letter);
+        if (position > 0)
+            screen::Write_Cell(x + position, y, State.Menu_Hot_Fg, State.Menu_Back, letter);
     }
     screen::Goto_XY(x, y);
 }

@@ -1,5 +1,5 @@
-// Screen writing and boxes: the three primitives (Write_Attr, Write_Chars, Paint_Cells)
-// and everything built on them. Windows and the cursor are windows.cpp's.
+// Screen writing and boxes: the primitives that address cells (Cell_At and the writers on
+// it, Paint_Cells) and everything built on them. Windows and the cursor are windows.cpp's.
 #include "screen/screen.hpp"
 
 #include <algorithm>
@@ -88,6 +88,10 @@ void Write_Chars(int x, int y, std::string_view text) {
     }
 }
 
+void Write_Cell(int x, int y, int fg, int bg, std::uint8_t character) {
+    if (platform::Cell* cell = Cell_At(x, y)) *cell = {character, Make_Attribute(fg, bg)};
+}
+
 void Paint_Cells(int x, int y, std::uint8_t attribute, std::uint16_t count) {
     auto& video = Con().Video;
     const int first = First_Cell(x, y);
@@ -133,18 +137,16 @@ void Clear_Area(int x1, int y1, int x2, int y2, int fg, int bg) {
 
 void Draw_Box(int x1, int y1, int x2, int y2, int fg, int bg, std::uint16_t style) {
     const Box_Characters box = Box_Of(style);
-    const auto attribute = Make_Attribute(fg, bg);
-    const auto one = [](std::uint8_t c) { return std::string(1, static_cast<char>(c)); };
-    Write_Attr(x1, y1, attribute, one(box.Top_Left));
-    Write_Attr(x1 + 1, y1, attribute, Repeat_Char(x2 - x1 - 1, box.Horizontal));
-    Write_Attr(x2, y1, attribute, one(box.Top_Right));
+    Write_Cell(x1, y1, fg, bg, box.Top_Left);
+    Write_At(x1 + 1, y1, fg, bg, Repeat_Char(x2 - x1 - 1, box.Horizontal));
+    Write_Cell(x2, y1, fg, bg, box.Top_Right);
     for (int y = y1 + 1; y <= y2 - 1; ++y) {
-        Write_Attr(x1, y, attribute, one(box.Vertical));
-        Write_Attr(x2, y, attribute, one(box.Vertical));
+        Write_Cell(x1, y, fg, bg, box.Vertical);
+        Write_Cell(x2, y, fg, bg, box.Vertical);
     }
-    Write_Attr(x1, y2, attribute, one(box.Bottom_Left));
-    Write_Attr(x1 + 1, y2, attribute, Repeat_Char(x2 - x1 - 1, box.Horizontal));
-    Write_Attr(x2, y2, attribute, one(box.Bottom_Right));
+    Write_Cell(x1, y2, fg, bg, box.Bottom_Left);
+    Write_At(x1 + 1, y2, fg, bg, Repeat_Char(x2 - x1 - 1, box.Horizontal));
+    Write_Cell(x2, y2, fg, bg, box.Bottom_Right);
 }
 
 void Filled_Box(int x1, int y1, int x2, int y2, int fg, int bg, std::uint16_t style) {
@@ -184,9 +186,8 @@ void Growing_Box(int x1, int y1, int x2, int y2, int fg, int bg, std::uint16_t s
 }
 
 void Vertical_Line(int x, int y1, int y2, int fg, int bg, int style) {
-    const std::string line(1, static_cast<char>(Vertical_Of(style)));
-    const auto attribute = Make_Attribute(fg, bg);
-    for (int y = std::min(y1, y2); y <= std::max(y1, y2); ++y) Write_Attr(x, y, attribute, line);
+    for (int y = std::min(y1, y2); y <= std::max(y1, y2); ++y)
+        Write_Cell(x, y, fg, bg, Vertical_Of(style));
 }
 
 // A terminal has no display adapter to ask: monochrome is the console's mode 7 (no colour

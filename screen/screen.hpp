@@ -61,6 +61,8 @@ void Write_At(int x, int y, int fg, int bg, std::string_view text);
 void Write_Current(int x, int y, std::string_view text);
 void Write_Centred(int x1, int x2, int y, int fg, int bg, std::string_view text);
 void Write_Chars(int x, int y, std::string_view text);
+// One cell, character and colour: Write_At of a one-character text.
+void Write_Cell(int x, int y, int fg, int bg, std::uint8_t character);
 void Paint_Cells(int x, int y, std::uint8_t attribute, std::uint16_t count);
 void Paint_Area(int x1, int y1, int x2, int y2, int fg, int bg);
 

@@ -113,8 +113,7 @@ void Open_Window(int x1, int y1, int x2, int y2, int fg, int bg, int style) {
     Growing_Box(x1, y1, x2, y2, fg, bg,
                 static_cast<std::uint16_t>(Has_Shadow(style) ? style - 5 : style));
     if (shadow) {
-        const std::string block(1, static_cast<char>(219));
-        for (int y = y1 + 1; y <= y2 + 1; ++y) Write_At(x1 - 1, y, State.Shadow_Colour, 0, block);
+        for (int y = y1 + 1; y <= y2 + 1; ++y) Write_Cell(x1 - 1, y, State.Shadow_Colour, 0, 219);
         Write_At(x1, y2 + 1, State.Shadow_Colour, 0, Repeat_Char(x2 - x1 - 1, 219));
     }
 }
