@@ -49,10 +49,6 @@ int Extended_Code(std::uint8_t scan_code) {
 void Init_Keyboard() {
     State = Keyboard_State{};
     State.Mouse_Present = Con().Mouse_Installed();
-    if (State.Mouse_Present) {
-        State.Mouse_Step_Rows = 1;
-        State.Mouse_Step_Columns = 1;
-    }
 }
 
 void Set_Idle_Hook(Idle_Procedure hook) {
