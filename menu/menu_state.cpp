@@ -29,24 +29,18 @@ constexpr Menu_Settings Colour_Defaults = {
     .Menu_Esc_Leaves = true,
 };
 
-constexpr Menu_Settings Monochrome_Defaults = {
-    .Menu_Left = 1,
-    .Menu_Top = 1,
-    .Menu_Border = 1,
-    .Menu_Gap = 2,
-    .Menu_Text_Fg = 7,
-    .Menu_Back = 0,
-    .Menu_Hot_Fg = 15,
-    .Menu_Bar_Select_Back = 7,
-    .Menu_Select_Fg = 0,
-    .Menu_Drop_Select_Back = 7,
-    .Menu_Border_Fg = 7,
-    .Menu_Mark_Left = 16,
-    .Menu_Mark_Right = 17,
-    .Menu_Esc_Allowed = true,
-    .Menu_Restore_Screen = true,
-    .Menu_Esc_Leaves = true,
-};
+// The same menu in the colours a monochrome screen can show.
+constexpr Menu_Settings Monochrome_Defaults = [] {
+    Menu_Settings s = Colour_Defaults;
+    s.Menu_Text_Fg = 7;
+    s.Menu_Back = 0;
+    s.Menu_Hot_Fg = 15;
+    s.Menu_Bar_Select_Back = 7;
+    s.Menu_Select_Fg = 0;
+    s.Menu_Drop_Select_Back = 7;
+    s.Menu_Border_Fg = 7;
+    return s;
+}();
 
 // Sideways mouse steps must be clearly meant: the titles are several columns apart.
 constexpr std::int16_t Menu_Mouse_Step_Columns = 4;
