@@ -39,9 +39,8 @@ constexpr Names_Screen Second_Screen{
 
 std::string Title(const Names_Screen& names) {
     const auto& details = Race.Details;
-    return " " + std::string(details.Meeting.view().substr(0, Meeting_Length)) + " - " +
-           std::string(details.Race_Time.view().substr(0, Race_Time_Length)) +
-           std::string(names.Title_Suffix);
+    return " " + std::string(details.Meeting.view()) + " - " +
+           std::string(details.Race_Time.view()) + std::string(names.Title_Suffix);
 }
 
 // Opens the screen's window, runs its form of `count` names and frees the fields; the
