@@ -140,14 +140,18 @@ void Open_Help_Window() {
     for (const auto& line : Help_Lines) screen::Write_Centred(49, 77, line.Row, 15, 1, line.Text);
 }
 
+// The runners, going or result of a past race, within the row's range.
+void Add_Past_Race_Byte(int id, const Form_Field& field, std::uint8_t& part) {
+    fields::Add_Byte_Field(id, part, field.Picture, static_cast<std::uint8_t>(field.Minimum),
+                           static_cast<std::uint8_t>(field.Maximum));
+}
+
 void Bind_Field(int id, const Form_Field& field, Runner_Form& form) {
-    const auto minimum = field.Minimum;
-    const auto maximum = field.Maximum;
     switch (field.Part) {
     case Form_Part::Days_Since_Run:
         fields::Add_Word_Field(id, form.Days_Since_Run, field.Picture,
-                               static_cast<std::uint16_t>(minimum),
-                               static_cast<std::uint16_t>(maximum));
+                               static_cast<std::uint16_t>(field.Minimum),
+                               static_cast<std::uint16_t>(field.Maximum));
         break;
     case Form_Part::Course_Winner:
         fields::Add_Text_Field(id, form.Course_Winner, field.Picture);
@@ -156,24 +160,18 @@ void Bind_Field(int id, const Form_Field& field, Runner_Form& form) {
         fields::Add_Text_Field(id, form.Distance_Winner, field.Picture);
         break;
     case Form_Part::Value:
-        fields::Add_Long_Field(id, form.Past_Races[field.Past_Race].Value, field.Picture, minimum,
-                               maximum);
+        fields::Add_Long_Field(id, form.Past_Races[field.Past_Race].Value, field.Picture,
+                               field.Minimum, field.Maximum);
         break;
     case Form_Part::Runners:
-        fields::Add_Byte_Field(id, form.Past_Races[field.Past_Race].Runners, field.Picture,
-                               static_cast<std::uint8_t>(minimum),
-                               static_cast<std::uint8_t>(maximum));
+        Add_Past_Race_Byte(id, field, form.Past_Races[field.Past_Race].Runners);
         break;
     case Form_Part::Going:
-        fields::Add_Byte_Field(id, form.Past_Races[field.Past_Race].Going, field.Picture,
-                               static_cast<std::uint8_t>(minimum),
-                               static_cast<std::uint8_t>(maximum));
+        Add_Past_Race_Byte(id, field, form.Past_Races[field.Past_Race].Going);
         fields::Add_Message(id, Going_Help_Column, field.Row + 1, Going_Help);
         break;
     case Form_Part::Result:
-        fields::Add_Byte_Field(id, form.Past_Races[field.Past_Race].Result, field.Picture,
-                               static_cast<std::uint8_t>(minimum),
-                               static_cast<std::uint8_t>(maximum));
+        Add_Past_Race_Byte(id, field, form.Past_Races[field.Past_Race].Result);
         fields::Add_Message(id, Result_Help_Column, field.Row + 1, Result_Help);
         break;
     }
