@@ -1,6 +1,7 @@
 // Screen writing and boxes, cell by cell on the virtual console.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -163,9 +164,14 @@ TEST_F(Screen_Writing, Vertical_Line_Has_Its_Own_Style_Table_And_Either_Row_Orde
     }
 }
 
-// Records the box drawn at every step at which the terminal would show the screen.
+// Where a single-line box's corners are: the box drawn when the terminal would show it.
 struct Box_Frame {
     int Left, Right, Top, Bottom;
+    friend bool operator==(const Box_Frame&, const Box_Frame&) = default;
+    friend std::ostream& operator<<(std::ostream& out, const Box_Frame& f) {
+        return out << "columns " << f.Left << ".." << f.Right << ", rows " << f.Top << ".."
+                   << f.Bottom;
+    }
 };
 
 Box_Frame Find_Box(const Virtual_Console& console) {
@@ -179,27 +185,29 @@ Box_Frame Find_Box(const Virtual_Console& console) {
     return frame;
 }
 
-TEST_F(Screen_Writing, Growing_Box_Widens_From_Four_Middle_Columns_Showing_Each_Step) {
+// Grows a single-line box and returns the box at every step the terminal was shown.
+std::vector<Box_Frame> Grow(Virtual_Console& console, int x1, int y1, int x2, int y2) {
     std::vector<Box_Frame> frames;
     console.On_Show = [&](const Virtual_Console& c) { frames.push_back(Find_Box(c)); };
-    screen::Growing_Box(10, 5, 50, 7, 15, 1, 1); // 41 columns, 3 rows
+    screen::Growing_Box(x1, y1, x2, y2, 15, 1, 1);
+    console.On_Show = nullptr;
+    return frames;
+}
+
+TEST_F(Screen_Writing, Growing_Box_Widens_From_Four_Middle_Columns_Showing_Each_Step) {
+    const auto frames = Grow(console, 10, 5, 50, 7); // 41 columns, 3 rows
 
     ASSERT_GE(frames.size(), 3u);
     // Starts at four columns around the middle and all three rows.
-    EXPECT_EQ(frames[0].Left, 29);
-    EXPECT_EQ(frames[0].Right, 32);
-    EXPECT_EQ(frames[0].Top, 5);
-    EXPECT_EQ(frames[0].Bottom, 7);
+    EXPECT_EQ(frames[0], (Box_Frame{29, 32, 5, 7}));
     for (std::size_t i = 1; i < frames.size(); ++i) {
         EXPECT_EQ(frames[i].Left, std::max(10, frames[i - 1].Left - 1)) << i;
         EXPECT_EQ(frames[i].Right, std::min(50, frames[i - 1].Right + 1)) << i;
     }
     // The right side (one column nearer its edge) arrives first; the last step shown is one
     // short on the left, and the full box is drawn once more at the end.
-    EXPECT_EQ(frames.back().Left, 11);
-    EXPECT_EQ(frames.back().Right, 50);
-    EXPECT_EQ(Find_Box(console).Left, 10);
-    EXPECT_EQ(Find_Box(console).Right, 50);
+    EXPECT_EQ(frames.back(), (Box_Frame{11, 50, 5, 7}));
+    EXPECT_EQ(Find_Box(console), (Box_Frame{10, 50, 5, 7}));
     // Every step pauses for the same short time.
     for (int ms : console.Delays()) EXPECT_EQ(ms, screen::Growing_Step_Ms);
     EXPECT_EQ(console.Text(10, 6, 3), "│  ");
@@ -207,21 +215,12 @@ TEST_F(Screen_Writing, Growing_Box_Widens_From_Four_Middle_Columns_Showing_Each_
 }
 
 TEST_F(Screen_Writing, Growing_Box_Steps_Two_Columns_When_Tall_And_Grows_Rows_By_One) {
-    std::vector<Box_Frame> frames;
-    console.On_Show = [&](const Virtual_Console& c) { frames.push_back(Find_Box(c)); };
-    screen::Growing_Box(30, 5, 41, 16, 15, 1, 1); // 12 columns, 12 rows
+    const auto frames = Grow(console, 30, 5, 41, 16); // 12 columns, 12 rows
     ASSERT_GE(frames.size(), 2u);
-    EXPECT_EQ(frames[0].Left, 34);
-    EXPECT_EQ(frames[0].Right, 37);
-    EXPECT_EQ(frames[0].Top, 9);
-    EXPECT_EQ(frames[0].Bottom, 12);
-    EXPECT_EQ(frames[1].Left, 32);
-    EXPECT_EQ(frames[1].Right, 39);
-    EXPECT_EQ(frames[1].Top, 8);
-    EXPECT_EQ(frames[1].Bottom, 13);
-    EXPECT_EQ(frames.back().Bottom, 15);
-    EXPECT_EQ(Find_Box(console).Left, 30);
-    EXPECT_EQ(Find_Box(console).Bottom, 16);
+    EXPECT_EQ(frames[0], (Box_Frame{34, 37, 9, 12}));
+    EXPECT_EQ(frames[1], (Box_Frame{32, 39, 8, 13}));
+    EXPECT_EQ(frames.back(), (Box_Frame{30, 41, 6, 15}));
+    EXPECT_EQ(Find_Box(console), (Box_Frame{30, 41, 5, 16}));
 }
 
 TEST_F(Screen_Writing, Small_Growing_Box_Is_Drawn_Twice_At_Full_Size_And_No_Delay_Means_No_Pause) {
