@@ -1,59 +1,49 @@
-// What the menu tests share: a fresh virtual console with the start-ups run in order, a
-// backdrop whose every cell differs from its neighbours (so a misplaced restore shows), the
-// application's menu and settings, and helpers to compare cells.
+// What the menu tests share: a fresh virtual console with the start-ups run in order, the
+// backdrop, the application's menu and settings.
 #pragma once
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <initializer_list>
 #include <string>
-#include <string_view>
 #include <utility>
+#include <vector>
 
-#include "keys/keys.hpp"
 #include "menu/menu.hpp"
-#include "platform/virtual_console.hpp"
-#include "screen/screen.hpp"
-#include "screen/windows.hpp"
+#include "tests/common/console_test_helpers.hpp"
 
 namespace menu_test {
 
+using console_test::Attr_Runs;
+using console_test::Attrs;
+using console_test::Repeat;
 using platform::Virtual_Console;
 
-inline menu::Menu_Definition Definition(std::initializer_list<std::string_view> lines) {
+// Line 1 is element 0; the rest of the definition stays empty.
+inline menu::Menu_Definition Definition(const std::vector<std::string>& lines) {
     menu::Menu_Definition definition{};
-    std::size_t i = 0;
-    for (std::string_view line : lines) definition.at(i++) = line;
+    for (std::size_t i = 0; i < lines.size(); ++i) definition.at(i) = lines[i];
     return definition;
 }
 
-// The application's menu as its main loop builds it.
+// The application's menu lines as its main loop builds them.
+inline const std::vector<std::string> Application_Lines = {"\\Race",
+                                                           " New race ",
+                                                           " Continue with current race ",
+                                                           " Load race details ",
+                                                           " Save race details ",
+                                                           "\\Analysis",
+                                                           "\\Info",
+                                                           " About ",
+                                                           " Manual ",
+                                                           "\\Configure",
+                                                           "\\Quit",
+                                                           "\\\\"};
+
 inline menu::Menu_Definition Application_Menu() {
-    return Definition({"\\Race", " New race ", " Continue with current race ",
-                       " Load race details ", " Save race details ", "\\Analysis", "\\Info",
-                       " About ", " Manual ", "\\Configure", "\\Quit", "\\\\"});
+    return Definition(Application_Lines);
 }
 
-// n copies of a (UTF-8) text.
-inline std::string Repeat(std::string_view text, int n) {
-    std::string out;
-    for (int i = 0; i < n; ++i) out += text;
-    return out;
-}
-
-// Attribute runs written as (count, attribute), as two hex digits a cell.
-inline std::string Runs(std::initializer_list<std::pair<int, int>> runs) {
-    std::string out;
-    char hex[3];
-    for (const auto& [count, attribute] : runs) {
-        std::snprintf(hex, sizeof hex, "%02X", attribute);
-        for (int i = 0; i < count; ++i) out += hex;
-    }
-    return out;
-}
-
-class Menu_Test : public ::testing::Test {
+class Menu_Test : public console_test::Backdrop_Test {
 protected:
     void SetUp() override {
         Start_Ups();
@@ -61,10 +51,7 @@ protected:
     }
 
     void Start_Ups() {
-        platform::Install(console);
-        screen::Find_Screen();
-        keys::Init_Keyboard();
-        screen::Init_Windows();
+        console_test::Start_Screen(console);
         menu::Init_Menu();
     }
 
@@ -72,16 +59,6 @@ protected:
     void Fresh_Start() {
         console = Virtual_Console{};
         Start_Ups();
-    }
-
-    void Paint_Backdrop() {
-        for (int y = 1; y <= 25; ++y) {
-            for (int x = 1; x <= 80; ++x) {
-                console.At(x, y) = {static_cast<std::uint8_t>('a' + (x + y) % 26),
-                                    static_cast<std::uint8_t>((x * 7 + y) & 0x7F)};
-            }
-        }
-        before = console.Video;
     }
 
     // The settings the application's main loop assigns before every run (colour scheme).
@@ -103,27 +80,6 @@ protected:
         menu::Run_Menu(definition, m, s);
         return {m, s};
     }
-
-    // Attributes of n cells from (x, y), two hex digits a cell.
-    std::string Attrs(int x, int y, int n) const {
-        return console.Attr_Row(y).substr((x - 1) * 2, n * 2);
-    }
-
-    // The rectangle still holds the backdrop as the test painted it.
-    ::testing::AssertionResult Unchanged(int x1, int y1, int x2, int y2) const {
-        for (int y = y1; y <= y2; ++y) {
-            for (int x = x1; x <= x2; ++x) {
-                if (!(console.Video[(y - 1) * 80 + (x - 1)] == before[(y - 1) * 80 + (x - 1)])) {
-                    return ::testing::AssertionFailure()
-                           << "cell (" << x << ", " << y << ") changed";
-                }
-            }
-        }
-        return ::testing::AssertionSuccess();
-    }
-
-    Virtual_Console console;
-    platform::Video_Memory before{};
 };
 
 } // namespace menu_test

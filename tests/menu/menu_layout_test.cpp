@@ -25,21 +25,21 @@ TEST_F(Layout, The_Application_Menu_Cell_For_Cell) {
         EXPECT_EQ(c.Text(1, 1, 61), "┌" + Repeat("─", 59) + "┐");
         EXPECT_EQ(c.Text(1, 2, 61),
                   "│     Race     Analysis     Info     Configure     Quit     │");
-        EXPECT_EQ(Attrs(1, 2, 61), Runs({{6, 0x7F},
-                                         {4, 0x4E},
-                                         {5, 0x7F},
-                                         {1, 0x74},
-                                         {7, 0x71},
-                                         {5, 0x7F},
-                                         {1, 0x74},
-                                         {3, 0x71},
-                                         {5, 0x7F},
-                                         {1, 0x74},
-                                         {8, 0x71},
-                                         {5, 0x7F},
-                                         {1, 0x74},
-                                         {3, 0x71},
-                                         {6, 0x7F}}));
+        EXPECT_EQ(Attrs(c, 1, 2, 61), Attr_Runs({{6, 0x7F},
+                                                 {4, 0x4E},
+                                                 {5, 0x7F},
+                                                 {1, 0x74},
+                                                 {7, 0x71},
+                                                 {5, 0x7F},
+                                                 {1, 0x74},
+                                                 {3, 0x71},
+                                                 {5, 0x7F},
+                                                 {1, 0x74},
+                                                 {8, 0x71},
+                                                 {5, 0x7F},
+                                                 {1, 0x74},
+                                                 {3, 0x71},
+                                                 {6, 0x7F}}));
         EXPECT_TRUE(Unchanged(62, 1, 80, 3));
 
         // Race's drop-down, (2, 3)-(33, 8), joined to the bar by a tee at both ends.
@@ -49,9 +49,10 @@ TEST_F(Layout, The_Application_Menu_Cell_For_Cell) {
         EXPECT_EQ(c.Text(2, 6, 32), "│  Load race details  " + std::string(9, ' ') + "│");
         EXPECT_EQ(c.Text(2, 7, 32), "│  Save race details  " + std::string(9, ' ') + "│");
         EXPECT_EQ(c.Text(2, 8, 32), "└" + Repeat("─", 30) + "┘");
-        EXPECT_EQ(Attrs(2, 4, 32), Runs({{1, 0x7F}, {12, 0x4E}, {19, 0x7F}}));
-        EXPECT_EQ(Attrs(2, 5, 32), Runs({{1, 0x7F}, {2, 0x71}, {1, 0x74}, {27, 0x71}, {1, 0x7F}}));
-        EXPECT_EQ(Attrs(2, 8, 32), Runs({{32, 0x7F}}));
+        EXPECT_EQ(Attrs(c, 2, 4, 32), Attr_Runs({{1, 0x7F}, {12, 0x4E}, {19, 0x7F}}));
+        EXPECT_EQ(Attrs(c, 2, 5, 32),
+                  Attr_Runs({{1, 0x7F}, {2, 0x71}, {1, 0x74}, {27, 0x71}, {1, 0x7F}}));
+        EXPECT_EQ(Attrs(c, 2, 8, 32), Attr_Runs({{32, 0x7F}}));
         EXPECT_TRUE(Unchanged(1, 4, 1, 25));
         EXPECT_TRUE(Unchanged(34, 4, 80, 25));
         EXPECT_TRUE(Unchanged(2, 9, 33, 25));
@@ -63,7 +64,7 @@ TEST_F(Layout, The_Application_Menu_Cell_For_Cell) {
         // New race plain: its hot letter N at column 5.
         EXPECT_EQ(c.Text(3, 4, 12), "  New race  ");
         EXPECT_EQ(c.Text(5, 4, 1), "N");
-        EXPECT_EQ(Attrs(3, 4, 3), Runs({{2, 0x71}, {1, 0x74}}));
+        EXPECT_EQ(Attrs(c, 3, 4, 3), Attr_Runs({{2, 0x71}, {1, 0x74}}));
         EXPECT_EQ(c.Text(3, 5, 30), "► Continue with current race ◄");
         c.Key(keys::Key_Right);
         c.Key(keys::Key_Right);
@@ -75,12 +76,12 @@ TEST_F(Layout, The_Application_Menu_Cell_For_Cell) {
         EXPECT_EQ(c.Text(26, 4, 12), "│► About ◄ │");
         EXPECT_EQ(c.Text(26, 5, 12), "│  Manual  │");
         EXPECT_EQ(c.Text(26, 6, 12), "└" + Repeat("─", 10) + "┘");
-        EXPECT_EQ(Attrs(27, 5, 10), Runs({{2, 0x71}, {1, 0x74}, {7, 0x71}}));
+        EXPECT_EQ(Attrs(c, 27, 5, 10), Attr_Runs({{2, 0x71}, {1, 0x74}, {7, 0x71}}));
         EXPECT_TRUE(Unchanged(1, 4, 25, 25));
         EXPECT_TRUE(Unchanged(38, 4, 80, 25));
         EXPECT_TRUE(Unchanged(26, 7, 37, 25));
-        EXPECT_EQ(Attrs(29, 2, 4), Runs({{4, 0x4E}}));
-        EXPECT_EQ(Attrs(7, 2, 4), Runs({{1, 0x74}, {3, 0x71}}));
+        EXPECT_EQ(Attrs(c, 29, 2, 4), Attr_Runs({{4, 0x4E}}));
+        EXPECT_EQ(Attrs(c, 7, 2, 4), Attr_Runs({{1, 0x74}, {3, 0x71}}));
         c.Key(keys::Key_Esc);
     });
     EXPECT_EQ(Run(Application_Menu(), 1, 1).first, 0);
@@ -107,7 +108,7 @@ TEST_F(Layout, A_Bar_Ending_At_Column_80_Fits_And_The_Last_Drop_Down_Is_Moved_Le
     console.Then([this](Virtual_Console& c) {
         // Closed again: the corner is back at column 80 and the border whole.
         EXPECT_EQ(c.Text(1, 3, 80), "└" + Repeat("─", 78) + "┘");
-        EXPECT_EQ(Attrs(1, 3, 80), Runs({{80, 0x7F}}));
+        EXPECT_EQ(Attrs(c, 1, 3, 80), Attr_Runs({{80, 0x7F}}));
         EXPECT_TRUE(Unchanged(1, 4, 80, 25));
         c.Key(keys::Key_Enter);
     });
@@ -181,8 +182,8 @@ TEST_F(Layout, Without_A_Border_The_Bar_Is_One_Row_At_Menu_Left_And_Menu_Top) {
     menu::State.Menu_Border = 0;
     console.Then([this](Virtual_Console& c) {
         EXPECT_EQ(c.Text(10, 5, 14), "   One  Two   ");
-        EXPECT_EQ(Attrs(10, 5, 14),
-                  Runs({{3, 0x13}, {3, 0x4E}, {2, 0x13}, {1, 0x1B}, {2, 0x1E}, {3, 0x13}}));
+        EXPECT_EQ(Attrs(c, 10, 5, 14),
+                  Attr_Runs({{3, 0x13}, {3, 0x4E}, {2, 0x13}, {1, 0x1B}, {2, 0x1E}, {3, 0x13}}));
         EXPECT_TRUE(Unchanged(1, 1, 80, 4));
         EXPECT_TRUE(Unchanged(1, 5, 9, 5));
         EXPECT_TRUE(Unchanged(24, 5, 80, 5));
@@ -190,7 +191,7 @@ TEST_F(Layout, Without_A_Border_The_Bar_Is_One_Row_At_Menu_Left_And_Menu_Top) {
         EXPECT_EQ(c.Text(11, 6, 9), std::string(9, ' '));
         EXPECT_EQ(c.Text(11, 7, 9), " ► Sub ◄ ");
         EXPECT_EQ(c.Text(11, 8, 9), std::string(9, ' '));
-        EXPECT_EQ(Attrs(11, 6, 9), Runs({{9, 0x13}}));
+        EXPECT_EQ(Attrs(c, 11, 6, 9), Attr_Runs({{9, 0x13}}));
         EXPECT_TRUE(Unchanged(1, 6, 10, 25));
         EXPECT_TRUE(Unchanged(20, 6, 80, 25));
         EXPECT_TRUE(Unchanged(11, 9, 19, 25));
@@ -238,17 +239,19 @@ TEST_F(Layout, Each_Colour_Setting_Lands_On_Its_Own_Cells) {
         console.Then([&](Virtual_Console& v) {
             EXPECT_EQ(v.Attr(1, 1), c.Border);
             EXPECT_EQ(v.Attr(2, 4), c.Border);
-            EXPECT_EQ(Attrs(3, 2, 1), Runs({{1, c.Border}})); // the gap before the first title
+            EXPECT_EQ(Attrs(v, 3, 2, 1),
+                      Attr_Runs({{1, c.Border}})); // the gap before the first title
             // File highlighted (its hot letter not marked), edit plain throughout.
-            EXPECT_EQ(Attrs(4, 2, 4), Runs({{4, c.Title_Selected}}));
-            EXPECT_EQ(Attrs(10, 2, 4), Runs({{4, c.Text}}));
+            EXPECT_EQ(Attrs(v, 4, 2, 4), Attr_Runs({{4, c.Title_Selected}}));
+            EXPECT_EQ(Attrs(v, 10, 2, 4), Attr_Runs({{4, c.Text}}));
             // The highlighted sub pick between its marks, the plain one with its hot letter,
             // the blank inside of the drop-down.
             EXPECT_EQ(v.Char(3, 4), c.Mark_Left);
             EXPECT_EQ(v.Char(17, 4), c.Mark_Right);
-            EXPECT_EQ(Attrs(3, 4, 15), Runs({{15, c.Sub_Selected}}));
+            EXPECT_EQ(Attrs(v, 3, 4, 15), Attr_Runs({{15, c.Sub_Selected}}));
             EXPECT_EQ(v.Text(3, 5, 8), "  Save  ");
-            EXPECT_EQ(Attrs(3, 5, 16), Runs({{2, c.Text}, {1, c.Hot}, {5, c.Text}, {8, c.Border}}));
+            EXPECT_EQ(Attrs(v, 3, 5, 16),
+                      Attr_Runs({{2, c.Text}, {1, c.Hot}, {5, c.Text}, {8, c.Border}}));
             v.Key(keys::Key_Esc);
         });
         Run(definition, 1, 1);
@@ -284,12 +287,6 @@ std::vector<std::string> Sub_Picks(int count) {
     return lines;
 }
 
-menu::Menu_Definition Definition_Of(const std::vector<std::string>& lines) {
-    menu::Menu_Definition definition{};
-    for (std::size_t i = 0; i < lines.size(); ++i) definition.at(i) = lines[i];
-    return definition;
-}
-
 TEST_F(Layout, Definitions_Within_The_Limits_Are_Read_Line_By_Line) {
     struct Case {
         const char* Name;
@@ -298,13 +295,7 @@ TEST_F(Layout, Definitions_Within_The_Limits_Are_Read_Line_By_Line) {
         std::vector<int> Sub_Counts;
         int Widest_Of_First;
     } cases[] = {
-        {"the application's menu",
-         {"\\Race", " New race ", " Continue with current race ", " Load race details ",
-          " Save race details ", "\\Analysis", "\\Info", " About ", " Manual ", "\\Configure",
-          "\\Quit", "\\\\"},
-         5,
-         {4, 0, 2, 0, 0},
-         28},
+        {"the application's menu", Application_Lines, 5, {4, 0, 2, 0, 0}, 28},
         {"seven main picks and the end line", Main_Picks(7, true), 7, {0, 0, 0, 0, 0, 0, 0}, 0},
         {"ten sub picks under one title", Sub_Picks(10), 2, {10, 0}, 8},
         {"empty lines anywhere are skipped",
@@ -325,7 +316,7 @@ TEST_F(Layout, Definitions_Within_The_Limits_Are_Read_Line_By_Line) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
-        menu::Parse_Menu(Definition_Of(c.Lines));
+        menu::Parse_Menu(Definition(c.Lines));
         ASSERT_EQ(menu::State.Main_Count, c.Main_Count);
         for (int k = 1; k <= c.Main_Count; ++k) {
             EXPECT_EQ(menu::State.Entry(k).Sub_Count, c.Sub_Counts[static_cast<std::size_t>(k - 1)])
@@ -385,7 +376,7 @@ TEST_F(Layout, A_Bad_Definition_Writes_Its_Message_And_Ends_With_Exit_Code_12) {
         console.Set_Free_Memory(c.Free_Memory);
         screen::Goto_XY(5, 20);
         try {
-            Run(Definition_Of(c.Lines), 1, 0);
+            Run(Definition(c.Lines), 1, 0);
             ADD_FAILURE() << "the menu ran";
         } catch (const platform::Exit_Called& exit) {
             EXPECT_EQ(exit.Code, 12);

@@ -1,41 +1,21 @@
 // What the pick list draws: the box where the settings put it, items under and not under
 // the bar, hot letters, long texts cut to the text column, the scroll marks.
 #include <array>
-#include <cstdio>
 #include <functional>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "support/bounded_string.hpp"
+#include "tests/common/console_test_helpers.hpp"
 #include "tests/picklist/pick_list_fixture.hpp"
 
 namespace picklist_test {
 namespace {
 
+using console_test::Attr_Runs;
+using console_test::Attrs;
+using console_test::Repeat;
 using Pick_List_Drawing = Pick_List_Test;
-
-std::string Repeat(const std::string& s, int count) {
-    std::string out;
-    for (int i = 0; i < count; ++i) out += s;
-    return out;
-}
-
-// Attributes as Attr_Row gives them, from runs of (count, attribute).
-std::string Attr_Runs(std::initializer_list<std::pair<int, int>> runs) {
-    std::string out;
-    char hex[3];
-    for (const auto& [count, attribute] : runs) {
-        std::snprintf(hex, sizeof hex, "%02X", attribute);
-        for (int i = 0; i < count; ++i) out += hex;
-    }
-    return out;
-}
-
-std::string Attrs(const Virtual_Console& c, int x1, int x2, int y) {
-    return c.Attr_Row(y).substr(static_cast<std::size_t>((x1 - 1) * 2),
-                                static_cast<std::size_t>((x2 - x1 + 1) * 2));
-}
 
 TEST_F(Pick_List_Drawing, Default_Settings_Centre_A_Box_At_Row_7_In_The_Colours_Of_The_Display) {
     struct Case {
@@ -62,16 +42,16 @@ TEST_F(Pick_List_Drawing, Default_Settings_Centre_A_Box_At_Row_7_In_The_Colours_
         EXPECT_EQ(console.Text(30, 8, 1), " ");
         EXPECT_EQ(console.Text(48, 8, 1), " ");
 
-        EXPECT_EQ(Attrs(console, 31, 47, 7), Attr_Runs({{17, c.Border}}));
-        EXPECT_EQ(Attrs(console, 31, 47, 8),
+        EXPECT_EQ(Attrs(console, 31, 7, 17), Attr_Runs({{17, c.Border}}));
+        EXPECT_EQ(Attrs(console, 31, 8, 17),
                   Attr_Runs({{1, c.Border}, {15, c.Selected}, {1, c.Border}}));
         // "berry" has no capital, so no hot letter; the C of "Cherry pie" is one.
-        EXPECT_EQ(Attrs(console, 31, 47, 9),
+        EXPECT_EQ(Attrs(console, 31, 9, 17),
                   Attr_Runs({{1, c.Border}, {15, c.Normal}, {1, c.Border}}));
         EXPECT_EQ(
-            Attrs(console, 31, 47, 10),
+            Attrs(console, 31, 10, 17),
             Attr_Runs({{1, c.Border}, {3, c.Normal}, {1, c.Hot}, {11, c.Normal}, {1, c.Border}}));
-        EXPECT_EQ(Attrs(console, 31, 47, 11), Attr_Runs({{17, c.Border}}));
+        EXPECT_EQ(Attrs(console, 31, 11, 17), Attr_Runs({{17, c.Border}}));
         EXPECT_EQ(picklist::State.Pick_Chosen, 1);
     }
 }
@@ -158,11 +138,11 @@ TEST_F(Pick_List_Drawing, Eight_Runners_Fill_Rows_10_To_19_In_The_Form_Entry_Col
         EXPECT_EQ(console.Text(4, 10 + i, 41),
                   "│   " + Shown(Names[static_cast<std::size_t>(i - 1)]) + " │")
             << i;
-        EXPECT_EQ(Attrs(console, 4, 44, 10 + i), Attr_Runs({{1, 0x4E}, {39, 0x4F}, {1, 0x4E}}))
+        EXPECT_EQ(Attrs(console, 4, 10 + i, 41), Attr_Runs({{1, 0x4E}, {39, 0x4F}, {1, 0x4E}}))
             << i;
     }
     EXPECT_EQ(console.Text(4, 19, 41), "└" + edge + "┘");
-    EXPECT_EQ(Attrs(console, 4, 44, 11), Attr_Runs({{1, 0x4E}, {39, 0x1F}, {1, 0x4E}}));
+    EXPECT_EQ(Attrs(console, 4, 11, 41), Attr_Runs({{1, 0x4E}, {39, 0x1F}, {1, 0x4E}}));
     EXPECT_EQ(console.Text(4, 20, 41), std::string(41, ' '));
     // All runners fit: the right border is plain all the way down.
     for (int y = 11; y <= 18; ++y) EXPECT_EQ(console.Text(44, y, 1), "│") << y;
@@ -242,11 +222,11 @@ TEST_F(Pick_List_Drawing, Hot_Letters_Come_From_The_Whole_Text_But_Stay_Inside_T
     EXPECT_EQ(console.Text(10, 8, 14), "│►  Alpha   ◄│");
     // No capital in the name: the D of the suffix is its hot letter.
     EXPECT_EQ(console.Text(10, 9, 14), "│   bravo -D │");
-    EXPECT_EQ(Attrs(console, 11, 22, 9), Attr_Runs({{10, 0x17}, {1, 0x1F}, {1, 0x17}}));
+    EXPECT_EQ(Attrs(console, 11, 9, 12), Attr_Runs({{10, 0x17}, {1, 0x1F}, {1, 0x17}}));
     // The capital at position 11 lies past the 8 columns: nothing of it is drawn, the
     // border and the cells beyond the box stay as they were.
     EXPECT_EQ(console.Text(10, 10, 15), "│   lowercas │ ");
-    EXPECT_EQ(Attrs(console, 11, 22, 10), Attr_Runs({{12, 0x17}}));
+    EXPECT_EQ(Attrs(console, 11, 10, 12), Attr_Runs({{12, 0x17}}));
     EXPECT_EQ(console.Attr(24, 10), 0x07);
 }
 

@@ -3,33 +3,18 @@
 
 #include <string>
 
-#include "keys/keys.hpp"
-#include "platform/virtual_console.hpp"
-#include "screen/screen.hpp"
-#include "screen/windows.hpp"
+#include "tests/common/console_test_helpers.hpp"
 
 namespace {
 
 using platform::Virtual_Console;
 
-class Windows : public ::testing::Test {
+class Windows : public console_test::Backdrop_Test {
 protected:
     void SetUp() override {
-        platform::Install(console);
-        screen::Find_Screen();
-        keys::Init_Keyboard();
-        screen::Init_Windows();
-        // A backdrop whose every cell differs from its neighbours, so a misplaced restore shows.
-        for (int y = 1; y <= 25; ++y) {
-            for (int x = 1; x <= 80; ++x) {
-                console.At(x, y) = {static_cast<std::uint8_t>('A' + (x + y) % 26),
-                                    static_cast<std::uint8_t>((x * 7 + y) & 0x7F)};
-            }
-        }
-        before = console.Video;
+        console_test::Start_Screen(console);
+        Paint_Backdrop();
     }
-    Virtual_Console console;
-    platform::Video_Memory before{};
 };
 
 TEST_F(Windows, Shadowed_Window_Draws_Box_Inside_And_Shadow_And_Close_Restores_Every_Cell) {
@@ -45,16 +30,14 @@ TEST_F(Windows, Shadowed_Window_Draws_Box_Inside_And_Shadow_And_Close_Restores_E
     EXPECT_EQ(saved.Y2, 15);
     EXPECT_EQ(saved.Saved.size(), 42u * 4u);
 
-    std::string top = "╒";
-    for (int i = 0; i < 39; ++i) top += "═";
-    EXPECT_EQ(console.Text(21, 12, 41), top + "╕");
+    EXPECT_EQ(console.Text(21, 12, 41), "╒" + console_test::Repeat("═", 39) + "╕");
     EXPECT_EQ(console.Text(21, 13, 41), "│" + std::string(39, ' ') + "│");
     EXPECT_EQ(console.Text(21, 14, 1), "╘");
     EXPECT_EQ(console.Text(61, 14, 1), "╛");
     for (int x = 21; x <= 61; ++x) EXPECT_EQ(console.Attr(x, 13), 0x7F) << x;
 
     // Shadow: column 20 on rows 13..15, row 15 from column 21 to 59, in 8 on 0.
-    EXPECT_EQ(console.At(20, 12), before[11 * 80 + 19]);
+    EXPECT_TRUE(Unchanged(20, 12, 20, 12));
     for (int y = 13; y <= 15; ++y) {
         EXPECT_EQ(console.Char(20, y), 219) << y;
         EXPECT_EQ(console.Attr(20, y), 0x08) << y;
@@ -63,8 +46,8 @@ TEST_F(Windows, Shadowed_Window_Draws_Box_Inside_And_Shadow_And_Close_Restores_E
         EXPECT_EQ(console.Char(x, 15), 219) << x;
         EXPECT_EQ(console.Attr(x, 15), 0x08) << x;
     }
-    EXPECT_EQ(console.At(60, 15), before[14 * 80 + 59]);
-    EXPECT_EQ(console.At(62, 13), before[12 * 80 + 61]);
+    EXPECT_TRUE(Unchanged(60, 15, 60, 15));
+    EXPECT_TRUE(Unchanged(62, 13, 62, 13));
 
     screen::Set_Cursor_Position(30, 13);
     screen::Hide_Cursor();
@@ -221,9 +204,9 @@ TEST_F(Windows, Fill_Area_Paints_And_Fills_The_Rectangle) {
         EXPECT_EQ(console.Bytes(3, y, 76), std::string(76, char(178))) << y;
         for (int x = 3; x <= 78; ++x) ASSERT_EQ(console.Attr(x, y), 0x0F);
     }
-    EXPECT_EQ(console.At(2, 4), before[3 * 80 + 1]);
-    EXPECT_EQ(console.At(79, 24), before[23 * 80 + 78]);
-    EXPECT_EQ(console.At(3, 25), before[24 * 80 + 2]);
+    EXPECT_TRUE(Unchanged(2, 4, 2, 4));
+    EXPECT_TRUE(Unchanged(79, 24, 79, 24));
+    EXPECT_TRUE(Unchanged(3, 25, 3, 25));
 }
 
 TEST_F(Windows, Write_Line_Writes_At_The_Cursor_And_Stops_Moving_Down_On_The_Last_Row) {
