@@ -79,6 +79,16 @@ void Set_Position(Field_Record& field, int position) {
     Place_Cursor(field);
 }
 
+// One place right, as far as the text and the placeholders reach. A typed key places the
+// cursor before it: the column is due again even where the cursor cannot move on, as the
+// field may have been moved since the cursor was last placed.
+void Move_Right(Field_Record& field) {
+    const int position = field.Cursor_Position;
+    const bool after_text =
+        field.Right_Aligned ? position < Length(field) : position <= Length(field);
+    if (after_text && position < field.Input_Positions) Set_Position(field, position + 1);
+}
+
 // The picture character under the cursor, or 0 off the picture.
 char Picture_At_Cursor(const Field_Record& field) {
     const int index = field.Cursor_Column - field.Column;
@@ -86,10 +96,6 @@ char Picture_At_Cursor(const Field_Record& field) {
     return index >= 0 && index < static_cast<int>(picture.size())
                ? picture[static_cast<std::size_t>(index)]
                : 0;
-}
-
-void Set_Text(Field_Record& field, const std::string& text) {
-    field.Text = text;
 }
 
 Field_Record& Current() {
@@ -147,16 +153,16 @@ void Insert_Char(Field_Record& field, std::uint8_t key) {
         if (field.Right_Aligned) {
             const int position = field.Cursor_Position + 1;
             text.insert(at(position), 1, static_cast<char>(key));
-            Set_Text(field, text);
+            field.Text = text;
             Set_Position(field, position);
         } else {
             text.insert(at(field.Cursor_Position), 1, static_cast<char>(key));
-            Set_Text(field, text);
+            field.Text = text;
             Place_Cursor(field);
-            Cursor_Right();
+            Move_Right(field);
         }
     } else if (field.Input_Positions == 1) {
-        Set_Text(field, std::string(1, static_cast<char>(key)));
+        field.Text = std::string(1, static_cast<char>(key));
         Place_Cursor(field);
     } else {
         Error_Beep();
@@ -168,7 +174,7 @@ void Overwrite_Char(Field_Record& field, std::uint8_t key) {
     const int position = field.Cursor_Position;
     if (field.Right_Aligned && position == 0) {
         if (Length(field) >= field.Input_Positions) return Error_Beep();
-        Set_Text(field, static_cast<char>(key) + text);
+        field.Text = static_cast<char>(key) + text;
         Set_Position(field, 1);
         return;
     }
@@ -179,9 +185,9 @@ void Overwrite_Char(Field_Record& field, std::uint8_t key) {
     } else {
         return Error_Beep();
     }
-    Set_Text(field, text);
+    field.Text = text;
     Place_Cursor(field);
-    Cursor_Right();
+    Move_Right(field);
 }
 
 } // namespace
@@ -295,11 +301,7 @@ void Cursor_To_End() {
 }
 
 void Cursor_Right() {
-    Field_Record& field = Current();
-    const int position = field.Cursor_Position;
-    const bool after_text =
-        field.Right_Aligned ? position < Length(field) : position <= Length(field);
-    if (after_text && position < field.Input_Positions) Set_Position(field, position + 1);
+    Move_Right(Current());
 }
 
 void Cursor_Left() {
@@ -328,7 +330,7 @@ void Delete_At_Cursor() {
     if (position < 1 || position > Length(field)) return;
     std::string text(field.Text.view());
     text.erase(static_cast<std::size_t>(position - 1), 1);
-    Set_Text(field, text);
+    field.Text = text;
     // Right-aligned, the characters before the cursor moved right under it.
     Set_Position(field, field.Right_Aligned ? position - 1 : position);
 }
@@ -339,14 +341,16 @@ void Delete_Before_Cursor() {
     if (position <= 1) return;
     std::string text(field.Text.view());
     if (field.Right_Aligned) {
+        // The cursor may stand beyond the text: a key typed into a one-place field replaces
+        // a longer text without moving it.
         if (position - 2 < Length(field)) text.erase(static_cast<std::size_t>(position - 2), 1);
-        Set_Text(field, text);
+        field.Text = text;
         Set_Position(field, position - 1);
     } else {
         Cursor_Left();
         const int at = field.Cursor_Position;
         if (at >= 1 && at <= Length(field)) text.erase(static_cast<std::size_t>(at - 1), 1);
-        Set_Text(field, text);
+        field.Text = text;
         Place_Cursor(field);
     }
 }

@@ -55,6 +55,17 @@ const Edit_Case Edit_Cases[] = {
      2,
      "2",
      0},
+    {"right-aligned one-place field: a key replaces a longer text, Backspace then has none "
+     "before the cursor",
+     Kind::Text,
+     "*",
+     fields::Right_Aligned,
+     "abcd",
+     {'x', k::Key_Backspace},
+     "x",
+     1,
+     "x",
+     0},
     {"Clear_On_First_Key: the first key empties the field",
      Kind::Byte,
      "###",
@@ -314,6 +325,34 @@ TEST_F(Fields, A_Text_Field_Never_Holds_More_Than_Its_Variable) {
     Run();
     EXPECT_EQ(meeting, "abcde");
     EXPECT_EQ(Beeps() - beeps_before, 2);
+}
+
+TEST_F(Fields, A_Key_Typed_Into_A_Field_Moved_After_Display_Puts_The_Cursor_In_Its_New_Place) {
+    // Typing into the last place leaves the cursor where it is, so only placing it again
+    // brings it into the moved field.
+    struct Case {
+        const char* Initial;
+        std::vector<int> Keys;
+    } cases[] = {{"ab", {'x'}}, {"abc", {k::Key_Ins, 'x'}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Initial);
+        fields::Init_Fields();
+        fields::Create_Tables(1);
+        support::Bounded_String<10> name = c.Initial;
+        fields::Create_Fields(1);
+        fields::Add_Field(1, 0, 0, 0, 0, X, Y);
+        fields::Add_Text_Field(1, name, "***");
+        fields::Show_All_Fields();
+        fields::Add_Field(1, 0, 0, 0, 0, X + 1, Y);
+        Press(c.Keys);
+        console.Then([](Virtual_Console& vc) {
+            EXPECT_EQ(vc.Text(X + 1, Y, 3), "abx");
+            EXPECT_EQ(vc.Cursor.Column, X + 3);
+            vc.Key(k::Key_F10);
+        });
+        Run();
+        EXPECT_EQ(name, "abx");
+    }
 }
 
 TEST_F(Fields, The_Letter_Placeholder_Takes_Seven_CP437_Letters_And_No_Others) {
