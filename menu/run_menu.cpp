@@ -3,7 +3,6 @@
 #include "menu/run_menu.hpp"
 
 #include <array>
-#include <string>
 
 #include "keys/keys.hpp"
 #include "menu/menu_layout.hpp"
@@ -70,11 +69,6 @@ Action Meaning_Of(std::uint8_t key, bool dropped) {
     return Action::Nothing;
 }
 
-std::uint8_t Upper_Letter(std::uint8_t key) {
-    return static_cast<std::uint8_t>(
-        support::Upper_Case(std::string(1, static_cast<char>(key)))[0]);
-}
-
 // One run: the caller's Main and Sub, changed in place as the user moves.
 class Menu_Run {
 public:
@@ -83,7 +77,7 @@ public:
     bool Finished() const { return finished_; }
 
     void Act_On(std::uint8_t key) {
-        const std::uint8_t letter = Upper_Letter(key);
+        const std::uint8_t letter = support::Upper_Char(key);
         if (letter >= 'A' && letter <= 'Z') {
             Hot_Key(letter);
         } else {
