@@ -261,10 +261,10 @@ bool Handle_Key(Texts items, std::uint8_t key) {
 
 } // namespace
 
-void Pick_From_List(Texts items, int n) {
+void Pick_From_List(Texts items) {
     List_Call& call = State.Call;
     call = List_Call{};
-    call.Item_Count = std::clamp(std::min(n, static_cast<int>(items.size())), 0, Max_Items);
+    call.Item_Count = static_cast<int>(std::min<std::size_t>(items.size(), Max_Items));
     if (call.Item_Count < 1) {
         State.Pick_Last_Key = 0;
         State.Pick_Chosen = 0;

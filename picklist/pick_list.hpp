@@ -81,14 +81,14 @@ extern Pick_State State;
 // results and call state cleared.
 void Init_Pick_List();
 
-// The list over items[0 .. n-1] (item 1 is items[0]); n is cut to the size of the span
-// and to 255. Starts with the bar on item 1 at the top; returns when an end key, or Esc
-// when allowed, is read. With n < 1 it draws nothing, reads no key and leaves
-// Pick_Last_Key and Pick_Chosen at 0.
-void Pick_From_List(std::span<const std::string_view> items, int n);
+// The list over the first 255 items at most (item 1 is items[0]). Starts with the bar on
+// item 1 at the top; returns when an end key, or Esc when allowed, is read. With no items
+// it draws nothing, reads no key and leaves Pick_Last_Key and Pick_Chosen at 0.
+void Pick_From_List(std::span<const std::string_view> items);
 
-// The same over the caller's own array of texts, each of at most item_length characters:
-// bounded strings, std::string, or anything else that converts to std::string_view.
+// The same over items[0 .. n-1] of the caller's own array of texts, each of at most
+// item_length characters: bounded strings, std::string, or anything else that converts to
+// std::string_view. n is cut to the size of the array and to 255; n < 1 gives no items.
 template <typename Items> void Pick_From_List(const Items& items, int item_length, int n) {
     std::array<std::string_view, Max_Items> texts;
     const int count =
@@ -98,8 +98,8 @@ template <typename Items> void Pick_From_List(const Items& items, int item_lengt
         texts[static_cast<std::size_t>(i)] =
             std::string_view(items[static_cast<std::size_t>(i)]).substr(0, length);
     }
-    Pick_From_List(std::span<const std::string_view>(texts.data(), static_cast<std::size_t>(count)),
-                   count);
+    Pick_From_List(
+        std::span<const std::string_view>(texts.data(), static_cast<std::size_t>(count)));
 }
 
 } // namespace picklist
