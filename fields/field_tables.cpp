@@ -2,7 +2,6 @@
 // the numbered set-up errors. Misuse of these operations is a programming error, so it ends
 // the program (exit 10) rather than being reported back. The input loop is in run_fields.cpp.
 #include <array>
-#include <cstdlib>
 #include <string>
 #include <utility>
 
@@ -75,8 +74,7 @@ void Field_Error(int code, std::int64_t value, std::int64_t second) {
     screen::Write_At(1, 12, 0, 7, message);
     // The key that ends the wait is left unread, for whatever reads keys next.
     while (!Con().Key_Waiting()) Con().Wait_For_Input();
-    Con().Exit(Field_Error_Exit_Code, message);
-    std::abort(); // Exit does not return; this keeps the promise should a console break it
+    platform::Exit_Program(Field_Error_Exit_Code, message);
 }
 
 Key_Set No_Set() {
