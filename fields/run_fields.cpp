@@ -188,7 +188,8 @@ void Show_Field_Message(int id) {
     Hide_Field_Message();
     const auto length = static_cast<int>(field.Message_Text.size());
     if (field.Message_Column == Centred_Message_Column) {
-        field.Message_Column = static_cast<std::uint8_t>(std::max(1, (80 - length) / 2));
+        field.Message_Column =
+            static_cast<std::uint8_t>(std::max(1, (platform::Screen_Columns - length) / 2));
     }
     // Exactly the cells written are saved: one more would later put back a stale copy of
     // the cell after the message. A message too long for its place is cut at the right
