@@ -532,54 +532,6 @@ TEST_F(Fields, Set_Up_Errors_End_The_Program_With_Their_Messages) {
          "Error 3 : Field operation not allowed before before Create_Fields"},
         {"Run_Fields before Create_Fields", [] { fields::Run_Fields(1); },
          "Error 3 : Field operation not allowed before before Create_Fields"},
-        {"id above the count",
-         [] {
-             fields::Create_Fields(3);
-             fields::Add_Field(4, 0, 0, 0, 0, 1, 1);
-         },
-         "Error 4 : Field ID: 4 out of range"},
-        {"id 0",
-         [] {
-             fields::Create_Fields(3);
-             fields::Set_Field_Options(0, 0);
-         },
-         "Error 4 : Field ID: 0 out of range"},
-        {"column 81",
-         [] {
-             fields::Create_Fields(3);
-             fields::Add_Field(2, 0, 0, 0, 0, 81, 1);
-         },
-         "Error 6 : Invalid X or Y value defined in Add_Field ID: 2"},
-        {"column 0",
-         [] {
-             fields::Create_Fields(3);
-             fields::Add_Field(3, 0, 0, 0, 0, 0, 1);
-         },
-         "Error 6 : Invalid X or Y value defined in Add_Field ID: 3"},
-        {"row 26",
-         [] {
-             fields::Create_Fields(3);
-             fields::Add_Field(1, 0, 0, 0, 0, 1, 26);
-         },
-         "Error 6 : Invalid X or Y value defined in Add_Field ID: 1"},
-        {"message column 81",
-         [] {
-             fields::Create_Fields(3);
-             fields::Add_Message(2, 81, 5, "x");
-         },
-         "Error 9 : Invalid X or Y coordinate defined in Add_Message ID: 2"},
-        {"message row 0",
-         [] {
-             fields::Create_Fields(3);
-             fields::Add_Message(1, 1, 0, "x");
-         },
-         "Error 9 : Invalid X or Y coordinate defined in Add_Message ID: 1"},
-        {"message row 26",
-         [] {
-             fields::Create_Fields(3);
-             fields::Add_Message(3, 0, 26, "x");
-         },
-         "Error 9 : Invalid X or Y coordinate defined in Add_Message ID: 3"},
         {"Dispose_fields without fields", [] { fields::Dispose_fields(); },
          "Error 10 : Cannot Dispose_fields, no fields exist"},
         {"Activate_Table before Create_Tables",
@@ -599,6 +551,24 @@ TEST_F(Fields, Set_Up_Errors_End_The_Program_With_Their_Messages) {
              fields::Activate_Table(1);
          },
          "Error 13 : Cannot Activate_Table - Table outside range"},
+    };
+    // Each of these runs on a table of three fields.
+    const Case with_fields[] = {
+        {"id above the count", [] { fields::Add_Field(4, 0, 0, 0, 0, 1, 1); },
+         "Error 4 : Field ID: 4 out of range"},
+        {"id 0", [] { fields::Set_Field_Options(0, 0); }, "Error 4 : Field ID: 0 out of range"},
+        {"column 81", [] { fields::Add_Field(2, 0, 0, 0, 0, 81, 1); },
+         "Error 6 : Invalid X or Y value defined in Add_Field ID: 2"},
+        {"column 0", [] { fields::Add_Field(3, 0, 0, 0, 0, 0, 1); },
+         "Error 6 : Invalid X or Y value defined in Add_Field ID: 3"},
+        {"row 26", [] { fields::Add_Field(1, 0, 0, 0, 0, 1, 26); },
+         "Error 6 : Invalid X or Y value defined in Add_Field ID: 1"},
+        {"message column 81", [] { fields::Add_Message(2, 81, 5, "x"); },
+         "Error 9 : Invalid X or Y coordinate defined in Add_Message ID: 2"},
+        {"message row 0", [] { fields::Add_Message(1, 1, 0, "x"); },
+         "Error 9 : Invalid X or Y coordinate defined in Add_Message ID: 1"},
+        {"message row 26", [] { fields::Add_Message(3, 0, 26, "x"); },
+         "Error 9 : Invalid X or Y coordinate defined in Add_Message ID: 3"},
     };
     const std::string no_tables = "Error 14 : call Create_Tables or Create_Fields first";
     const std::function<void()> before_tables[] = {
@@ -628,6 +598,15 @@ TEST_F(Fields, Set_Up_Errors_End_The_Program_With_Their_Messages) {
         fields::Create_Tables(4);
     };
     for (const Case& c : cases) expect(c.Name, c.Operation, c.Message);
+    for (const Case& c : with_fields) {
+        expect(
+            c.Name,
+            [&c] {
+                fields::Create_Fields(3);
+                c.Operation();
+            },
+            c.Message);
+    }
     for (const auto& operation : before_tables) {
         expect(
             "before any table",
