@@ -19,6 +19,12 @@ namespace k = keys;
 
 constexpr int X = 10, Y = 5; // where the test fields start
 
+// A form of one field, at X, Y.
+void One_Field() {
+    fields::Create_Fields(1);
+    fields::Add_Field(1, 0, 0, 0, 0, X, Y);
+}
+
 enum class Kind { Text, Byte };
 
 struct Edit_Case {
@@ -263,8 +269,7 @@ TEST_F(Fields, Editing_Keys_In_A_Field) {
         SCOPED_TRACE(c.Name);
         fields::Init_Fields();
         fields::Create_Tables(1);
-        fields::Create_Fields(1);
-        fields::Add_Field(1, 0, 0, 0, 0, X, Y);
+        One_Field();
         fields::Set_Field_Options(1, c.Options);
         support::Bounded_String<80> text = c.Initial;
         std::uint8_t number = static_cast<std::uint8_t>(std::atoi(c.Initial));
@@ -312,8 +317,7 @@ TEST_F(Fields, Field_Is_Drawn_In_Its_Colours_With_Pads_And_Literals) {
 }
 
 TEST_F(Fields, A_Text_Field_Never_Holds_More_Than_Its_Variable) {
-    fields::Create_Fields(1);
-    fields::Add_Field(1, 0, 0, 0, 0, X, Y);
+    One_Field();
     support::Bounded_String<5> meeting = "";
     fields::Add_Text_Field(1, meeting, std::string(10, '*'));
     console.Type("abcdefg");
@@ -339,8 +343,7 @@ TEST_F(Fields, A_Key_Typed_Into_A_Field_Moved_After_Display_Puts_The_Cursor_In_I
         fields::Init_Fields();
         fields::Create_Tables(1);
         support::Bounded_String<10> name = c.Initial;
-        fields::Create_Fields(1);
-        fields::Add_Field(1, 0, 0, 0, 0, X, Y);
+        One_Field();
         fields::Add_Text_Field(1, name, "***");
         fields::Show_All_Fields();
         fields::Add_Field(1, 0, 0, 0, 0, X + 1, Y);
@@ -357,8 +360,7 @@ TEST_F(Fields, A_Key_Typed_Into_A_Field_Moved_After_Display_Puts_The_Cursor_In_I
 
 TEST_F(Fields, The_Letter_Placeholder_Takes_Seven_CP437_Letters_And_No_Others) {
     const std::string letters = "\x81\x84\x8e\x94\x99\x9a\xe1"; // ü ä Ä ö Ö Ü ß
-    fields::Create_Fields(1);
-    fields::Add_Field(1, 0, 0, 0, 0, X, Y);
+    One_Field();
     support::Bounded_String<10> text;
     fields::Add_Text_Field(1, text, "@@@@@@@@@@");
     for (int refused : {128, 130, 155, 224, 226, int{'0'}, int{'!'}})
@@ -371,8 +373,7 @@ TEST_F(Fields, The_Letter_Placeholder_Takes_Seven_CP437_Letters_And_No_Others) {
 }
 
 TEST_F(Fields, Key_Sets_Ignore_Their_Keys_Without_A_Beep) {
-    fields::Create_Fields(1);
-    fields::Add_Field(1, 0, 0, 0, 0, X, Y);
+    One_Field();
     support::Bounded_String<10> text;
     fields::Set_Field_Options(1, 0, fields::No_Set(), fields::Key_Set_Of("aeiou"));
     fields::Add_Text_Field(1, text, "@@@@@");
@@ -476,8 +477,7 @@ TEST_F(Fields, A_Value_Out_Of_Range_Is_Refused_And_Esc_At_The_Message_Restores_I
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Answer);
         std::uint8_t going = 3;
-        fields::Create_Fields(1);
-        fields::Add_Field(1, 0, 0, 0, 0, X, Y);
+        One_Field();
         fields::Add_Byte_Field(1, going, "#", 1, 6);
         console.Type("7");
         console.Key(k::Key_Enter); // right neighbour 0: leaving the field checks it
@@ -505,8 +505,7 @@ TEST_F(Fields, A_Value_Out_Of_Range_Is_Refused_And_Esc_At_The_Message_Restores_I
 TEST_F(Fields, A_Clearing_Field_Keeps_Its_Variable_Until_A_Value_Is_Stored) {
     {
         std::uint8_t going = 3;
-        fields::Create_Fields(1);
-        fields::Add_Field(1, 0, 0, 0, 0, X, Y);
+        One_Field();
         fields::Add_Byte_Field(1, going, "#", 1, 6);
         fields::Set_Field_Options(1, fields::Clear_On_First_Key);
         console.Type("7");
@@ -523,8 +522,7 @@ TEST_F(Fields, A_Clearing_Field_Keeps_Its_Variable_Until_A_Value_Is_Stored) {
     }
     {
         support::Bounded_String<1> flat = "y";
-        fields::Create_Fields(1);
-        fields::Add_Field(1, 0, 0, 0, 0, X, Y);
+        One_Field();
         fields::Add_Text_Field(1, flat, "*");
         fields::Set_Field_Options(1, fields::Clear_On_First_Key);
         fields::Set_Key_Hook([](std::uint8_t& key, std::uint8_t&, std::uint8_t& action) {
@@ -578,8 +576,7 @@ TEST_F(Fields, Empty_And_Unreadable_Numbers_Get_Their_Messages) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
         std::uint8_t number = c.Initial;
-        fields::Create_Fields(1);
-        fields::Add_Field(1, 0, 0, 0, 0, X, Y);
+        One_Field();
         fields::Set_Field_Options(1, c.Options);
         fields::Add_Byte_Field(1, number, "##", static_cast<std::uint8_t>(c.Minimum),
                                static_cast<std::uint8_t>(c.Maximum));
@@ -602,8 +599,7 @@ TEST_F(Fields, Empty_And_Unreadable_Numbers_Get_Their_Messages) {
 
 TEST_F(Fields, The_Range_Message_Is_Cut_To_One_Row) {
     std::int32_t value = 0;
-    fields::Create_Fields(1);
-    fields::Add_Field(1, 0, 0, 0, 0, X, Y);
+    One_Field();
     fields::Add_Long_Field(1, value, "", 0, 0);
     console.Type("-2147483648");
     console.Key(k::Key_F10);
