@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -86,7 +85,7 @@ protected:
 
     // Each step is fed when the list waits: 128/129 move the mouse two rows up/down,
     // 132/133 click the right/left button, anything else is that key.
-    void Script(std::initializer_list<int> steps) {
+    void Script(const std::vector<int>& steps) {
         for (const int step : steps) {
             console.Then([this, step](Virtual_Console& c) {
                 switch (step) {

@@ -81,7 +81,7 @@ TEST_F(Pick_List_Keys, The_Bar_Moves_Pages_And_Jumps_With_The_Form_Entry_Setting
         SCOPED_TRACE(Describe(c));
         picklist::Init_Pick_List();
         Use_Form_Entry_Settings();
-        for (const int step : c.Steps) Script({step});
+        Script(c.Steps);
         Script({Key_Enter});
         Pick(Runners(c.Runners));
 
@@ -119,7 +119,7 @@ TEST_F(Pick_List_Keys, A_Letter_Jumps_To_The_Next_Item_With_That_First_Capital) 
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.Steps));
-        for (const int step : c.Steps) Script({step});
+        Script(c.Steps);
         Script({Key_Enter});
         Pick(items);
         EXPECT_EQ(picklist::State.Pick_Chosen, c.Chosen);
@@ -227,7 +227,7 @@ TEST_F(Pick_List_Keys, End_Keys_And_Tag_Keys_Decide_What_Ends_And_What_Tags) {
         SCOPED_TRACE(c.Name);
         picklist::Init_Pick_List();
         c.Set(picklist::State.Pick_Settings);
-        for (const int step : c.Steps) Script({step});
+        Script(c.Steps);
         Pick(Runners(20));
         EXPECT_EQ(picklist::State.Pick_Last_Key, c.Last_Key);
         EXPECT_EQ(picklist::State.Pick_Chosen, c.Chosen);
