@@ -63,6 +63,11 @@ void Virtual_Console::Release_Button(int button) {
     input_.push_back({Input::Kind::Button_Up, button, 0});
 }
 
+void Virtual_Console::Click(int button) {
+    Press_Button(button);
+    clicked_button_ = button;
+}
+
 void Virtual_Console::Then(std::function<void(Virtual_Console&)> checkpoint) {
     checkpoints_.push_back(std::move(checkpoint));
 }
@@ -143,7 +148,7 @@ std::uint8_t Virtual_Console::Read_Keyboard() {
 
 void Virtual_Console::Wait_For_Input() {
     ++waits_;
-    if (On_Show) On_Show(*this);
+    Show();
     if (!input_.empty()) return;
     if (!Refill()) throw Script_Ended{};
 }
@@ -166,13 +171,21 @@ bool Virtual_Console::Button_Presses(int button) {
     return pressed;
 }
 
-void Virtual_Console::Flush() {
-    ++flushes_;
+void Virtual_Console::Show() {
+    if (clicked_button_ >= 0) {
+        Release_Button(clicked_button_);
+        clicked_button_ = -1;
+    }
     if (On_Show) On_Show(*this);
 }
 
+void Virtual_Console::Flush() {
+    ++flushes_;
+    Show();
+}
+
 void Virtual_Console::Delay(int milliseconds) {
-    if (On_Show) On_Show(*this);
+    Show();
     delays_.push_back(milliseconds);
     if (milliseconds > 0) clock_ms_ += milliseconds;
 }

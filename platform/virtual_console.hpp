@@ -53,6 +53,9 @@ public:
     void Move_Mouse(int columns, int rows);
     void Press_Button(int button);
     void Release_Button(int button);
+    // A press let go at the next showing of the screen, as a click is released during the
+    // repeat pause after it: one code, no repeats.
+    void Click(int button);
     // Runs when the program waits and the script is empty.
     void Then(std::function<void(Virtual_Console&)> checkpoint);
     bool Script_Empty() const { return input_.empty() && checkpoints_.empty(); }
@@ -123,6 +126,7 @@ private:
     };
     void Take_Mouse_Steps(); // applies the mouse steps at the front of the script
     bool Refill();           // runs checkpoints until input is queued; false if none left
+    void Show();             // lets a clicked button go, then On_Show
 
     std::vector<std::string> parameters_;
     std::deque<Input> input_;
@@ -134,6 +138,7 @@ private:
     std::size_t free_memory_ = 1 << 20;
     Mouse_Reading mouse_{};
     int presses_[2] = {0, 0};
+    int clicked_button_ = -1; // pressed by Click, let go at the next Show
     std::vector<Program_Run> programs_;
     std::vector<Sound_Event> sounds_;
     std::vector<int> delays_;

@@ -62,26 +62,10 @@ protected:
     explicit Form_Entry_Test(std::vector<std::string> parameters)
         : Program_Test(std::move(parameters)) {}
 
-    void SetUp() override {
-        Program_Test::SetUp();
-        Let_Clicks_Go();
-    }
-
     // A clean console for the next case of a table.
     void Fresh_Console() {
         console = Virtual_Console{};
         platform::Install(console);
-        Let_Clicks_Go();
-    }
-
-    // A click is let go during the repeat pause that follows it, so it gives one code.
-    void Let_Clicks_Go() {
-        console.On_Show = [this](const Virtual_Console&) {
-            if (held_button >= 0) {
-                console.Release_Button(held_button);
-                held_button = -1;
-            }
-        };
     }
 
     // The start-up and a fresh backdrop, then the form entry over a race of n runners as
@@ -108,11 +92,6 @@ protected:
         }
     }
 
-    void Click_Right_Button() {
-        console.Press_Button(platform::Right_Button);
-        held_button = platform::Right_Button;
-    }
-
     // Opens the form window of runner r from the top of the list.
     void Choose_Runner(int r) {
         for (int i = 1; i < r; ++i) console.Key(keys::Key_Down);
@@ -124,8 +103,6 @@ protected:
         console.Key(keys::Key_F10);
         console.Type(" ");
     }
-
-    int held_button = -1;
 };
 
 TEST_F(Form_Entry_Test, List_Beside_The_Help_Window_Ignores_Esc_And_Ends_With_F10) {
@@ -155,10 +132,10 @@ TEST_F(Form_Entry_Test, List_Beside_The_Help_Window_Ignores_Esc_And_Ends_With_F1
     });
     // Esc and then the right button leave the list as it was: the bar on runner 1, no
     // new window.
-    console.Then([this](Virtual_Console& c) {
+    console.Then([](Virtual_Console& c) {
         EXPECT_EQ(c.Text(4, 11, 41), "│►  " + Shown("Red Rum      ") + "◄│");
         EXPECT_EQ(screen::State.Window_Count(), 1);
-        Click_Right_Button();
+        c.Click(platform::Right_Button);
     });
     console.Then([](Virtual_Console& c) {
         EXPECT_EQ(c.Text(4, 11, 41), "│►  " + Shown("Red Rum      ") + "◄│");
@@ -421,7 +398,7 @@ TEST_F(Form_Entry_Test, Every_Way_Out_Of_A_Form_Marks_The_Runner_Done) {
                 c.Key(keys::Key_F10);
                 break;
             case Ending::Right_Button:
-                Click_Right_Button();
+                c.Click(platform::Right_Button);
                 break;
             }
         });

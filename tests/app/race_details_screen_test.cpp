@@ -68,11 +68,6 @@ protected:
     explicit Race_Details_Test(std::vector<std::string> parameters)
         : Program_Test(std::move(parameters)) {}
 
-    void SetUp() override {
-        Program_Test::SetUp();
-        Let_Clicks_Go();
-    }
-
     // A clean program for the next case of a table.
     void Fresh(std::vector<std::string> parameters = {}) {
         console = Virtual_Console{std::move(parameters)};
@@ -90,22 +85,6 @@ protected:
             if (then) then(c);
         });
     }
-
-    // A click is let go during the repeat pause after it, so it gives one code.
-    void Let_Clicks_Go() {
-        console.On_Show = [this](const Virtual_Console&) {
-            if (holding_right_button) {
-                console.Release_Button(platform::Right_Button);
-                holding_right_button = false;
-            }
-        };
-    }
-    void Click_Right_Button() {
-        console.Press_Button(platform::Right_Button);
-        holding_right_button = true;
-    }
-
-    bool holding_right_button = false;
 };
 
 const app::Race_Details Previous_Race{.Meeting = "Chester",
@@ -375,7 +354,7 @@ TEST_F(Race_Details_Test, Every_Way_Out_Leads_To_The_Names_Once_The_Field_Has_Tw
         console.Then([&](Virtual_Console& c) {
             ASSERT_TRUE(Details_Shown(c));
             if (way.Ending == 0) {
-                Click_Right_Button();
+                c.Click(platform::Right_Button);
             } else {
                 c.Key(static_cast<std::uint8_t>(way.Ending));
                 if (way.Ending == keys::Key_Esc) c.Type("y");

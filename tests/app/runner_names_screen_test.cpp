@@ -54,17 +54,6 @@ int Current_Runner(const Virtual_Console& c) {
 
 class Runner_Names_Test : public app_test::Program_Test {
 protected:
-    void SetUp() override {
-        Program_Test::SetUp();
-        console.On_Show = [this](const Virtual_Console&) {
-            // A click is let go during the repeat pause after it, so it gives one code.
-            if (holding_right_button) {
-                console.Release_Button(platform::Right_Button);
-                holding_right_button = false;
-            }
-        };
-    }
-
     void Fresh(std::vector<std::string> parameters = {}) {
         console = Virtual_Console{std::move(parameters)};
         SetUp();
@@ -87,13 +76,6 @@ protected:
             return false;
         }
     }
-
-    void Click_Right_Button() {
-        console.Press_Button(platform::Right_Button);
-        holding_right_button = true;
-    }
-
-    bool holding_right_button = false;
 };
 
 void Name_Every_Runner(app::Race_Record& race) {
@@ -324,7 +306,7 @@ TEST_F(Runner_Names_Test, Pick_Texts_Are_Rebuilt_Not_Done_However_The_Screens_En
         c.Key(keys::Key_Esc);
         c.Type("y");
     };
-    auto right_button = [this](Virtual_Console&) { Click_Right_Button(); };
+    auto right_button = [](Virtual_Console& c) { c.Click(platform::Right_Button); };
     auto up = [](Virtual_Console& c) { c.Key(keys::Key_Up); };
     const Case cases[] = {
         {"F10, F10", f10, f10, true},

@@ -46,12 +46,6 @@ public:
 
     void Run() {
         platform::Install(console_);
-        // A press is let go at the next showing: a held button repeats without end, and
-        // the virtual clock would never let it go by itself.
-        console_.On_Show = [this](const Virtual_Console&) {
-            if (held_ >= 0) console_.Release_Button(held_);
-            held_ = -1;
-        };
         console_.Then([this](Virtual_Console& c) { At_Wait(c); });
         try {
             app::Run_Program();
@@ -84,10 +78,11 @@ private:
                 c.Move_Mouse(event.Mouse.Column - last_column_, event.Mouse.Row - last_row_);
             last_column_ = event.Mouse.Column;
             last_row_ = event.Mouse.Row;
+            // Let go at the next showing: a held button repeats without end, and the virtual
+            // clock would never let it go by itself.
             if (event.Mouse.What == platform::Mouse_Report::Action::Press &&
                 event.Mouse.Button >= 0) {
-                c.Press_Button(event.Mouse.Button);
-                held_ = event.Mouse.Button;
+                c.Click(event.Mouse.Button);
             }
         }
         c.Advance_Clock(250);
@@ -96,7 +91,6 @@ private:
 
     Virtual_Console console_;
     std::deque<Input_Event> events_;
-    int held_ = -1;
     int last_column_ = 0;
     int last_row_ = 0;
     bool quit_answered_yes_ = false;

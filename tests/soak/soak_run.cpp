@@ -275,15 +275,6 @@ private:
         console.Program_Runner = [viewer_status](const std::string&, const std::string&) {
             return viewer_status;
         };
-        // A click is let go during the repeat pause that follows the press.
-        console.On_Show = [this](const Virtual_Console&) {
-            if (held_button_ >= 0) {
-                console_->Release_Button(held_button_);
-                held_button_ = -1;
-            }
-        };
-        console_ = &console;
-        held_button_ = -1;
         pending_.clear();
         platform::Install(console);
         ++report_.Program_Runs;
@@ -300,7 +291,6 @@ private:
         } catch (const std::exception& error) {
             throw Invariant_Broken{std::string("the program threw: ") + error.what()};
         }
-        console_ = nullptr;
     }
 
     // Runs whenever the program waits for input: check, then feed one input.
@@ -341,8 +331,7 @@ private:
             c.Move_Mouse(input.A, input.B);
             break;
         case Input::Kind::Click:
-            c.Press_Button(input.A);
-            held_button_ = input.A;
+            c.Click(input.A);
             break;
         }
         ++report_.Inputs_Fed;
@@ -364,8 +353,6 @@ private:
     Soak_Options options_;
     Random random_;
     Soak_Report report_;
-    Virtual_Console* console_ = nullptr;
-    int held_button_ = -1;
     std::deque<Input> pending_;
     std::deque<std::string> recent_;
     platform::Video_Memory last_screen_{};
