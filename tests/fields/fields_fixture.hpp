@@ -13,15 +13,14 @@
 #include "platform/virtual_console.hpp"
 #include "screen/screen.hpp"
 #include "screen/windows.hpp"
+#include "tests/common/console_test_helpers.hpp"
 
 namespace fields_test {
 
 inline const std::string Pad = "·"; // how Pad_Char (250) reads back from the screen
 
 inline std::string Pads(int n) {
-    std::string out;
-    for (int i = 0; i < n; ++i) out += Pad;
-    return out;
+    return console_test::Repeat(Pad, n);
 }
 
 // A key for Press: codes below 256 go through Virtual_Console::Key (ordinary below 128,
@@ -33,10 +32,7 @@ constexpr int Byte(int c) {
 class Fields : public ::testing::Test {
 protected:
     void SetUp() override {
-        platform::Install(console);
-        screen::Find_Screen();
-        keys::Init_Keyboard();
-        screen::Init_Windows();
+        console_test::Start_Screen(console);
         fields::Init_Fields();
         fields::Create_Tables(4);
     }

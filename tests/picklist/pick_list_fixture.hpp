@@ -14,6 +14,7 @@
 #include "platform/virtual_console.hpp"
 #include "screen/screen.hpp"
 #include "screen/windows.hpp"
+#include "tests/common/console_test_helpers.hpp"
 
 namespace picklist_test {
 
@@ -46,23 +47,10 @@ inline std::vector<std::string> Runners(int n) {
 
 class Pick_List_Test : public ::testing::Test {
 protected:
-    void SetUp() override {
-        platform::Install(console);
-        // A button is let go during the repeat pause that follows its press, so one click
-        // gives one code.
-        console.On_Show = [this](const Virtual_Console&) {
-            if (held_button >= 0) {
-                console.Release_Button(held_button);
-                held_button = -1;
-            }
-        };
-        Start_Up();
-    }
+    void SetUp() override { Start_Up(); }
 
     void Start_Up() {
-        screen::Find_Screen();
-        keys::Init_Keyboard();
-        screen::Init_Windows();
+        console_test::Start_Screen(console);
         picklist::Init_Pick_List();
     }
 
@@ -87,7 +75,7 @@ protected:
     // 132/133 click the right/left button, anything else is that key.
     void Script(const std::vector<int>& steps) {
         for (const int step : steps) {
-            console.Then([this, step](Virtual_Console& c) {
+            console.Then([step](Virtual_Console& c) {
                 switch (step) {
                 case keys::Key_Mouse_Up:
                     c.Move_Mouse(0, -2);
@@ -96,10 +84,10 @@ protected:
                     c.Move_Mouse(0, 2);
                     break;
                 case keys::Key_Right_Button:
-                    Click(platform::Right_Button);
+                    c.Click(platform::Right_Button);
                     break;
                 case keys::Key_Left_Button:
-                    Click(platform::Left_Button);
+                    c.Click(platform::Left_Button);
                     break;
                 default:
                     c.Key(static_cast<std::uint8_t>(step));
@@ -109,17 +97,11 @@ protected:
         }
     }
 
-    void Click(int button) {
-        console.Press_Button(button);
-        held_button = button;
-    }
-
     static void Pick(const std::vector<std::string>& texts, int item_length = 36) {
         picklist::Pick_From_List(texts, item_length, static_cast<int>(texts.size()));
     }
 
     Virtual_Console console;
-    int held_button = -1;
 };
 
 } // namespace picklist_test
