@@ -26,6 +26,7 @@ const std::vector<std::string> Names = {
     "Golden Miller",    "Mill House",    "Best Mate", "Kauto Star",    "Denman",
     "Frankel",          "Sea The Stars", "Dawn Run",  "Istabraq",      "Persian Punch"};
 
+using app_test::Centred_At;
 using app_test::Dot;
 using app_test::Dots;
 using app_test::Repeat;
@@ -34,13 +35,6 @@ using app_test::Spaces;
 // A text as the list's 35-column text column shows it.
 std::string Shown(const std::string& text) {
     return (text + std::string(35, ' ')).substr(0, 35);
-}
-
-// The column at which Write_Centred starts a text between x1 and x2.
-int Centred_At(int x1, int x2, const std::string& text) {
-    const int span = x2 - x1 + 1;
-    return x1 +
-           (static_cast<int>(text.size()) < span ? (span - static_cast<int>(text.size())) / 2 : 0);
 }
 
 void Expect_Centred(const Virtual_Console& c, int x1, int x2, int row, const std::string& text) {
@@ -58,15 +52,7 @@ std::string Message_On_Row_24(const Virtual_Console& c) {
 
 class Form_Entry_Test : public app_test::Program_Test {
 protected:
-    Form_Entry_Test() = default;
-    explicit Form_Entry_Test(std::vector<std::string> parameters)
-        : Program_Test(std::move(parameters)) {}
-
-    // A clean console for the next case of a table.
-    void Fresh_Console() {
-        console = Virtual_Console{};
-        platform::Install(console);
-    }
+    using Program_Test::Program_Test;
 
     // The start-up and a fresh backdrop, then the form entry over a race of n runners as
     // the names screens leave it after New race. True when the form entry returned; false
@@ -260,7 +246,7 @@ TEST_F(Form_Entry_Test, Fields_Store_In_Range_Values_And_Refuse_Others) {
     for (const auto& k : cases) {
         SCOPED_TRACE("field " + std::to_string(k.Field) + " keys " +
                      std::string(k.Keys.begin(), k.Keys.end()));
-        Fresh_Console();
+        Fresh();
         Choose_Runner(2);
         for (int i = 1; i < k.Field; ++i) console.Key(keys::Key_Tab);
         for (const auto key : k.Keys) console.Key(key);
@@ -338,7 +324,7 @@ TEST_F(Form_Entry_Test, Help_Messages_Cover_The_Next_Race_Line_While_Their_Field
     };
     for (const auto& k : cases) {
         SCOPED_TRACE("field " + std::to_string(k.Field));
-        Fresh_Console();
+        Fresh();
         Choose_Runner(1);
         std::string row_before;
         console.Then([&](Virtual_Console& c) {
@@ -380,7 +366,7 @@ TEST_F(Form_Entry_Test, Every_Way_Out_Of_A_Form_Marks_The_Runner_Done) {
     };
     for (const auto& k : cases) {
         SCOPED_TRACE(k.What);
-        Fresh_Console();
+        Fresh();
         Choose_Runner(3);
         console.Type("12\t\t\t5000"); // days stored by the Tab; the value only typed
         console.Then([&](Virtual_Console& c) {

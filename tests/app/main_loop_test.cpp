@@ -16,6 +16,7 @@ using app_test::Program_Test;
 using app_test::Script_Ran_Out;
 using platform::Virtual_Console;
 
+using app_test::Analysis_Highlighted;
 using app_test::Dot;
 using app_test::Dots;
 using app_test::Repeat;
@@ -24,9 +25,6 @@ using app_test::Spaces;
 // Race is highlighted on the bar when its 'a' stands in the select colours, 14 on 4.
 bool Race_Highlighted(const Virtual_Console& c) {
     return c.Attr(8, 2) == 0x4E;
-}
-bool Analysis_Highlighted(const Virtual_Console& c) {
-    return c.Attr(17, 2) == 0x4E;
 }
 
 TEST_F(Program_Test, Start_Up_Screen_Shows_Frame_Menu_Clock_Date_And_Work_Area) {
@@ -84,8 +82,7 @@ TEST_F(Program_Test, Quit_Question_From_The_Bar_And_From_A_Drop_Down) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.Before) + c.Answer);
-        console = Virtual_Console{};
-        platform::Install(console);
+        Fresh();
         console.Type(c.Before);
         console.Key(keys::Key_Esc);
         console.Then([&](Virtual_Console& v) {
@@ -226,8 +223,7 @@ TEST_F(Program_Test, About_Shows_Its_Two_Windows_Two_Seconds_Apart) {
 TEST_F(Program_Test, Manual_Runs_The_Viewer_With_An_Empty_Command_Line_And_Repaints) {
     for (bool present : {false, true}) {
         SCOPED_TRACE(present);
-        console = Virtual_Console{};
-        platform::Install(console);
+        Fresh();
         console.Program_Runner = [&](const std::string&, const std::string&) {
             // A viewer scribbles over the screen; the program must draw it all again.
             for (auto& cell : console.Video) cell = {'#', 0x07};
@@ -253,8 +249,7 @@ TEST_F(Program_Test, Entries_Without_An_Action_Return_To_The_Menu) {
     } cases[] = {{"rl"}, {"rs"}, {"c\r"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Keys);
-        console = Virtual_Console{};
-        platform::Install(console);
+        Fresh();
         console.Type(c.Keys);
         console.Then([](Virtual_Console& v) {
             EXPECT_EQ(screen::State.Window_Count(), 0);
@@ -292,9 +287,8 @@ TEST_F(Program_Test, Only_M_Alone_Selects_Monochrome_But_A_Monochrome_Screen_Alw
         {{}, 7, true},
     };
     for (const auto& c : cases) {
-        console = Virtual_Console{c.Parameters};
+        Fresh(c.Parameters);
         console.Set_Video_Mode_Found(c.Video_Mode);
-        platform::Install(console);
         EXPECT_EQ(Run(), Script_Ran_Out);
         EXPECT_EQ(app::Program.Mono_Mode, c.Mono);
     }

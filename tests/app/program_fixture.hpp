@@ -38,6 +38,18 @@ inline std::string Spaces(int n) {
     return std::string(static_cast<std::size_t>(n), ' ');
 }
 
+// The column at which Write_Centred starts a text between x1 and x2.
+inline int Centred_At(int x1, int x2, const std::string& text) {
+    const int span = x2 - x1 + 1;
+    const int length = static_cast<int>(text.size());
+    return x1 + (length < span ? (span - length) / 2 : 0);
+}
+
+// Analysis is highlighted on the bar when its 'n' stands in the select colours, 14 on 4.
+inline bool Analysis_Highlighted(const Virtual_Console& c) {
+    return c.Attr(17, 2) == 0x4E;
+}
+
 class Program_Test : public ::testing::Test {
 protected:
     explicit Program_Test(std::vector<std::string> parameters = {})
@@ -46,6 +58,12 @@ protected:
     void SetUp() override {
         platform::Install(console);
         console.Set_Clock({1998, 3, 3, 2, 13, 7, 45, 0}); // Tuesday March 3, 1998, 1:07:45 p.m.
+    }
+
+    // A clean console, installed, for the next case of a table.
+    void Fresh(std::vector<std::string> parameters = {}) {
+        console = Virtual_Console{std::move(parameters)};
+        SetUp();
     }
 
     // Runs the program from start-up; the exit code, or Script_Ran_Out.

@@ -64,16 +64,6 @@ const std::string Range_2_To_40 =
 
 class Race_Details_Test : public app_test::Program_Test {
 protected:
-    Race_Details_Test() = default;
-    explicit Race_Details_Test(std::vector<std::string> parameters)
-        : Program_Test(std::move(parameters)) {}
-
-    // A clean program for the next case of a table.
-    void Fresh(std::vector<std::string> parameters = {}) {
-        console = Virtual_Console{std::move(parameters)};
-        SetUp();
-    }
-
     // At the first wait in the menu (start-up has cleared the race) the record gets the
     // race entered before, the Race entry with that hot letter is chosen, and the keys of
     // `then` follow.
@@ -389,8 +379,7 @@ TEST_F(Race_Details_Test, A_Header_Typed_In_Full_Heads_The_Names_Screen) {
         EXPECT_EQ(c.Beep_Count(), 8);
         EXPECT_TRUE(Names_Shown(c));
         const std::string title = " Newmarket Rowley Mil - 12:45:- Enter the names of the horses. ";
-        EXPECT_EQ(c.Text(6 + (71 - static_cast<int>(title.size())) / 2, 8,
-                         static_cast<int>(title.size())),
+        EXPECT_EQ(c.Text(app_test::Centred_At(6, 76, title), 8, static_cast<int>(title.size())),
                   title);
     });
     EXPECT_EQ(Run(), app_test::Script_Ran_Out);

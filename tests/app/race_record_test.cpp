@@ -39,12 +39,9 @@ Race_Record Filled_Record() {
 
 TEST(Race_Record, Starts_With_Every_Text_Empty_And_Every_Number_0) {
     const Race_Record race{};
-    EXPECT_EQ(race.Details.Meeting, "");
-    EXPECT_EQ(race.Details.Flat, "");
-    EXPECT_EQ(race.Details.Going, 0);
-    EXPECT_EQ(race.Details.Race_Time, "");
-    EXPECT_EQ(race.Details.Handicap, "");
-    EXPECT_EQ(race.Details.Field_Size, 0);
+    const app::Race_Details empty_header{
+        .Meeting = "", .Flat = "", .Going = 0, .Race_Time = "", .Handicap = "", .Field_Size = 0};
+    EXPECT_EQ(race.Details, empty_header);
     for (int i = 1; i <= Max_Runners; ++i) {
         SCOPED_TRACE("runner " + std::to_string(i));
         EXPECT_EQ(race.Runner_Names[i], "");
@@ -62,12 +59,13 @@ TEST(Race_Record, New_Race_Clears_The_Runners_And_Keeps_Meeting_Flat_And_Going) 
     Race_Record race = Filled_Record();
     app::Reset_For_New_Race(race);
 
-    EXPECT_EQ(race.Details.Meeting, "Cheltenham");
-    EXPECT_EQ(race.Details.Flat, "y");
-    EXPECT_EQ(race.Details.Going, 5);
-    EXPECT_EQ(race.Details.Race_Time, "");
-    EXPECT_EQ(race.Details.Handicap, "");
-    EXPECT_EQ(race.Details.Field_Size, 0);
+    const app::Race_Details kept_header{.Meeting = "Cheltenham",
+                                        .Flat = "y",
+                                        .Going = 5,
+                                        .Race_Time = "",
+                                        .Handicap = "",
+                                        .Field_Size = 0};
+    EXPECT_EQ(race.Details, kept_header);
     const Past_Race empty_race{.Value = 0, .Runners = 0, .Going = 3, .Result = 0, .Score = 0};
     for (int i = 1; i <= Max_Runners; ++i) {
         SCOPED_TRACE("runner " + std::to_string(i));

@@ -19,6 +19,7 @@ namespace {
 
 using platform::Virtual_Console;
 
+using app_test::Centred_At;
 using app_test::Dot;
 using app_test::Dots;
 using app_test::Repeat;
@@ -31,10 +32,6 @@ std::string Shown(const std::string& name) {
 
 std::string Name_Of(int runner) {
     return "Runner " + std::to_string(runner);
-}
-
-int Centred_At(int x1, int x2, const std::string& text) {
-    return x1 + (x2 - x1 + 1 - static_cast<int>(text.size())) / 2;
 }
 
 // The screen on view: its first runner, from the title.
@@ -54,11 +51,6 @@ int Current_Runner(const Virtual_Console& c) {
 
 class Runner_Names_Test : public app_test::Program_Test {
 protected:
-    void Fresh(std::vector<std::string> parameters = {}) {
-        console = Virtual_Console{std::move(parameters)};
-        SetUp();
-    }
-
     // Start-up, then the names screens over a race of n runners; `fill` may put more into
     // the record first. True when the screens returned; false when the script ran out while
     // they waited.

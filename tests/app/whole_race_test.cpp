@@ -18,6 +18,7 @@
 
 namespace {
 
+using app_test::Analysis_Highlighted;
 using app_test::Program_Test;
 using app_test::Script_Ran_Out;
 using platform::Virtual_Console;
@@ -38,11 +39,6 @@ struct Race_Keys {
     std::vector<std::string> Names;
     std::vector<Form_Keys> Forms;
 };
-
-// Analysis is highlighted on the bar when its 'n' stands in the select colours, 14 on 4.
-bool Analysis_Highlighted(const Virtual_Console& c) {
-    return c.Attr(17, 2) == 0x4E;
-}
 
 class Whole_Race_Test : public Program_Test {
 protected:
