@@ -27,16 +27,19 @@ using platform::Virtual_Console;
 std::deque<Input_Event> Decode(FuzzedDataProvider& in) {
     platform::Key_Decoder decoder;
     std::deque<Input_Event> events;
+    const auto take_all = [&] {
+        while (decoder.Has_Event()) events.push_back(decoder.Take());
+    };
     while (in.remaining_bytes() > 0) {
         if (in.ConsumeIntegralInRange(0, 3) == 0) {
             decoder.Tick(in.ConsumeIntegralInRange(0, 1500));
         } else {
             decoder.Feed(in.ConsumeRandomLengthString(32));
         }
-        while (decoder.Has_Event()) events.push_back(decoder.Take());
+        take_all();
     }
     decoder.Tick(2000); // the end of the input is a long silence
-    while (decoder.Has_Event()) events.push_back(decoder.Take());
+    take_all();
     return events;
 }
 

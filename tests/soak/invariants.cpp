@@ -31,8 +31,6 @@ std::string Named(const char* what, int number) {
     return what + std::to_string(number);
 }
 
-} // namespace
-
 // Every command's window reaches row 9 or below; the drop-downs end above it.
 bool Bare_Backdrop(const Virtual_Console& c) {
     for (int row = 9; row <= 24; ++row) {
@@ -42,6 +40,8 @@ bool Bare_Backdrop(const Virtual_Console& c) {
     }
     return true;
 }
+
+} // namespace
 
 bool Quit_Question_Shown(const Virtual_Console& c) {
     return c.Bytes(1, 13, 80).find("Do you really want to quit?") != std::string::npos;
@@ -98,20 +98,22 @@ void Check_Race(const app::Race_Record& race) {
     }
 }
 
-void Check_Screen(const Virtual_Console& c) {
+bool Check_Screen(const Virtual_Console& c) {
     const auto& windows = screen::State;
     Expect(windows.Window_Error == 0, [&] {
         return Named("the last window operation failed with error ", windows.Window_Error);
     });
     Expect(windows.Window_Count() <= 4,
            [&] { return Named("windows open at once: ", windows.Window_Count()); });
-    if (Bare_Backdrop(c))
+    const bool bare = Bare_Backdrop(c);
+    if (bare)
         Expect(windows.Window_Count() == 0, [&] {
             return Named("the backdrop is bare but windows are still on the stack: ",
                          windows.Window_Count());
         });
     Expect(c.Cursor.Column >= 1 && c.Cursor.Column <= 80 && c.Cursor.Row >= 1 && c.Cursor.Row <= 25,
            [] { return std::string("the cursor stands off the screen"); });
+    return bare;
 }
 
 void Check_Exit(const platform::Exit_Called& exit, bool quit_question_answered_yes) {

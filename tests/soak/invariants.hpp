@@ -17,13 +17,12 @@ struct Invariant_Broken {
 
 // Each throws Invariant_Broken, saying what broke.
 void Check_Race(const app::Race_Record& race);
-void Check_Screen(const platform::Virtual_Console& console);
+// Also says whether the screen is the bare backdrop, nothing but its shading below the
+// drop-downs: the menu waiting on a fresh backdrop.
+bool Check_Screen(const platform::Virtual_Console& console);
 // An exit must be the quit question answered with Y, and with code 0.
 void Check_Exit(const platform::Exit_Called& exit, bool quit_question_answered_yes);
 
-// Nothing but the backdrop's shading below the drop-downs: the menu waits on a fresh
-// backdrop.
-bool Bare_Backdrop(const platform::Virtual_Console& console);
 bool Quit_Question_Shown(const platform::Virtual_Console& console);
 
 // Throws Invariant_Broken with message() when the condition fails; the message is built

@@ -279,6 +279,8 @@ private:
         platform::Install(console);
         ++report_.Program_Runs;
         console.Then([this](Virtual_Console& c) { At_Wait(c); });
+        // An Invariant_Broken from the checks at a wait is no std::exception: it passes
+        // every handler here on its way to Run.
         try {
             app::Run_Program();
         } catch (const platform::Exit_Called& exit) {
@@ -286,8 +288,6 @@ private:
         } catch (const platform::Script_Ended&) {
             Expect(report_.Inputs_Fed >= options_.Keys,
                    [] { return std::string("the program stopped asking for input"); });
-        } catch (const Invariant_Broken&) {
-            throw;
         } catch (const std::exception& error) {
             throw Invariant_Broken{std::string("the program threw: ") + error.what()};
         }
@@ -298,9 +298,9 @@ private:
         quit_question_answered_yes_ = false;
         last_screen_ = c.Video;
         Check_Race(app::Race);
-        Check_Screen(c);
+        const bool bare_backdrop = Check_Screen(c);
         const std::string where = Screen_Name(c);
-        ++report_.Waits_By_Screen[Bare_Backdrop(c) ? "menu" : where];
+        ++report_.Waits_By_Screen[bare_backdrop ? "menu" : where];
         const int runners = app::Race.Details.Field_Size;
         if (runners > report_.Most_Runners) report_.Most_Runners = runners;
         if (where == "result window" && runners >= 2 && !counted_result_) {
@@ -313,7 +313,7 @@ private:
         const Input input = pending_.front();
         pending_.pop_front();
         Feed(c, input);
-        quit_question_answered_yes_ = Quit_Question_Shown(c) && input.What == Input::Kind::Byte &&
+        quit_question_answered_yes_ = where == "quit question" && input.What == Input::Kind::Byte &&
                                       (input.A == 'y' || input.A == 'Y');
         c.Advance_Clock(random_.Below(700));
         c.Then([this](Virtual_Console& next) { At_Wait(next); });
