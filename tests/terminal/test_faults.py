@@ -11,16 +11,16 @@ The program's path comes in FURLONIX_PROGRAM. Run one group with: test_faults.py
 import os
 import re
 import shlex
-import shutil
 import subprocess
 import sys
 import tempfile
-import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from test_program import PROGRAM, TIME, Program_Test  # noqa: E402
-from test_terminal import WAIT_SECONDS, Tmux, child_pid, run_without_terminal  # noqa: E402
+from test_program import (PROGRAM, QUIT_QUESTION, TIME, Program_Test,  # noqa: E402
+                          answer_after_esc, answer_stop_filling)
+from test_terminal import (child_pid, expect_terminal_restored,  # noqa: E402
+                           run_without_terminal, start_interactive_shell, wait_for_file)
 
 MEETING = "Haydock Park"
 NOTICE = "Please make the terminal at least 80 x 25"
@@ -65,10 +65,7 @@ class Resize(Fault_Test):
         self.tmux.send_text(" X")
         self.tmux.wait_for(lambda s: s.split("\n")[9][25:25 + len(MEETING) + 2] == MEETING + " X",
                            "typing to go on in the meeting field")
-        self.tmux.send("Escape")
-        time.sleep(0.2)
-        self.tmux.wait_text("Do you want to stop filling this in?")
-        self.tmux.send("y")
+        answer_stop_filling(self.tmux, "y")
         self.tmux.wait_for(backdrop_shown, "the menu")
         self.quit()
         self.expect_terminal_restored()
@@ -79,11 +76,7 @@ class Stop_And_Continue(unittest.TestCase):
     is a key) gives the terminal back to the shell; fg takes it again and repaints."""
 
     def test_stopped_in_a_form_the_shell_gets_a_sane_terminal_and_fg_repaints_the_race(self):
-        directory = tempfile.mkdtemp(prefix="furlonix-faults-")
-        self.addCleanup(shutil.rmtree, directory, True)
-        tmux = Tmux("env PS1='$ ' bash --norc --noprofile -i", cwd=directory)
-        self.addCleanup(tmux.kill)
-        tmux.wait_text("$")
+        tmux, directory = start_interactive_shell(self, "furlonix-faults-")
         # One command a line: bash goes on with the rest of a list when a job of it stops.
         tmux.send_text("stty -a > before")
         tmux.send("Enter")
@@ -102,14 +95,9 @@ class Stop_And_Continue(unittest.TestCase):
             self.assertEqual(tmux.flag(name), expected, name)
         tmux.send_text("stty -a > stopped")
         tmux.send("Enter")
-        deadline = time.monotonic() + WAIT_SECONDS
-        while not os.path.exists(os.path.join(directory, "stopped")):
-            self.assertLess(time.monotonic(), deadline, "the shell did not run stty")
-            time.sleep(0.05)
-        time.sleep(0.2)
-        with open(os.path.join(directory, "before")) as before, \
-                open(os.path.join(directory, "stopped")) as stopped:
-            self.assertEqual(stopped.read(), before.read(), "stty settings while stopped")
+        stopped = wait_for_file(self, os.path.join(directory, "stopped"), "the shell did not run stty")
+        with open(os.path.join(directory, "before")) as before:
+            self.assertEqual(stopped, before.read(), "stty settings while stopped")
 
         tmux.send_text("fg")
         tmux.send("Enter")
@@ -120,30 +108,13 @@ class Stop_And_Continue(unittest.TestCase):
         tmux.wait_for(lambda s: s.split("\n")[9][25:25 + len(MEETING) + 1] == MEETING + "!",
                       "typing to go on after fg")
 
-        tmux.send("Escape")
-        time.sleep(0.2)
-        tmux.wait_text("Do you want to stop filling this in?")
-        tmux.send("y")
+        answer_stop_filling(tmux, "y")
         tmux.wait_for(backdrop_shown, "the menu")
-        tmux.send("Escape")
-        time.sleep(0.2)
-        tmux.wait_text("Do you really want to quit?")
-        tmux.send("y")
+        answer_after_esc(tmux, QUIT_QUESTION, "y")
         tmux.wait_for(lambda s: "Furlonix v5" not in s, "the program's end")
         tmux.send_text("stty -a > after")
         tmux.send("Enter")
-        deadline = time.monotonic() + WAIT_SECONDS
-        while not (os.path.exists(os.path.join(directory, "after"))
-                   and os.path.getsize(os.path.join(directory, "after")) > 0):
-            self.assertLess(time.monotonic(), deadline, "the shell did not run stty")
-            time.sleep(0.05)
-        time.sleep(0.2)
-        with open(os.path.join(directory, "before")) as before, \
-                open(os.path.join(directory, "after")) as after:
-            self.assertEqual(after.read(), before.read(), "stty settings after the end")
-        for name, expected in (("alternate_on", "0"), ("cursor_flag", "1"), ("mouse_any_flag", "0"),
-                               ("mouse_sgr_flag", "0")):
-            self.assertEqual(tmux.flag(name), expected, name)
+        expect_terminal_restored(self, tmux, directory)
 
 
 class Signals(Fault_Test):
@@ -183,10 +154,7 @@ class Manual_Viewer(Fault_Test):
     def test_a_viewer_that_crashes_after_changing_the_terminal_returns_to_the_menu(self):
         self.start_viewer("#!/bin/sh\necho VIEWER-RAN > ran\nstty -echo -icanon\n"
                           "printf '\\033[?1049h\\033[?25l'\nkill -SEGV $$\n")
-        deadline = time.monotonic() + WAIT_SECONDS
-        while not os.path.exists(os.path.join(self.directory, "ran")):
-            self.assertLess(time.monotonic(), deadline, "the viewer did not run")
-            time.sleep(0.05)
+        wait_for_file(self, os.path.join(self.directory, "ran"), "the viewer did not run")
         self.expect_menu_back()
 
     def test_a_viewer_that_is_not_executable_returns_to_the_menu(self):
@@ -210,7 +178,4 @@ class Not_A_Terminal(unittest.TestCase):
 if __name__ == "__main__":
     if not PROGRAM or not os.access(PROGRAM, os.X_OK):
         raise SystemExit("FURLONIX_PROGRAM must name the program")
-    groups = sys.argv[1:] or ["Resize", "Stop_And_Continue", "Signals", "Manual_Viewer",
-                              "Not_A_Terminal"]
-    suite = unittest.TestSuite(unittest.defaultTestLoader.loadTestsFromTestCase(globals()[g]) for g in groups)
-    sys.exit(0 if unittest.TextTestRunner(verbosity=2).run(suite).wasSuccessful() else 1)
+    unittest.main(verbosity=2)

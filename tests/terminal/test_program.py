@@ -8,19 +8,34 @@ The program's path comes in FURLONIX_PROGRAM. Run one group with: test_program.p
 
 import os
 import re
-import shlex
-import shutil
 import sys
 import tempfile
 import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from test_terminal import (LONE_ESC_PAUSE, WAIT_SECONDS, Tmux, at,  # noqa: E402
-                           expect_terminal_restored, parse_cells)
+from test_terminal import (LONE_ESC_PAUSE, WAIT_SECONDS, at,  # noqa: E402
+                           expect_terminal_restored, parse_cells, start_under_sh)
 
 PROGRAM = os.environ.get("FURLONIX_PROGRAM", "")
 TIME = re.compile(r"(\d{1,2}):(\d\d):(\d\d) ([ap])\.m\.")
+QUIT_QUESTION = "Do you really want to quit?"
+STOP_FILLING_QUESTION = "Do you want to stop filling this in?"
+
+
+def answer_after_esc(tmux, question, answer):
+    """Esc alone, then `answer` to the question it brings up."""
+    tmux.send("Escape")
+    time.sleep(LONE_ESC_PAUSE)
+    tmux.wait_text(question)
+    tmux.send(answer)
+
+
+def answer_stop_filling(tmux, answer):
+    """Esc in an entry form and `answer` to the stop-filling question; the screen once the
+    question has closed."""
+    answer_after_esc(tmux, STOP_FILLING_QUESTION, answer)
+    return tmux.wait_for(lambda s: "stop filling" not in s, "the question to close")
 
 
 class Program_Test(unittest.TestCase):
@@ -28,23 +43,14 @@ class Program_Test(unittest.TestCase):
     the terminal settings before and after."""
 
     def start(self, arguments="", environment="", directory=None):
-        self.directory = directory or tempfile.mkdtemp(prefix="furlonix-program-")
-        self.addCleanup(shutil.rmtree, self.directory, True)
-        d = shlex.quote(self.directory)
-        command = (f"stty -a > {d}/before; {environment} {shlex.quote(PROGRAM)} {arguments}; "
-                   f"echo STATUS=$?; stty -a > {d}/after; exec sleep 1000000")
-        self.tmux = Tmux(command, cwd=self.directory)
-        self.addCleanup(self.tmux.kill)
+        start_under_sh(self, PROGRAM, arguments, environment, directory, "furlonix-program-")
         return self.tmux.wait_for(lambda s: TIME.search(s) and "Furlonix v5" in s, "the menu and clock")
 
     def cells(self):
         return parse_cells(self.tmux.capture(escapes=True))
 
     def quit(self):
-        self.tmux.send("Escape")
-        time.sleep(LONE_ESC_PAUSE)
-        self.tmux.wait_text("Do you really want to quit?")
-        self.tmux.send("y")
+        answer_after_esc(self.tmux, QUIT_QUESTION, "y")
         return self.tmux.wait_text("STATUS=")
 
     def expect_terminal_restored(self):
@@ -115,10 +121,7 @@ class Manual(Program_Test):
     def test_no_viewer_returns_to_the_menu(self):
         self.start()
         self.tmux.send("i", "Down", "Enter")
-        self.tmux.send("Escape")
-        time.sleep(LONE_ESC_PAUSE)
-        self.tmux.wait_text("Do you really want to quit?")
-        self.tmux.send("n")
+        answer_after_esc(self.tmux, QUIT_QUESTION, "n")
         self.tmux.wait_for(lambda s: "quit?" not in s and "Furlonix v5" in s, "the menu again")
         self.quit()
 
@@ -141,6 +144,4 @@ class Quit(Program_Test):
 
 
 if __name__ == "__main__":
-    groups = sys.argv[1:] or ["Start_Up", "Manual", "Quit"]
-    suite = unittest.TestSuite(unittest.defaultTestLoader.loadTestsFromTestCase(globals()[g]) for g in groups)
-    sys.exit(0 if unittest.TextTestRunner(verbosity=2).run(suite).wasSuccessful() else 1)
+    unittest.main(verbosity=2)

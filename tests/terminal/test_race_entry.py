@@ -12,8 +12,8 @@ import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from test_program import Program_Test  # noqa: E402
-from test_terminal import LONE_ESC_PAUSE, WAIT_SECONDS, at, parse_cells  # noqa: E402
+from test_program import Program_Test, answer_stop_filling  # noqa: E402
+from test_terminal import WAIT_SECONDS, at, parse_cells  # noqa: E402
 
 DOT = "·"
 NAMES_TITLE = " Newmarket Rowley Mil - 12:45:- Enter the names of the horses. "
@@ -32,13 +32,6 @@ class Race_Entry(Program_Test):
         """Waits until every (column, row, text) of `expected` is on the screen."""
         return self.tmux.wait_for(
             lambda s: all(text(s, c, r, len(t)) == t for c, r, t in expected), what)
-
-    def answer_esc_question(self, answer):
-        self.tmux.send("Escape")
-        time.sleep(LONE_ESC_PAUSE)
-        self.tmux.wait_text("Do you want to stop filling this in?")
-        self.tmux.send(answer)
-        return self.tmux.wait_for(lambda s: "stop filling" not in s, "the question to close")
 
     def leave_form_entry(self):
         """From the runners' pick list back to the menu."""
@@ -85,7 +78,7 @@ class Race_Entry(Program_Test):
         self.wait_rows(self.header, "the race header")
 
         # Esc, then any key but Y: editing goes on in the same field.
-        self.answer_esc_question("n")
+        answer_stop_filling(self.tmux, "n")
         self.tmux.send("Down")
         screen = self.wait_rows(self.header, "the header after the question")
         self.assertIn("Input Race Data", screen)
@@ -117,7 +110,7 @@ class Race_Entry(Program_Test):
         self.tmux.send("F10")
         self.tmux.wait_text(NAMES_TITLE)
         self.wait_rows(self.names, "the stored names")
-        self.answer_esc_question("y")
+        answer_stop_filling(self.tmux, "y")
         self.leave_form_entry()
 
         self.assertIn("STATUS=0", self.quit())

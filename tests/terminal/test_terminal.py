@@ -184,37 +184,64 @@ def run_without_terminal(argv, stdin_is_terminal, stdout_is_terminal):
     return result, written
 
 
+def wait_for_file(test, path, what):
+    """The text of the file at path once it ends a line, as the output of a command such as
+    `stty -a > path` or `echo ... > path` does when it is all written; fails with `what`."""
+    deadline = time.monotonic() + WAIT_SECONDS
+    while True:
+        try:
+            with open(path) as file:
+                text = file.read()
+            if text.endswith("\n"):
+                return text
+        except FileNotFoundError:
+            pass
+        test.assertLess(time.monotonic(), deadline, what)
+        time.sleep(0.05)
+
+
 def expect_terminal_restored(test, tmux, directory):
     """The shell's `stty -a` after the run (in directory/after) equals the one before it
     (directory/before), and tmux sees the main screen, a visible cursor and no mouse or
     keypad modes left on."""
-    after = os.path.join(directory, "after")
-    deadline = time.monotonic() + WAIT_SECONDS
-    while not (os.path.exists(after) and os.path.getsize(after) > 0):
-        test.assertLess(time.monotonic(), deadline, "no stty reading after the exit")
-        time.sleep(0.05)
-    with open(os.path.join(directory, "before")) as before, open(after) as now:
-        test.assertEqual(now.read(), before.read(), "stty settings")
+    now = wait_for_file(test, os.path.join(directory, "after"), "no stty reading after the exit")
+    with open(os.path.join(directory, "before")) as before:
+        test.assertEqual(now, before.read(), "stty settings")
     for name, expected in (("alternate_on", "0"), ("cursor_flag", "1"), ("mouse_any_flag", "0"),
                            ("mouse_sgr_flag", "0"), ("keypad_flag", "0"),
                            ("keypad_cursor_flag", "0"), ("wrap_flag", "1")):
         test.assertEqual(tmux.flag(name), expected, name)
 
 
+def start_under_sh(test, program, arguments, environment, directory, prefix):
+    """Runs program under sh in a fresh tmux, in directory or a fresh one (removed after the
+    test) as test.directory: the shell saves `stty -a` before and after it there and then
+    reports the exit status. The tmux is test.tmux."""
+    test.directory = directory or tempfile.mkdtemp(prefix=prefix)
+    test.addCleanup(shutil.rmtree, test.directory, True)
+    d = shlex.quote(test.directory)
+    command = (f"stty -a > {d}/before; {environment} {shlex.quote(program)} {arguments}; "
+               f"echo STATUS=$?; stty -a > {d}/after; exec sleep 1000000")
+    test.tmux = Tmux(command, cwd=test.directory)
+    test.addCleanup(test.tmux.kill)
+
+
+def start_interactive_shell(test, prefix):
+    """An interactive bash with the prompt "$ " in a fresh tmux, in a fresh directory removed
+    after the test: the tmux and the directory."""
+    directory = tempfile.mkdtemp(prefix=prefix)
+    test.addCleanup(shutil.rmtree, directory, True)
+    tmux = Tmux("env PS1='$ ' bash --norc --noprofile -i", cwd=directory)
+    test.addCleanup(tmux.kill)
+    tmux.wait_text("$")
+    return tmux, directory
+
+
 class Fixture_Test(unittest.TestCase):
     """Starts the fixture under sh in a fresh tmux; the shell reports the exit status."""
 
-    fixture_arguments = ""
-    environment = ""
-
     def start(self, arguments="", environment="", cwd=None):
-        self.directory = cwd or tempfile.mkdtemp(prefix="furlonix-terminal-")
-        self.addCleanup(shutil.rmtree, self.directory, True)
-        d = shlex.quote(self.directory)
-        command = (f"stty -a > {d}/before; {environment} {shlex.quote(FIXTURE)} {arguments}; "
-                   f"echo STATUS=$?; stty -a > {d}/after; exec sleep 1000000")
-        self.tmux = Tmux(command, cwd=self.directory)
-        self.addCleanup(self.tmux.kill)
+        start_under_sh(self, FIXTURE, arguments, environment, cwd, "furlonix-terminal-")
         return self.tmux.wait_text("Ready")
 
     def expect_log(self, expected):
@@ -415,11 +442,7 @@ class Ways_Out(Fixture_Test):
 
 class Stop_And_Continue(unittest.TestCase):
     def test_a_stopped_program_gives_the_terminal_back_and_repaints_on_fg(self):
-        directory = tempfile.mkdtemp(prefix="furlonix-terminal-")
-        self.addCleanup(shutil.rmtree, directory, True)
-        tmux = Tmux("env PS1='$ ' bash --norc --noprofile -i", cwd=directory)
-        self.addCleanup(tmux.kill)
-        tmux.wait_text("$")
+        tmux, _ = start_interactive_shell(self, "furlonix-terminal-")
         tmux.send_text(shlex.quote(FIXTURE))
         tmux.send("Enter")
         tmux.wait_text("Ready")

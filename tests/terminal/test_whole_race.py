@@ -8,28 +8,19 @@ The program's path comes in FURLONIX_PROGRAM.
 """
 
 import os
-import shlex
-import shutil
 import sys
-import tempfile
 import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from sample_race import FORMS, HEADER  # noqa: E402
-from test_terminal import LONE_ESC_PAUSE, Tmux, at, parse_cells  # noqa: E402
+from test_program import Program_Test, answer_stop_filling  # noqa: E402
+from test_terminal import LONE_ESC_PAUSE, at, parse_cells  # noqa: E402
 
-PROGRAM = os.environ.get("FURLONIX_PROGRAM", "")
 
-
-class Whole_Race(unittest.TestCase):
+class Whole_Race(Program_Test):
     def setUp(self):
-        self.directory = tempfile.mkdtemp(prefix="furlonix-race-")
-        self.addCleanup(shutil.rmtree, self.directory, True)
-        command = f"{shlex.quote(PROGRAM)}; echo STATUS=$?; exec sleep 1000000"
-        self.tmux = Tmux(command, cwd=self.directory)
-        self.addCleanup(self.tmux.kill)
-        self.tmux.wait_text("Furlonix v5")
+        self.start()
 
     def fields(self, texts):
         """Types each text and Tab after it, the last one followed by F10 instead."""
@@ -68,10 +59,7 @@ class Whole_Race(unittest.TestCase):
             self.tmux.wait_text(f" 2:30 Enter the form for:- {name} ")
             if runner == 1:
                 # Esc asks; any key but Y goes on with the form.
-                self.lone_esc()
-                self.tmux.wait_text("Do you want to stop filling this in?")
-                self.tmux.send("n")
-                self.tmux.wait_for(lambda s: "stop filling" not in s, "the question to close")
+                answer_stop_filling(self.tmux, "n")
             self.fields(texts)
             screen = self.tmux.wait_for(
                 lambda s: "Use Cursor Keys and press" in s and self.list_row(s, runner) == f"{name} -Done",
@@ -97,11 +85,8 @@ class Whole_Race(unittest.TestCase):
 
         self.tmux.send("x")
         self.tmux.wait_for(lambda s: "Top Two" not in s, "the result window to close")
-        self.lone_esc()
-        self.tmux.wait_text("Do you really want to quit?")
-        self.tmux.send("y")
-        self.assertIn("STATUS=0", self.tmux.wait_text("STATUS="))
+        self.assertIn("STATUS=0", self.quit())
 
 
 if __name__ == "__main__":
-    sys.exit(0 if unittest.main(exit=False, verbosity=2).result.wasSuccessful() else 1)
+    unittest.main(verbosity=2)
