@@ -12,6 +12,7 @@ import pty
 import re
 import shlex
 import shutil
+import signal
 import subprocess
 import tempfile
 import time
@@ -20,6 +21,30 @@ import unittest
 FIXTURE = os.environ.get("FURLONIX_FIXTURE", "")
 WAIT_SECONDS = 15
 LONE_ESC_PAUSE = 0.2  # well past the console's 25 ms lone-Esc wait
+
+
+def running(pid):
+    """Whether pid is a process that has not ended (an unreaped one counts as ended)."""
+    try:
+        with open(f"/proc/{pid}/stat") as stat:
+            return stat.read().rsplit(")", 1)[1].split()[0] != "Z"
+    except (OSError, IndexError):
+        return False
+
+
+def descendants(pid):
+    """pid and every process below it, as /proc shows them now."""
+    found, queue = [], [pid]
+    while queue:
+        current = queue.pop()
+        found.append(current)
+        try:
+            for task in os.listdir(f"/proc/{current}/task"):
+                with open(f"/proc/{current}/task/{task}/children") as children:
+                    queue.extend(int(child) for child in children.read().split())
+        except OSError:
+            pass
+    return found
 
 
 class Tmux:
@@ -42,7 +67,22 @@ class Tmux:
                               check=True, capture_output=True, text=True).stdout
 
     def kill(self):
+        """Ends the server, and with it everything its pane started. A process that does not
+        go within a moment of the hang-up is killed: a sanitizer's exit-time leak check that
+        a hang-up interrupts can spin for ever, and no test may leave a process behind."""
+        try:
+            left = descendants(self.shell_pid())
+        except (subprocess.CalledProcessError, ValueError):
+            left = []
         subprocess.run(["tmux", "-L", self.name, "kill-server"], env=self.env, capture_output=True)
+        deadline = time.monotonic() + 2.0
+        while (left := [pid for pid in left if running(pid)]) and time.monotonic() < deadline:
+            time.sleep(0.02)
+        for pid in left:
+            try:
+                os.kill(pid, signal.SIGKILL)
+            except ProcessLookupError:
+                pass
 
     def capture(self, escapes=False):
         return self.tmux("capture-pane", "-p", *(["-e"] if escapes else []), "-t", "t")
