@@ -11,7 +11,7 @@
 
 #include "app/entry_form.hpp"
 #include "app/main_loop.hpp"
-#include "app/race_record.hpp"
+#include "app/race.hpp"
 #include "fields/fields.hpp"
 #include "keys/key_codes.hpp"
 #include "keys/keys.hpp"
@@ -146,7 +146,7 @@ void Add_Past_Race_Byte(int id, const Form_Field& field, std::uint8_t& part) {
                            static_cast<std::uint8_t>(field.Maximum));
 }
 
-void Bind_Field(int id, const Form_Field& field, Runner_Form& form) {
+void Bind_Field(int id, const Form_Field& field, race::Runner_Form& form) {
     switch (field.Part) {
     case Form_Part::Days_Since_Run:
         fields::Add_Word_Field(id, form.Days_Since_Run, field.Picture,
@@ -177,7 +177,7 @@ void Bind_Field(int id, const Form_Field& field, Runner_Form& form) {
     }
 }
 
-void Add_Form_Fields(Runner_Form& form) {
+void Add_Form_Fields(race::Runner_Form& form) {
     for (int id = 1; id <= Form_Field_Count; ++id) {
         const Form_Field& field = Form_Fields[static_cast<std::size_t>(id - 1)];
         Add_Cycle_Field(id, Form_Field_Count, field.Column, field.Row);
@@ -228,7 +228,7 @@ void Input_Runner_Forms() {
     for (;;) {
         Set_List_Settings();
         Open_Help_Window();
-        picklist::Pick_From_List(Race.Pick_Texts.Slots, static_cast<int>(Pick_Text_Length), n);
+        picklist::Pick_From_List(Race.Pick_Texts.Slots, static_cast<int>(race::Pick_Text_Length), n);
         // Enter and F10 are the list's only end keys. Anything but Enter (F10, or no key at
         // all for an empty list) ends the entry, so no runner outside 1..n is ever opened.
         if (picklist::State.Pick_Last_Key != keys::Key_Enter) break;

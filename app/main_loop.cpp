@@ -8,8 +8,8 @@
 
 #include "app/form_entry_screen.hpp"
 #include "app/race_details_screen.hpp"
-#include "app/race_record.hpp"
-#include "app/rating.hpp"
+#include "app/race.hpp"
+#include "race/rating.hpp"
 #include "app/result_window.hpp"
 #include "app/runner_names_screen.hpp"
 #include "fields/fields.hpp"
@@ -25,6 +25,7 @@
 namespace app {
 
 Program_State Program;
+race::Race_Record Race{};
 
 namespace {
 
@@ -91,7 +92,7 @@ void Start_Up() {
         Program.Mono_Mode = true;
 
     fields::Create_Tables(4);
-    Race = Race_Record{};
+    Race = race::Race_Record{};
 }
 
 void Draw_Backdrop() {
@@ -122,8 +123,8 @@ void Analysis() {
     screen::Write_Current(31, 13, "Please wait . . ");
     Con().Delay(1000);
     screen::Write_Current(31, 13, "Please wait . . . ");
-    Rate_Runners(Race);
-    Sort_By_Rating(Race);
+    race::Rate_Runners(Race);
+    race::Sort_By_Rating(Race);
     Show_Top_Two();
 }
 
@@ -182,7 +183,7 @@ void Run_Program() {
             // Each Race entry is tested against the sub pick as the previous one left it:
             // the form entry ends by preselecting Analysis (main 2, sub 0).
             if (Program.Sub_Pick == 1) {
-                Reset_For_New_Race(Race);
+                race::Reset_For_New_Race(Race);
                 Enter_Race();
             }
             if (Program.Sub_Pick == 2) Enter_Race();

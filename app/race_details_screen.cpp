@@ -10,7 +10,7 @@
 
 #include "app/entry_form.hpp"
 #include "app/main_loop.hpp"
-#include "app/race_record.hpp"
+#include "app/race.hpp"
 #include "fields/fields.hpp"
 #include "screen/screen.hpp"
 #include "screen/windows.hpp"

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "app/race_record.hpp"
+#include "app/race.hpp"
 #include "keys/keys.hpp"
 #include "screen/screen.hpp"
 #include "screen/windows.hpp"

@@ -8,7 +8,7 @@
 
 #include "app/entry_form.hpp"
 #include "app/main_loop.hpp"
-#include "app/race_record.hpp"
+#include "app/race.hpp"
 #include "fields/fields.hpp"
 #include "screen/screen.hpp"
 #include "screen/windows.hpp"
@@ -59,7 +59,7 @@ void Run_Names_Screen(const Names_Screen& names, int count) {
         const bool left_column = j <= Names_Per_Column;
         Add_Cycle_Field(j, count, left_column ? 8 : 45, left_column ? 9 + j : j - 1);
         fields::Add_Text_Field(j, Race.Runner_Names[names.First_Runner + j - 1],
-                               std::string(Runner_Name_Length, '*'));
+                               std::string(race::Runner_Name_Length, '*'));
     }
     Run_Entry_Form();
 }

@@ -10,7 +10,7 @@
 
 #include "app/form_entry_screen.hpp"
 #include "app/main_loop.hpp"
-#include "app/race_record.hpp"
+#include "app/race.hpp"
 #include "keys/key_codes.hpp"
 #include "picklist/pick_list.hpp"
 #include "program_fixture.hpp"
@@ -61,7 +61,7 @@ protected:
         app::Start_Up();
         app::Draw_Backdrop();
         auto& race = app::Race;
-        app::Reset_For_New_Race(race);
+        race::Reset_For_New_Race(race);
         race.Details.Meeting = "Chester";
         race.Details.Race_Time = "2:30";
         race.Details.Field_Size = static_cast<std::uint8_t>(n);
@@ -302,12 +302,12 @@ TEST_F(Form_Entry_Test, A_Whole_Form_Goes_Into_The_Runners_Record) {
     EXPECT_EQ(form.Days_Since_Run, 21);
     EXPECT_EQ(form.Course_Winner, "Y");
     EXPECT_EQ(form.Distance_Winner, "n");
-    EXPECT_EQ(form.Past_Races[1], (app::Past_Race{12000, 10, 2, 1, 0}));
-    EXPECT_EQ(form.Past_Races[2], (app::Past_Race{8000, 12, 4, 0, 0}));
-    EXPECT_EQ(form.Past_Races[3], (app::Past_Race{-500, 0, 3, 0, 0})); // runners left empty
+    EXPECT_EQ(form.Past_Races[1], (race::Past_Race{12000, 10, 2, 1, 0}));
+    EXPECT_EQ(form.Past_Races[2], (race::Past_Race{8000, 12, 4, 0, 0}));
+    EXPECT_EQ(form.Past_Races[3], (race::Past_Race{-500, 0, 3, 0, 0})); // runners left empty
     // No other runner's form changed.
-    app::Race_Record fresh;
-    app::Reset_For_New_Race(fresh);
+    race::Race_Record fresh;
+    race::Reset_For_New_Race(fresh);
     for (int r : {1, 2, 4, 8}) EXPECT_EQ(app::Race.Runner_Form[r], fresh.Runner_Form[r]) << r;
 }
 

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "app/main_loop.hpp"
-#include "app/race_record.hpp"
+#include "app/race.hpp"
 #include "program_fixture.hpp"
 #include "screen/screen.hpp"
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "app/main_loop.hpp"
-#include "app/race_record.hpp"
+#include "app/race.hpp"
 #include "keys/key_codes.hpp"
 #include "program_fixture.hpp"
 #include "screen/screen.hpp"
@@ -67,7 +67,7 @@ protected:
     // At the first wait in the menu (start-up has cleared the race) the record gets the
     // race entered before, the Race entry with that hot letter is chosen, and the keys of
     // `then` follow.
-    void Choose_With_Race(const app::Race_Details& previous, const char* entry,
+    void Choose_With_Race(const race::Race_Details& previous, const char* entry,
                           std::function<void(Virtual_Console&)> then = {}) {
         console.Then([previous, entry, then](Virtual_Console& c) {
             app::Race.Details = previous;
@@ -77,7 +77,7 @@ protected:
     }
 };
 
-const app::Race_Details Previous_Race{.Meeting = "Chester",
+const race::Race_Details Previous_Race{.Meeting = "Chester",
                                       .Flat = "n",
                                       .Going = 4,
                                       .Race_Time = "2.30",
@@ -383,7 +383,7 @@ TEST_F(Race_Details_Test, A_Header_Typed_In_Full_Heads_The_Names_Screen) {
                   title);
     });
     EXPECT_EQ(Run(), app_test::Script_Ran_Out);
-    const app::Race_Details expected{.Meeting = "Newmarket Rowley Mil",
+    const race::Race_Details expected{.Meeting = "Newmarket Rowley Mil",
                                      .Flat = "Y",
                                      .Going = 3,
                                      .Race_Time = "12:45",

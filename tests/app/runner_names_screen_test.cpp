@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "app/main_loop.hpp"
-#include "app/race_record.hpp"
+#include "app/race.hpp"
 #include "app/runner_names_screen.hpp"
 #include "keys/key_codes.hpp"
 #include "program_fixture.hpp"
@@ -54,7 +54,7 @@ protected:
     // Start-up, then the names screens over a race of n runners; `fill` may put more into
     // the record first. True when the screens returned; false when the script ran out while
     // they waited.
-    bool Run_Names(int n, const std::function<void(app::Race_Record&)>& fill = {}) {
+    bool Run_Names(int n, const std::function<void(race::Race_Record&)>& fill = {}) {
         app::Start_Up();
         auto& race = app::Race;
         race.Details.Meeting = "Chester";
@@ -70,8 +70,8 @@ protected:
     }
 };
 
-void Name_Every_Runner(app::Race_Record& race) {
-    for (int r = 1; r <= app::Max_Runners; ++r) race.Runner_Names[r] = Name_Of(r);
+void Name_Every_Runner(race::Race_Record& race) {
+    for (int r = 1; r <= race::Max_Runners; ++r) race.Runner_Names[r] = Name_Of(r);
 }
 
 TEST_F(Runner_Names_Test, Twenty_Names_To_A_Screen_In_Two_Columns_Of_Ten) {
@@ -242,7 +242,7 @@ TEST_F(Runner_Names_Test, Titles_Name_The_Meeting_And_The_Time) {
                 c.Key(keys::Key_F10);
             });
         }
-        EXPECT_TRUE(Run_Names(21, [&](app::Race_Record& r) {
+        EXPECT_TRUE(Run_Names(21, [&](race::Race_Record& r) {
             r.Details.Meeting = header.Meeting;
             r.Details.Race_Time = header.Time;
         }));
@@ -324,11 +324,11 @@ TEST_F(Runner_Names_Test, Pick_Texts_Are_Rebuilt_Not_Done_However_The_Screens_En
             c.Type(" II");
         });
         console.Then([&](Virtual_Console& c) { way.End_Second(c); });
-        EXPECT_TRUE(Run_Names(21, [&](app::Race_Record& race) {
+        EXPECT_TRUE(Run_Names(21, [&](race::Race_Record& race) {
             Name_Every_Runner(race);
             race.Runner_Names[2] = Long_Name;
             race.Runner_Names[3] = "";
-            for (int r = 1; r <= app::Max_Runners; ++r) race.Pick_Texts[r] = "Old -Done";
+            for (int r = 1; r <= race::Max_Runners; ++r) race.Pick_Texts[r] = "Old -Done";
         }));
         const auto& race = app::Race;
         EXPECT_EQ(race.Runner_Names[1], "Red Rum");

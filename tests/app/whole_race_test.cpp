@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "app/main_loop.hpp"
-#include "app/race_record.hpp"
+#include "app/race.hpp"
 #include "keys/key_codes.hpp"
 #include "program_fixture.hpp"
 #include "screen/screen.hpp"

@@ -13,7 +13,7 @@
 #include <string>
 
 #include "app/main_loop.hpp"
-#include "app/race_record.hpp"
+#include "app/race.hpp"
 #include "platform/key_decoder.hpp"
 #include "platform/virtual_console.hpp"
 #include "tests/soak/invariants.hpp"

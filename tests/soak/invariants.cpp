@@ -23,7 +23,7 @@ template <typename Text, typename Name> void Check_Text(const Text& text, Name&&
            [&] { return name() + " holds an escape byte"; });
 }
 
-bool Yes_No_Or_Empty(const app::Yes_No& answer) {
+bool Yes_No_Or_Empty(const race::Yes_No& answer) {
     return answer.empty() || std::string_view("YNyn").find(answer.view()[0]) != std::string::npos;
 }
 
@@ -47,7 +47,7 @@ bool Quit_Question_Shown(const Virtual_Console& c) {
     return c.Bytes(1, 13, 80).find("Do you really want to quit?") != std::string::npos;
 }
 
-void Check_Race(const app::Race_Record& race) {
+void Check_Race(const race::Race_Record& race) {
     const auto& details = race.Details;
     Check_Text(details.Meeting, [] { return std::string("Meeting"); });
     Check_Text(details.Flat, [] { return std::string("Flat"); });
@@ -59,10 +59,10 @@ void Check_Race(const app::Race_Record& race) {
     });
     Expect(details.Going <= 6, [&] { return Named("the race's Going is ", details.Going); });
     const int n = details.Field_Size;
-    Expect(n == 0 || (n >= 2 && n <= app::Max_Runners), [&] { return Named("Field_Size is ", n); });
+    Expect(n == 0 || (n >= 2 && n <= race::Max_Runners), [&] { return Named("Field_Size is ", n); });
 
     bool results_within_runners = true;
-    for (int i = 1; i <= app::Max_Runners; ++i) {
+    for (int i = 1; i <= race::Max_Runners; ++i) {
         const auto slot = [i](const char* what) { return Named(what, i); };
         Check_Text(race.Runner_Names[i], [&] { return slot("the name of runner "); });
         Check_Text(race.Pick_Texts[i], [&] { return slot("the pick-list text of runner "); });
@@ -75,7 +75,7 @@ void Check_Race(const app::Race_Record& race) {
         Expect(form.Days_Since_Run <= 9999, [&] {
             return slot("Days_Since_Run of runner ") + " is " + std::to_string(form.Days_Since_Run);
         });
-        for (int p = 1; p <= app::Past_Race_Count; ++p) {
+        for (int p = 1; p <= race::Past_Race_Count; ++p) {
             const auto& past = form.Past_Races[p];
             const auto which = [&](const char* what, int value) {
                 return std::string(what) + " of past race " + std::to_string(p) + " of runner " +

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "app/race_record.hpp"
+#include "race/race_record.hpp"
 #include "platform/virtual_console.hpp"
 
 namespace soak {
@@ -16,7 +16,7 @@ struct Invariant_Broken {
 };
 
 // Each throws Invariant_Broken, saying what broke.
-void Check_Race(const app::Race_Record& race);
+void Check_Race(const race::Race_Record& race);
 // Also says whether the screen is the bare backdrop, nothing but its shading below the
 // drop-downs: the menu waiting on a fresh backdrop.
 bool Check_Screen(const platform::Virtual_Console& console);

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "app/main_loop.hpp"
-#include "app/race_record.hpp"
+#include "app/race.hpp"
 #include "keys/key_codes.hpp"
 #include "platform/virtual_console.hpp"
 #include "tests/soak/invariants.hpp"

@@ -1,12 +1,11 @@
-// The race record: everything the program knows about the one race being analysed, in
-// memory only. The entry screens edit it in place, the rating reads it and fills Ratings
-// and Sorted_Names, the result window reads it. This file holds the data and its reset;
-// the rating is rating.hpp's.
+// The race record: everything the program knows about one race. The entry screens edit it
+// in place, the rating reads it and fills Ratings and Sorted_Names, the result window reads
+// it, the race files hold it. This file holds the data and its reset; the rating is
+// rating.hpp's. It knows nothing of screens, keys or terminals.
 //
-// The one record of the program is app::Race, defined here and owned by the application for
-// the whole run; every screen works on it. Runners are numbered 1..Field_Size in the order
-// their names were entered, and every per-runner array is indexed by that number:
-// Race.Runner_Names[1] is the first runner. Slots above Field_Size keep what they held.
+// The program's one record is app::Race, owned by the application for the whole run.
+// Runners are numbered 1..Field_Size in the order their names were entered, and every
+// per-runner array is indexed by that number: Runner_Names[1] is the first runner. Slots above Field_Size keep what they held.
 #pragma once
 
 #include <array>
@@ -16,7 +15,7 @@
 
 #include "support/bounded_string.hpp"
 
-namespace app {
+namespace race {
 
 inline constexpr int Max_Runners = 40;
 inline constexpr int Past_Race_Count = 3;
@@ -94,7 +93,7 @@ struct Runner_Form {
 struct Race_Record {
     Race_Details Details;
     Numbered<Runner_Name, Max_Runners> Runner_Names;
-    Numbered<app::Runner_Form, Max_Runners> Runner_Form;
+    Numbered<race::Runner_Form, Max_Runners> Runner_Form;
     // By runner number after Rate_Runners; highest first, paired with Sorted_Names, after
     // Sort_By_Rating.
     Numbered<std::uint8_t, Max_Runners> Ratings;
@@ -104,9 +103,6 @@ struct Race_Record {
     friend bool operator==(const Race_Record&, const Race_Record&) = default;
 };
 
-// The program's one race.
-extern Race_Record Race;
-
 // Race > New race: clears the race for the next one of the same meeting. Race_Time,
 // Handicap and Field_Size, then every slot's name, form (days 0, course and distance
 // winner "n", each past race value 0, runners 0, going Good, result 0, score 0) and rating.
@@ -114,4 +110,4 @@ extern Race_Record Race;
 // and Pick_Texts stay too, as Analysis and the names screens rebuild them.
 void Reset_For_New_Race(Race_Record& race);
 
-} // namespace app
+} // namespace race

@@ -5,13 +5,13 @@
 #include <stdexcept>
 #include <string>
 
-#include "app/race_record.hpp"
+#include "race/race_record.hpp"
 
 namespace {
 
-using app::Max_Runners;
-using app::Past_Race;
-using app::Race_Record;
+using race::Max_Runners;
+using race::Past_Race;
+using race::Race_Record;
 
 // A record with something other than the start-up value in every field.
 Race_Record Filled_Record() {
@@ -39,7 +39,7 @@ Race_Record Filled_Record() {
 
 TEST(Race_Record, Starts_With_Every_Text_Empty_And_Every_Number_0) {
     const Race_Record race{};
-    const app::Race_Details empty_header{
+    const race::Race_Details empty_header{
         .Meeting = "", .Flat = "", .Going = 0, .Race_Time = "", .Handicap = "", .Field_Size = 0};
     EXPECT_EQ(race.Details, empty_header);
     for (int i = 1; i <= Max_Runners; ++i) {
@@ -57,9 +57,9 @@ TEST(Race_Record, Starts_With_Every_Text_Empty_And_Every_Number_0) {
 
 TEST(Race_Record, New_Race_Clears_The_Runners_And_Keeps_Meeting_Flat_And_Going) {
     Race_Record race = Filled_Record();
-    app::Reset_For_New_Race(race);
+    race::Reset_For_New_Race(race);
 
-    const app::Race_Details kept_header{.Meeting = "Cheltenham",
+    const race::Race_Details kept_header{.Meeting = "Cheltenham",
                                         .Flat = "y",
                                         .Going = 5,
                                         .Race_Time = "",

@@ -1,6 +1,6 @@
 // Rate_Runners and Sort_By_Rating: the weights table, the score of a past race, the choice
 // of the two scores that count, the adjustments, and the stable sort.
-#include "app/rating.hpp"
+#include "race/rating.hpp"
 
 #include <algorithm>
 #include <array>
@@ -9,7 +9,7 @@
 
 #include "support/strings.hpp"
 
-namespace app {
+namespace race {
 
 namespace {
 
@@ -133,4 +133,4 @@ void Sort_By_Rating(Race_Record& race) {
     }
 }
 
-} // namespace app
+} // namespace race

@@ -5,9 +5,9 @@
 
 #include <cstdint>
 
-#include "app/race_record.hpp"
+#include "race/race_record.hpp"
 
-namespace app {
+namespace race {
 
 // Ratings[1..Field_Size] from the race header and each runner's form; entries above
 // Field_Size are left alone, and with Field_Size 0 nothing changes.
@@ -32,4 +32,4 @@ int Form_Points(int s1, int s2, int s3);
 // The rating of runner number runner (1..40) of the race.
 std::uint8_t Rate_Runner(const Race_Record& race, int runner);
 
-} // namespace app
+} // namespace race

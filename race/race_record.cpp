@@ -1,9 +1,7 @@
-// The one race record and its reset for a new race.
-#include "app/race_record.hpp"
+// The race record's reset for a new race.
+#include "race/race_record.hpp"
 
-namespace app {
-
-Race_Record Race{};
+namespace race {
 
 void Reset_For_New_Race(Race_Record& race) {
     race.Details.Race_Time = "";
@@ -23,4 +21,4 @@ void Reset_For_New_Race(Race_Record& race) {
     }
 }
 
-} // namespace app
+} // namespace race

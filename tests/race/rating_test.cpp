@@ -10,17 +10,17 @@
 #include <utility>
 #include <vector>
 
-#include "app/race_record.hpp"
-#include "app/rating.hpp"
+#include "race/race_record.hpp"
+#include "race/rating.hpp"
 
 namespace {
 
-using app::Past_Race;
-using app::Race_Record;
-using app::Runner_Form;
+using race::Past_Race;
+using race::Race_Record;
+using race::Runner_Form;
 
 Past_Race Ran(std::int32_t value, std::uint8_t runners, std::uint8_t result,
-              std::uint8_t going = app::Going_Good) {
+              std::uint8_t going = race::Going_Good) {
     return {.Value = value, .Runners = runners, .Going = going, .Result = result, .Score = 0};
 }
 
@@ -54,15 +54,15 @@ TEST(Rating, Score_Weights_By_Result_And_Value_Band) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE("result " + std::to_string(c.Result) + " value " + std::to_string(c.Value));
-        EXPECT_EQ(app::Score_Weight(c.Result, c.Value), c.Weight);
+        EXPECT_EQ(race::Score_Weight(c.Result, c.Value), c.Weight);
     }
 }
 
 TEST(Rating, Place_Factor_Runs_From_Winner_Down_To_1000_For_Last) {
-    EXPECT_EQ(app::Place_Factor(1, 8), 1875);
-    EXPECT_EQ(app::Place_Factor(33, 40), 1175);
-    EXPECT_EQ(app::Place_Factor(40, 40), 1000);
-    EXPECT_EQ(app::Place_Factor(1, 3), 1667); // 1000 div 3 truncates
+    EXPECT_EQ(race::Place_Factor(1, 8), 1875);
+    EXPECT_EQ(race::Place_Factor(33, 40), 1175);
+    EXPECT_EQ(race::Place_Factor(40, 40), 1000);
+    EXPECT_EQ(race::Place_Factor(1, 3), 1667); // 1000 div 3 truncates
 }
 
 TEST(Rating, Score_Of_One_Past_Race) {
@@ -92,7 +92,7 @@ TEST(Rating, Score_Of_One_Past_Race) {
         SCOPED_TRACE(c.What);
         Past_Race race = c.Race;
         race.Score = 99;
-        EXPECT_EQ(app::Score_Past_Race(race), c.Score);
+        EXPECT_EQ(race::Score_Past_Race(race), c.Score);
         EXPECT_EQ(race.Score, c.Score);
         EXPECT_EQ(race.Result, c.Result_After);
     }
@@ -115,7 +115,7 @@ TEST(Rating, Two_Of_Three_Scores_Count_And_The_Oldest_Decides_Which) {
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.S1) + " " + std::to_string(c.S2) + " " +
                      std::to_string(c.S3));
-        EXPECT_EQ(app::Form_Points(c.S1, c.S2, c.S3), c.Points);
+        EXPECT_EQ(race::Form_Points(c.S1, c.S2, c.S3), c.Points);
     }
 }
 
@@ -186,7 +186,7 @@ TEST(Rating, Adjustments_In_Their_Order) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.What);
         Race_Record race = Race_Of(c.Form, c.Field_Size, c.Flat, c.Handicap, c.Going);
-        app::Rate_Runners(race);
+        race::Rate_Runners(race);
         EXPECT_EQ(race.Ratings[c.Runner], c.Rating);
     }
 }
@@ -219,7 +219,7 @@ TEST(Rating, Going_Form_Bonus_For_A_Place_On_Near_Going) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.What);
         Race_Record race = Race_Of(c.Form, 8, "N", "N", c.Race_Going);
-        app::Rate_Runners(race);
+        race::Rate_Runners(race);
         EXPECT_EQ(race.Ratings[1], c.Rating);
     }
 }
@@ -229,7 +229,7 @@ TEST(Rating, A_Result_Past_The_Runners_Gives_A_Sane_Rating) {
     Race_Record race =
         Race_Of(Form(Ran(10001, 2, 40), Ran(10001, 2, 5), Ran(10001, 2, 4)), 8, "N", "N", 3);
     race.Runner_Form[2] = Form(Ran(10001, 2, 1), Ran(10001, 2, 40), Ran(10001, 2, 40));
-    app::Rate_Runners(race);
+    race::Rate_Runners(race);
     EXPECT_EQ(race.Ratings[1], 0);
     EXPECT_EQ(race.Ratings[2], 52 + 5); // S2 0: the winner's 52 in full, and the going bonus
 }
@@ -238,8 +238,8 @@ TEST(Rating, Analysis_Leaves_The_Form_As_Entered) {
     Race_Record race =
         Race_Of(Form(Ran(5000, 2, 0), Ran(0, 0, 2), Ran(9000, 12, 0, 5)), 6, "Y", "Y", 2);
     const Race_Record before = race;
-    app::Rate_Runners(race);
-    app::Sort_By_Rating(race);
+    race::Rate_Runners(race);
+    race::Sort_By_Rating(race);
     EXPECT_EQ(race.Runner_Form, before.Runner_Form);
     EXPECT_EQ(race.Runner_Names, before.Runner_Names);
     EXPECT_EQ(race.Details, before.Details);
@@ -252,8 +252,8 @@ TEST(Rating, Field_Size_0_Changes_Nothing) {
     race.Sorted_Names[1] = "Kept";
     race.Details.Field_Size = 0;
     const Race_Record before = race;
-    app::Rate_Runners(race);
-    app::Sort_By_Rating(race);
+    race::Rate_Runners(race);
+    race::Sort_By_Rating(race);
     EXPECT_EQ(race, before);
 }
 
@@ -263,8 +263,8 @@ TEST(Rating, Slots_Above_The_Field_Are_Left_Alone) {
     race.Runner_Names[5] = "Not running";
     race.Ratings[5] = 200;
     race.Sorted_Names[5] = "Old";
-    app::Rate_Runners(race);
-    app::Sort_By_Rating(race);
+    race::Rate_Runners(race);
+    race::Sort_By_Rating(race);
     EXPECT_EQ(race.Ratings[4], 57);
     EXPECT_EQ(race.Ratings[5], 200);
     EXPECT_EQ(race.Sorted_Names[5], "Old");
@@ -278,7 +278,7 @@ TEST(Sort_By_Rating, Highest_First_With_Ties_In_Entry_Order) {
         race.Runner_Names[i] = std::string(1, static_cast<char>('A' + i - 1));
         race.Ratings[i] = ratings[i - 1];
     }
-    app::Sort_By_Rating(race);
+    race::Sort_By_Rating(race);
     std::string names;
     std::vector<int> sorted;
     for (int i = 1; i <= 7; ++i) {
@@ -296,7 +296,7 @@ TEST(Sort_By_Rating, One_Runner_Is_Copied_And_Stays) {
     race.Runner_Names[1] = "Alone";
     race.Ratings[1] = 3;
     race.Ratings[2] = 90; // above the field: never moves up
-    app::Sort_By_Rating(race);
+    race::Sort_By_Rating(race);
     EXPECT_EQ(race.Sorted_Names[1], "Alone");
     EXPECT_EQ(race.Ratings[1], 3);
     EXPECT_EQ(race.Ratings[2], 90);
@@ -343,14 +343,14 @@ TEST(Rating, Random_Valid_Forms_Rate_At_Most_98_And_Sort_Stably) {
         }
         const Race_Record entered = race;
 
-        app::Rate_Runners(race);
+        race::Rate_Runners(race);
         std::vector<std::pair<int, std::string>> by_runner;
         for (int i = 1; i <= n; ++i) {
             ASSERT_LE(race.Ratings[i], 98) << "runner " << i;
             by_runner.emplace_back(race.Ratings[i], std::string(race.Runner_Names[i]));
         }
 
-        app::Sort_By_Rating(race);
+        race::Sort_By_Rating(race);
         auto expected = by_runner;
         std::stable_sort(expected.begin(), expected.end(),
                          [](const auto& a, const auto& b) { return a.first > b.first; });
@@ -363,7 +363,7 @@ TEST(Rating, Random_Valid_Forms_Rate_At_Most_98_And_Sort_Stably) {
         ASSERT_EQ(race.Runner_Form, entered.Runner_Form);
 
         // The same form rates the same again, whatever the sort did to Ratings.
-        app::Rate_Runners(race);
+        race::Rate_Runners(race);
         for (int i = 1; i <= n; ++i)
             ASSERT_EQ(race.Ratings[i], by_runner[static_cast<std::size_t>(i - 1)].first);
     }
