@@ -3,11 +3,44 @@
 // the same after an analysis as before and only Ratings is written.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "race/race_record.hpp"
 
 namespace race {
+
+// One adjustment that applied to a rating, in the rating's order: 'A' absence, 'C' course
+// winner, 'D' distance winner, 'H' handicap front share (either sign), 'G' going form.
+struct Adjustment {
+    char Code = 0;
+    int Amount = 0;
+    friend bool operator==(const Adjustment&, const Adjustment&) = default;
+};
+
+// Why a runner rates as it does: the parts Rate_Runner added up, so that Bonus + Counted +
+// every Amount is the rating. At most one adjustment of each kind applies.
+struct Rating_Breakdown {
+    std::array<std::uint8_t, Past_Race_Count> Scores{}; // S1 (the most recent) .. S3
+    int Left_Out = 3;                                   // the past race whose score did not count
+    int Bonus = 0;                                      // improving form: 0 or the bonus
+    int Counted = 0;                                    // what the two counted scores gave
+    std::array<Adjustment, 5> Adjustments{};
+    int Adjustment_Count = 0;
+    std::uint8_t Rating = 0;
+    friend bool operator==(const Rating_Breakdown&, const Rating_Breakdown&) = default;
+};
+
+// A runner of the whole field in rating order. Equal ratings share a place (the place of
+// the first of them) and are Joint.
+struct Ranked_Runner {
+    int Number = 0; // runner number 1..Field_Size
+    int Place = 0;
+    bool Joint = false;
+    Rating_Breakdown Breakdown;
+};
 
 // Ratings[1..Field_Size] from the race header and each runner's form; entries above
 // Field_Size are left alone, and with Field_Size 0 nothing changes.
@@ -29,7 +62,17 @@ std::int32_t Place_Factor(std::uint8_t result, std::uint8_t runners);
 std::uint8_t Score_Past_Race(Past_Race& race);
 // The improving-form bonus and the two scores counted of the three (s1 the most recent).
 int Form_Points(int s1, int s2, int s3);
-// The rating of runner number runner (1..40) of the race.
+// The rating of runner number runner (1..40) of the race, with the parts it was made of.
+Rating_Breakdown Explain_Rating(const Race_Record& race, int runner);
+// The rating alone.
 std::uint8_t Rate_Runner(const Race_Record& race, int runner);
+
+// The adjustments as the rate command writes them, in the rating's order and separated by
+// blanks: "A-5 C+5 H-5". Empty when none applied.
+std::string Adjustments_Text(const Rating_Breakdown& why);
+
+// Every runner 1..Field_Size, highest rating first, in the order Sort_By_Rating gives them.
+// Reads the race only: Ratings and Sorted_Names are not touched.
+std::vector<Ranked_Runner> Rank_Field(const Race_Record& race);
 
 } // namespace race

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <random>
 #include <string>
@@ -302,6 +303,86 @@ TEST(Sort_By_Rating, One_Runner_Is_Copied_And_Stays) {
     EXPECT_EQ(race.Ratings[2], 90);
 }
 
+// The breakdown as one line: scores S1 S2 S3, the one left out, the bonus, the adjustments,
+// the rating.
+std::string Shown(const race::Rating_Breakdown& why) {
+    std::string text = "S";
+    for (int score : why.Scores) text += " " + std::to_string(score);
+    text += " L" + std::to_string(why.Left_Out) + " B" + std::to_string(why.Bonus) + " [" +
+            race::Adjustments_Text(why) + "] " + std::to_string(why.Rating);
+    return text;
+}
+
+// The breakdown names what applied and what did not, and always agrees with Rate_Runners.
+TEST(Rating_Breakdown, Names_The_Scores_The_One_Left_Out_The_Bonus_And_Each_Adjustment) {
+    // 2nd of 2 on value 0 scores 15, a win of 2 scores 30, a win of 8 over 10000 scores 65
+    const Past_Race second_of_2 = Ran(0, 2, 2), won_2 = Ran(0, 2, 1), won_8 = Ran(10001, 8, 1);
+    struct Case {
+        const char* What;
+        Runner_Form Form;
+        const char* Flat;
+        const char* Handicap;
+        std::uint8_t Going;
+        int Runner;
+        const char* Shown;
+    } cases[] = {
+        {"improving, the oldest left out", Form(won_8, won_2, second_of_2), "N", "N", 6, 1,
+         "S 65 30 15 L3 B10 [] 57"},
+        {"the most recent left out", Form(second_of_2, won_2, won_8), "N", "N", 6, 1,
+         "S 15 30 65 L1 B0 [] 47"},
+        {"the middle one left out", Form(won_8, second_of_2, won_2), "N", "N", 6, 1,
+         "S 65 15 30 L2 B0 [] 47"},
+        {"S2 0 gives S1 in full", Base_5, "N", "N", 6, 1, "S 5 0 0 L3 B0 [] 5"},
+        {"absence taken", With(Base_20, 22), "Y", "N", 6, 1, "S 20 0 0 L3 B0 [A-5] 15"},
+        {"absence not taken from 5", With(Base_5, 22), "Y", "N", 6, 1, "S 5 0 0 L3 B0 [] 5"},
+        {"course and distance", With(Base_20, 0, "y", "Y"), "Y", "N", 6, 1,
+         "S 20 0 0 L3 B0 [C+5 D+5] 30"},
+        {"handicap front, flat on good", Base_20, "Y", "Y", 3, 1, "S 20 0 0 L3 B0 [H+5] 25"},
+        {"handicap front, jumps", Base_20, "N", "Y", 3, 1, "S 20 0 0 L3 B0 [H-5] 15"},
+        {"handicap, behind the front", Base_20, "N", "Y", 3, 3, "S 20 0 0 L3 B0 [] 20"},
+        {"going form", Form(Ran(0, 2, 1, 4)), "N", "N", 3, 1, "S 30 0 0 L3 B0 [G+5] 35"},
+        {"all in their order", With(Form(Ran(0, 2, 1, 3), Ran(10001, 4, 4)), 50, "Y", "Y"), "Y",
+         "Y", 3, 1, "S 30 20 0 L3 B10 [A-5 C+5 D+5 H+5 G+5] 50"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        Race_Record race = Race_Of(c.Form, 8, c.Flat, c.Handicap, c.Going);
+        const race::Rating_Breakdown why = race::Explain_Rating(race, c.Runner);
+        EXPECT_EQ(Shown(why), c.Shown);
+        race::Rate_Runners(race);
+        EXPECT_EQ(race.Ratings[c.Runner], why.Rating);
+    }
+}
+
+TEST(Rank_Field, Equal_Ratings_Share_The_Place_Of_The_First_In_Entry_Order) {
+    // Ratings by runner: 20 (last of 4 over 10000), 35, 35, 5, 20, 5
+    const Runner_Form twenty = Base_20, thirty_five = Form(Ran(0, 2, 1, 4)), five = Base_5;
+    Race_Record race = Race_Of(twenty, 6, "N", "N", 3);
+    race.Runner_Form[2] = thirty_five;
+    race.Runner_Form[3] = thirty_five;
+    race.Runner_Form[4] = five;
+    race.Runner_Form[6] = five;
+    const Race_Record before = race;
+
+    const auto field = race::Rank_Field(race);
+    std::vector<std::string> shown;
+    for (const auto& r : field)
+        shown.push_back((r.Joint ? "=" : "") + std::to_string(r.Place) + " #" +
+                        std::to_string(r.Number) + " " + std::to_string(r.Breakdown.Rating));
+    EXPECT_EQ(shown, (std::vector<std::string>{"=1 #2 35", "=1 #3 35", "=3 #1 20", "=3 #5 20",
+                                               "=5 #4 5", "=5 #6 5"}));
+    EXPECT_EQ(race, before); // reads the race only
+
+    race::Rate_Runners(race);
+    race::Sort_By_Rating(race);
+    for (int k = 1; k <= 6; ++k) {
+        const auto& r = field[static_cast<std::size_t>(k - 1)];
+        EXPECT_EQ(race.Sorted_Names[k], race.Runner_Names[r.Number]) << "place " << k;
+        EXPECT_EQ(race.Ratings[k], r.Breakdown.Rating) << "place " << k;
+    }
+    EXPECT_TRUE(race::Rank_Field(Race_Of(twenty, 0, "N", "N", 3)).empty());
+}
+
 // Valid forms only: every result at most its race's runners, as the form screen allows
 // when the user keeps to the race. The ratings must fit below 100 and the sort must be a
 // stable ordering of the runners.
@@ -347,10 +428,22 @@ TEST(Rating, Random_Valid_Forms_Rate_At_Most_98_And_Sort_Stably) {
         std::vector<std::pair<int, std::string>> by_runner;
         for (int i = 1; i <= n; ++i) {
             ASSERT_LE(race.Ratings[i], 98) << "runner " << i;
+            const race::Rating_Breakdown why = race::Explain_Rating(entered, i);
+            int sum = why.Bonus + why.Counted;
+            for (int k = 0; k < why.Adjustment_Count; ++k)
+                sum += why.Adjustments[static_cast<std::size_t>(k)].Amount;
+            ASSERT_EQ(sum, race.Ratings[i]) << "runner " << i << ": the parts add up";
+            ASSERT_EQ(why.Rating, race.Ratings[i]) << "runner " << i;
             by_runner.emplace_back(race.Ratings[i], std::string(race.Runner_Names[i]));
         }
 
+        const auto ranked = race::Rank_Field(entered);
         race::Sort_By_Rating(race);
+        ASSERT_EQ(ranked.size(), std::size_t{n});
+        for (int i = 1; i <= n; ++i) {
+            const auto& r = ranked[static_cast<std::size_t>(i - 1)];
+            ASSERT_EQ(race.Sorted_Names[i], race.Runner_Names[r.Number]) << "place " << i;
+        }
         auto expected = by_runner;
         std::stable_sort(expected.begin(), expected.end(),
                          [](const auto& a, const auto& b) { return a.first > b.first; });
