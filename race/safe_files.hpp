@@ -1,0 +1,72 @@
+// Writing a file so that it is never lost and reading one whole, for the race files and
+// the rating settings. Every file-system call goes through File_System, the seam the tests
+// use to make one step fail; the program keeps the real calls.
+//
+// A failure is reported as one line, the path and the system's reason
+// ("races/Kempton.json: No space left on device"), for the caller to show as it is.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <sys/stat.h>
+#include <sys/types.h>
+
+namespace race {
+
+// The calls as the system makes them: a failure returns -1 with errno set.
+struct File_System_Calls {
+    std::function<int(const char* path, int flags, mode_t mode)> Open;
+    std::function<ssize_t(int fd, const void* data, std::size_t size)> Write;
+    std::function<ssize_t(int fd, void* data, std::size_t size)> Read;
+    std::function<int(int fd, struct stat& status)> Status;
+    std::function<int(int fd)> Sync;
+    std::function<int(int fd)> Close;
+    std::function<int(const char* from, const char* to)> Rename;
+    std::function<int(const char* path)> Remove;
+    std::function<int(const char* path, mode_t mode)> Make_Folder;
+};
+
+// The system's own calls (open, write, read, fstat, fsync, close, rename, unlink, mkdir).
+File_System_Calls Real_File_System();
+
+// The calls every function below makes. A test replaces a member and puts
+// Real_File_System() back afterwards.
+extern File_System_Calls File_System;
+
+// The outcome of a file operation: Error is empty when it worked, else the message.
+struct File_Result {
+    std::string Error;
+    bool Ok() const { return Error.empty(); }
+};
+
+// Files larger than this are refused unread: no race or settings file comes near it.
+inline constexpr std::size_t Max_File_Size = 1024 * 1024;
+
+// The folder part of a path ("." for a bare name) and the name part.
+std::string Folder_Of(std::string_view path);
+std::string Name_Of(std::string_view path);
+
+// Makes the folder and any missing folder above it, each with mode (less the umask). A
+// folder that is there already is left as it is.
+File_Result Make_Folders(const std::string& folder, mode_t mode);
+
+// Replaces path with contents so that, whatever happens, path holds either its old
+// contents or the new ones, never a part: the missing folders are made (folder_mode), a
+// temporary file beside path is written, synced and renamed over path, and the folder is
+// synced so that the rename survives a power cut. The old file is never truncated. On a
+// failure the temporary file is removed.
+File_Result Write_File_Atomically(const std::string& path, std::string_view contents,
+                                  mode_t folder_mode);
+
+// Reads the whole file into contents, refusing one larger than Max_File_Size (unread
+// when its size is known beforehand). contents keeps at least Read_Padding bytes of spare
+// capacity past its end, so a parser that reads ahead can use it in place. On a failure
+// contents is left empty.
+inline constexpr std::size_t Read_Padding = 64;
+File_Result Read_Whole_File(const std::string& path, std::string& contents);
+// The same from an open descriptor, such as standard input; name stands in the message.
+File_Result Read_Whole_Descriptor(int fd, const std::string& name, std::string& contents);
+
+} // namespace race

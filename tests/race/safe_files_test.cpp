@@ -1,0 +1,281 @@
+// The atomic write and the whole-file read: folders made with their modes, a failure at
+// every step of a save leaving the old file as it was and no temporary file behind, the
+// system's reason in the message, a real read-only and a real full file system, and the
+// 1 MiB limit of a read.
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <string>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "race/file_places.hpp"
+#include "race/safe_files.hpp"
+#include "tests/common/temporary_folder.hpp"
+
+namespace {
+
+using file_test::Contents_Of;
+using file_test::Names_In;
+using file_test::Put_File;
+using file_test::Temporary_Folder;
+using race::File_System;
+
+// Puts the real calls back however the test ends.
+struct Safe_Files : testing::Test {
+    ~Safe_Files() override { File_System = race::Real_File_System(); }
+};
+
+bool Is_Temporary(const char* path) {
+    const std::string name = path;
+    return name.size() > 4 && name.ends_with(".tmp");
+}
+
+mode_t Mode_Of(const std::string& path) {
+    struct stat status {};
+    EXPECT_EQ(stat(path.c_str(), &status), 0) << path;
+    return status.st_mode & 07777;
+}
+
+TEST_F(Safe_Files, A_Write_Makes_The_Missing_Folders_With_Their_Mode) {
+    const Temporary_Folder folder;
+    const mode_t old_mask = umask(022);
+    for (const mode_t mode : {race::State_Folder_Mode, race::Folder_Mode}) {
+        SCOPED_TRACE(mode);
+        const std::string top = folder / ("m" + std::to_string(mode));
+        const std::string file = top + "/furlonix/races/kempton.json";
+        const race::File_Result result = race::Write_File_Atomically(file, "{}\n", mode);
+        EXPECT_TRUE(result.Ok()) << result.Error;
+        EXPECT_EQ(Contents_Of(file), "{}\n");
+        EXPECT_EQ(Mode_Of(top), mode);
+        EXPECT_EQ(Mode_Of(top + "/furlonix"), mode);
+        EXPECT_EQ(Mode_Of(top + "/furlonix/races"), mode);
+    }
+    umask(old_mask);
+}
+
+TEST_F(Safe_Files, A_Write_Replaces_The_File_Whole_Even_In_Short_Writes_And_Signals) {
+    const Temporary_Folder folder;
+    const std::string file = folder / "kempton.json";
+    Put_File(file, "an older and longer race file\n");
+    // At most three bytes a call, and every other call interrupted before writing anything.
+    int calls = 0;
+    File_System.Write = [&calls](int fd, const void* data, std::size_t size) -> ssize_t {
+        if (++calls % 2 == 0) {
+            errno = EINTR;
+            return -1;
+        }
+        return ::write(fd, data, std::min<std::size_t>(size, 3));
+    };
+    const race::File_Result result = race::Write_File_Atomically(file, "{\"new\": 1}\n", 0755);
+    EXPECT_TRUE(result.Ok()) << result.Error;
+    EXPECT_EQ(Contents_Of(file), "{\"new\": 1}\n");
+    EXPECT_EQ(Names_In(folder.Path()), std::set<std::string>{"kempton.json"});
+}
+
+// A step of the save made to fail with the given error.
+struct Fault_Case {
+    const char* Step;
+    int Error;
+    void (*Inject)(int error);
+};
+
+TEST_F(Safe_Files, A_Failure_At_Any_Step_Keeps_The_Old_File_And_Leaves_No_Temporary) {
+    static const Fault_Case cases[] = {
+        {"open", EACCES, [](int error) {
+             File_System.Open = [error](const char* path, int flags, mode_t mode) {
+                 if (Is_Temporary(path)) return errno = error, -1;
+                 return ::open(path, flags, mode);
+             };
+         }},
+        {"write", ENOSPC, [](int error) {
+             // The first bytes reach the file, then the disk is full.
+             File_System.Write = [error, calls = 0](int fd, const void* data,
+                                                    std::size_t size) mutable -> ssize_t {
+                 if (++calls > 1) return errno = error, -1;
+                 return ::write(fd, data, std::min<std::size_t>(size, 5));
+             };
+         }},
+        {"fsync", EIO, [](int error) {
+             File_System.Sync = [error](int) { return errno = error, -1; };
+         }},
+        {"close", EDQUOT, [](int error) {
+             File_System.Close = [error](int fd) {
+                 ::close(fd);
+                 return errno = error, -1;
+             };
+         }},
+        {"rename", EXDEV, [](int error) {
+             File_System.Rename = [error](const char*, const char*) { return errno = error, -1; };
+         }},
+    };
+    for (const Fault_Case& c : cases) {
+        SCOPED_TRACE(c.Step);
+        const Temporary_Folder folder;
+        const std::string file = folder / "kempton.json";
+        const std::string old_contents = "{\"the\": \"old race\"}\n";
+        Put_File(file, old_contents);
+        c.Inject(c.Error);
+        const race::File_Result result =
+            race::Write_File_Atomically(file, std::string(5000, 'x'), 0755);
+        File_System = race::Real_File_System();
+        EXPECT_EQ(result.Error, file + ": " + std::strerror(c.Error));
+        EXPECT_EQ(Contents_Of(file), old_contents);
+        EXPECT_EQ(Names_In(folder.Path()), std::set<std::string>{"kempton.json"});
+    }
+}
+
+TEST_F(Safe_Files, A_Folder_That_Cannot_Be_Made_Is_Named_With_The_Reason) {
+    const Temporary_Folder folder;
+    Put_File(folder / "races", "a file where the folder should be");
+    const race::File_Result result =
+        race::Write_File_Atomically(folder / "races/sub/kempton.json", "{}", 0755);
+    EXPECT_EQ(result.Error, folder / "races/sub" + ": " + std::strerror(ENOTDIR));
+}
+
+// A small file system of its own, mounted for one test. Needs the right to mount.
+class Mounted_Tmpfs {
+public:
+    Mounted_Tmpfs(const std::string& at, const char* options) : at_(at) {
+        mkdir(at.c_str(), 0755);
+        mounted_ = mount("furlonix-test", at.c_str(), "tmpfs", 0, options) == 0;
+        reason_ = mounted_ ? "" : std::strerror(errno);
+    }
+    ~Mounted_Tmpfs() {
+        if (mounted_) umount2(at_.c_str(), MNT_DETACH);
+    }
+    bool Mounted() const { return mounted_; }
+    const std::string& Reason() const { return reason_; }
+    void Read_Only() {
+        mount(nullptr, at_.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr);
+    }
+
+private:
+    std::string at_;
+    bool mounted_ = false;
+    std::string reason_;
+};
+
+TEST_F(Safe_Files, A_Real_Full_File_System_Shows_Its_Reason_And_Keeps_The_Old_File) {
+    const Temporary_Folder folder;
+    const std::string place = folder / "small";
+    const Mounted_Tmpfs tmpfs(place, "size=64k");
+    const std::string file = place + "/kempton.json";
+    if (tmpfs.Mounted()) {
+        Put_File(file, "old\n");
+    } else {
+        // No mount here: the temporary file is opened on /dev/full, which fails every write
+        // as a full disk does.
+        if (access("/dev/full", W_OK) != 0) GTEST_SKIP() << "cannot mount a tmpfs ("
+                                                        << tmpfs.Reason() << ") nor use /dev/full";
+        mkdir(place.c_str(), 0755);
+        Put_File(file, "old\n");
+        File_System.Open = [](const char* path, int flags, mode_t mode) {
+            return ::open(Is_Temporary(path) ? "/dev/full" : path,
+                          Is_Temporary(path) ? O_WRONLY | O_CLOEXEC : flags, mode);
+        };
+        File_System.Remove = [](const char* path) { return Is_Temporary(path) ? 0 : ::unlink(path); };
+    }
+    const race::File_Result result =
+        race::Write_File_Atomically(file, std::string(256 * 1024, 'x'), 0755);
+    EXPECT_EQ(result.Error, file + ": " + std::strerror(ENOSPC));
+    EXPECT_EQ(Contents_Of(file), "old\n");
+    EXPECT_EQ(Names_In(place), std::set<std::string>{"kempton.json"});
+}
+
+TEST_F(Safe_Files, A_Real_Read_Only_Folder_Shows_Its_Reason) {
+    const Temporary_Folder folder;
+    if (geteuid() != 0) {
+        // An ordinary user: a folder without write permission.
+        const std::string locked = folder / "locked";
+        mkdir(locked.c_str(), 0555);
+        const race::File_Result result =
+            race::Write_File_Atomically(locked + "/kempton.json", "{}", 0755);
+        EXPECT_EQ(result.Error, locked + "/kempton.json: " + std::strerror(EACCES));
+        return;
+    }
+    // Root writes through permissions, so a read-only file system stands in.
+    const std::string place = folder / "readonly";
+    Mounted_Tmpfs tmpfs(place, "size=64k");
+    if (!tmpfs.Mounted())
+        GTEST_SKIP() << "running as root, which ignores folder permissions, and cannot mount a "
+                        "read-only tmpfs: "
+                     << tmpfs.Reason();
+    Put_File(place + "/kempton.json", "old\n");
+    tmpfs.Read_Only();
+    const race::File_Result result =
+        race::Write_File_Atomically(place + "/kempton.json", "{}", 0755);
+    EXPECT_EQ(result.Error, place + "/kempton.json: " + std::strerror(EROFS));
+    EXPECT_EQ(Contents_Of(place + "/kempton.json"), "old\n");
+}
+
+TEST_F(Safe_Files, A_Whole_File_Is_Read_With_Room_To_Read_Ahead) {
+    const Temporary_Folder folder;
+    for (const std::size_t size : {std::size_t{0}, std::size_t{1}, std::size_t{70000},
+                                   race::Max_File_Size}) {
+        SCOPED_TRACE(size);
+        std::string written(size, 'a');
+        for (std::size_t i = 0; i < size; ++i) written[i] = static_cast<char>('a' + i % 26);
+        Put_File(folder / "f.json", written);
+        std::string read;
+        const race::File_Result result = race::Read_Whole_File(folder / "f.json", read);
+        EXPECT_TRUE(result.Ok()) << result.Error;
+        EXPECT_EQ(read, written);
+        EXPECT_GE(read.capacity(), read.size() + race::Read_Padding);
+    }
+}
+
+TEST_F(Safe_Files, A_File_Over_1_MiB_Is_Refused_Unread) {
+    const Temporary_Folder folder;
+    Put_File(folder / "big.json", std::string(race::Max_File_Size + 1, ' '));
+    int reads = 0;
+    File_System.Read = [&reads](int fd, void* data, std::size_t size) {
+        ++reads;
+        return ::read(fd, data, size);
+    };
+    std::string read = "left over";
+    const race::File_Result result = race::Read_Whole_File(folder / "big.json", read);
+    EXPECT_EQ(result.Error, folder / "big.json: larger than 1 MiB");
+    EXPECT_EQ(reads, 0);
+    EXPECT_EQ(read, "");
+}
+
+TEST_F(Safe_Files, A_Stream_Over_1_MiB_Is_Refused_After_1_MiB_And_One_Byte) {
+    int pipe_ends[2];
+    ASSERT_EQ(pipe(pipe_ends), 0);
+    // The writer runs beside the reader: a pipe holds far less than a MiB.
+    const pid_t writer = fork();
+    if (writer == 0) {
+        close(pipe_ends[0]);
+        const std::string block(64 * 1024, '{');
+        for (int i = 0; i < 20; ++i)
+            if (write(pipe_ends[1], block.data(), block.size()) < 0) break;
+        _exit(0);
+    }
+    close(pipe_ends[1]);
+    std::string read;
+    const race::File_Result result = race::Read_Whole_Descriptor(pipe_ends[0], "-", read);
+    close(pipe_ends[0]);
+    waitpid(writer, nullptr, 0);
+    EXPECT_EQ(result.Error, "-: larger than 1 MiB");
+    EXPECT_EQ(read, "");
+}
+
+TEST_F(Safe_Files, A_File_That_Cannot_Be_Read_Is_Named_With_The_Reason) {
+    const Temporary_Folder folder;
+    std::string read;
+    EXPECT_EQ(race::Read_Whole_File(folder / "none.json", read).Error,
+              folder / "none.json: " + std::strerror(ENOENT));
+    EXPECT_EQ(race::Read_Whole_File(folder.Path(), read).Error,
+              folder.Path() + ": " + std::strerror(EISDIR));
+    Put_File(folder / "f.json", "{}");
+    File_System.Read = [](int, void*, std::size_t) -> ssize_t { return errno = EIO, -1; };
+    EXPECT_EQ(race::Read_Whole_File(folder / "f.json", read).Error,
+              folder / "f.json: " + std::strerror(EIO));
+}
+
+} // namespace
