@@ -13,57 +13,46 @@ namespace race {
 
 namespace {
 
-// A value band is the first of these the race's value is strictly above; none: the last.
-constexpr std::array<std::int32_t, 4> Value_Bands = {10000, 7000, 4000, 2000};
-
-// Rows by result 1, 2, 3, 4, any other; columns by value band as above.
-constexpr std::array<std::array<std::uint8_t, 5>, 5> Score_Weights = {{
-    {35, 30, 27, 25, 20},
-    {30, 27, 25, 20, 15},
-    {25, 22, 20, 15, 10},
-    {20, 17, 15, 10, 5},
-    {17, 15, 10, 5, 3},
-}};
-
-constexpr int Improving_Form_Bonus = 10;
-constexpr int Adjustment_Size = 5;
-constexpr std::uint16_t Flat_Absence_Days = 21;
-constexpr std::uint16_t Jumps_Absence_Days = 40;
-constexpr std::uint8_t Firmest_Good_Going = Going_Good;
-
 bool Is(std::string_view answer, std::string_view letter) {
     return support::Upper_Case(answer) == letter;
 }
 
-bool Going_Form(const Runner_Form& form, std::uint8_t race_going) {
+bool Going_Form(const Runner_Form& form, std::uint8_t race_going, int distance) {
     return std::any_of(form.Past_Races.begin(), form.Past_Races.end(), [&](const Past_Race& past) {
         return (past.Result == 1 || past.Result == 2) &&
-               std::abs(int{past.Going} - int{race_going}) <= 1;
+               std::abs(int{past.Going} - int{race_going}) <= distance;
     });
 }
 
+// Only numbers other than the defaults take a rating past its byte; it then shows as the
+// highest rating there is rather than wrapping round to a low one.
+constexpr int Highest_Rating = 255;
+
 } // namespace
 
-std::uint8_t Score_Weight(std::uint8_t result, std::int32_t value) {
+std::uint8_t Score_Weight(std::uint8_t result, std::int32_t value,
+                          const Rating_Settings& settings) {
     const std::size_t row = result >= 1 && result <= 4 ? result - 1u : 4u;
-    const auto band = std::find_if(Value_Bands.begin(), Value_Bands.end(),
-                                   [&](std::int32_t floor) { return value > floor; });
-    return Score_Weights[row][static_cast<std::size_t>(band - Value_Bands.begin())];
+    const auto& bands = settings.Value_Bands;
+    const auto band =
+        std::find_if(bands.begin(), bands.end(), [&](std::int32_t floor) { return value > floor; });
+    return settings.Score_Weights[row][static_cast<std::size_t>(band - bands.begin())];
 }
 
 std::int32_t Place_Factor(std::uint8_t result, std::uint8_t runners) {
     return 2000 - (1000 * std::int32_t{result}) / std::int32_t{runners};
 }
 
-std::uint8_t Score_Past_Race(Past_Race& race) {
+std::uint8_t Score_Past_Race(Past_Race& race, const Rating_Settings& settings) {
     race.Score = 0;
     if (race.Runners == 0) return 0;                  // not entered: place factor 0
     if (race.Result == 0) race.Result = race.Runners; // did not finish: counts as last
-    const std::int32_t score =
-        Place_Factor(race.Result, race.Runners) * Score_Weight(race.Result, race.Value) / 1000;
+    const std::int32_t score = Place_Factor(race.Result, race.Runners) *
+                               Score_Weight(race.Result, race.Value, settings) / 1000;
     // A result past the runners gets through the form screen (each field checks only its
     // own range) and from twice the runners on makes the score negative, which would wrap
-    // the byte into a huge rating. Such a race counts as scoring nothing.
+    // the byte into a huge rating. Such a race counts as scoring nothing. Above, a score
+    // is below twice its weight, so at most 197 of the highest weight, 99: it fits.
     race.Score = static_cast<std::uint8_t>(std::max(score, std::int32_t{0}));
     return race.Score;
 }
@@ -83,62 +72,66 @@ Counted_Scores Count_Scores(int s1, int s2, int s3) {
     return {2, (s1 + s3) / 2};
 }
 
-int Improving_Bonus(int s1, int s2, int s3) {
-    return s3 < s2 && s2 < s1 ? Improving_Form_Bonus : 0;
+int Improving_Bonus(int s1, int s2, int s3, const Rating_Settings& settings) {
+    return s3 < s2 && s2 < s1 ? settings.Improving_Form_Bonus : 0;
 }
 
 } // namespace
 
-int Form_Points(int s1, int s2, int s3) {
-    return Improving_Bonus(s1, s2, s3) + Count_Scores(s1, s2, s3).Points;
+int Form_Points(int s1, int s2, int s3, const Rating_Settings& settings) {
+    return Improving_Bonus(s1, s2, s3, settings) + Count_Scores(s1, s2, s3).Points;
 }
 
-Rating_Breakdown Explain_Rating(const Race_Record& race, int runner) {
+Rating_Breakdown Explain_Rating(const Race_Record& race, int runner,
+                                const Rating_Settings& settings) {
     const Race_Details& details = race.Details;
     Runner_Form form = race.Runner_Form[runner]; // the copy the scoring may change
     Rating_Breakdown why;
     for (int p = 1; p <= Past_Race_Count; ++p)
-        why.Scores[static_cast<std::size_t>(p - 1)] = Score_Past_Race(form.Past_Races[p]);
+        why.Scores[static_cast<std::size_t>(p - 1)] = Score_Past_Race(form.Past_Races[p], settings);
 
     const int s1 = why.Scores[0], s2 = why.Scores[1], s3 = why.Scores[2];
     const Counted_Scores counted = Count_Scores(s1, s2, s3);
-    why.Bonus = Improving_Bonus(s1, s2, s3);
+    why.Bonus = Improving_Bonus(s1, s2, s3, settings);
     why.Left_Out = counted.Left_Out;
     why.Counted = counted.Points;
     int rating = why.Bonus + why.Counted;
 
+    const int size = settings.Adjustment;
     auto apply = [&](char code, int amount) {
+        if (amount == 0) return; // an adjustment of size 0 is set to change nothing
         rating += amount;
         why.Adjustments[static_cast<std::size_t>(why.Adjustment_Count++)] = {code, amount};
     };
-    // Takes 5 off only a rating above 5, so a rating never goes below 0.
+    // Takes the adjustment off only a rating above it, so a rating never goes below 0.
     auto take_off = [&](char code) {
-        if (rating > Adjustment_Size) apply(code, -Adjustment_Size);
+        if (rating > size) apply(code, -size);
     };
 
-    // The order matters: the take-offs only apply to a rating above 5 at that moment.
+    // The order matters: the take-offs only apply to a rating above the size at that moment.
     const bool flat = Is(details.Flat, "Y");
     const bool jumps = Is(details.Flat, "N");
-    if (jumps && form.Days_Since_Run > Jumps_Absence_Days) take_off('A');
-    if (flat && form.Days_Since_Run > Flat_Absence_Days) take_off('A');
-    if (Is(form.Course_Winner, "Y")) apply('C', Adjustment_Size);
-    if (Is(form.Distance_Winner, "Y")) apply('D', Adjustment_Size);
-    if (Is(details.Handicap, "Y") && runner <= details.Field_Size / 4) {
-        if (flat && details.Going <= Firmest_Good_Going) {
-            apply('H', Adjustment_Size);
+    if (jumps && form.Days_Since_Run > settings.Absence_Days_Jumps) take_off('A');
+    if (flat && form.Days_Since_Run > settings.Absence_Days_Flat) take_off('A');
+    if (Is(form.Course_Winner, "Y")) apply('C', size);
+    if (Is(form.Distance_Winner, "Y")) apply('D', size);
+    if (Is(details.Handicap, "Y") &&
+        runner <= details.Field_Size / settings.Handicap_Front_Divisor) {
+        if (flat && details.Going <= settings.Good_Or_Firmer_Up_To) {
+            apply('H', size);
         } else {
             take_off('H');
         }
     }
-    if (Going_Form(form, details.Going)) apply('G', Adjustment_Size);
+    if (Going_Form(form, details.Going, settings.Going_Form_Distance)) apply('G', size);
 
-    // At most 10 + 69 + 4 x 5 with the scores capped as above, so it fits the byte.
-    why.Rating = static_cast<std::uint8_t>(rating);
+    // With the defaults at most 10 + 69 + 4 x 5; other numbers reach up to 50 + 197 + 4 x 20.
+    why.Rating = static_cast<std::uint8_t>(std::min(rating, Highest_Rating));
     return why;
 }
 
-std::uint8_t Rate_Runner(const Race_Record& race, int runner) {
-    return Explain_Rating(race, runner).Rating;
+std::uint8_t Rate_Runner(const Race_Record& race, int runner, const Rating_Settings& settings) {
+    return Explain_Rating(race, runner, settings).Rating;
 }
 
 std::string Adjustments_Text(const Rating_Breakdown& why) {
@@ -153,12 +146,12 @@ std::string Adjustments_Text(const Rating_Breakdown& why) {
     return text;
 }
 
-std::vector<Ranked_Runner> Rank_Field(const Race_Record& race) {
+std::vector<Ranked_Runner> Rank_Field(const Race_Record& race, const Rating_Settings& settings) {
     const int n = std::min<int>(race.Details.Field_Size, Max_Runners);
     std::vector<Ranked_Runner> field;
     field.reserve(static_cast<std::size_t>(n));
     for (int i = 1; i <= n; ++i)
-        field.push_back({.Number = i, .Breakdown = Explain_Rating(race, i)});
+        field.push_back({.Number = i, .Breakdown = Explain_Rating(race, i, settings)});
     // Stable, highest first: the order of Sort_By_Rating, equal ratings in entry order.
     std::stable_sort(field.begin(), field.end(),
                      [](const Ranked_Runner& a, const Ranked_Runner& b) {
@@ -173,9 +166,9 @@ std::vector<Ranked_Runner> Rank_Field(const Race_Record& race) {
     return field;
 }
 
-void Rate_Runners(Race_Record& race) {
+void Rate_Runners(Race_Record& race, const Rating_Settings& settings) {
     const int n = std::min<int>(race.Details.Field_Size, Max_Runners);
-    for (int i = 1; i <= n; ++i) race.Ratings[i] = Rate_Runner(race, i);
+    for (int i = 1; i <= n; ++i) race.Ratings[i] = Rate_Runner(race, i, settings);
 }
 
 void Sort_By_Rating(Race_Record& race) {

@@ -383,6 +383,161 @@ TEST(Rank_Field, Equal_Ratings_Share_The_Place_Of_The_First_In_Entry_Order) {
     EXPECT_TRUE(race::Rank_Field(Race_Of(twenty, 0, "N", "N", 3)).empty());
 }
 
+// One field of a flat handicap on good (front share: runners 1 and 2), each runner built to
+// feel one number of the settings. By hand, with the defaults:
+//   1  3000, 4th of 4: weight 10, 10; in front, flat on good: H+5                     15
+//   2  3000, won of 2 on soft: 1500 x 25 = 37; H+5; soft is 2 off good: no going form  42
+//   3  0, won 2 / 2nd of 2 / 3rd of 3, all on heavy: 30 15 10 improving, 10 + 22      32
+//   4  10001, 4th of 4: weight 20, 20; off 22 days: A-5                               15
+//   5  5000, 4th of 4: weight 15; course winner C+5                                  20
+//   6  8000, 4th of 4: weight 17; distance winner D+5                                22
+//   7  0, did not finish of 5: counts as 5th, weight 3                                 3
+//   8  10001, won of 8 on good: 1875 x 35 = 65; going form G+5                         70
+Race_Record Settings_Field(const char* flat) {
+    Race_Record race = Race_Of(Form(Ran(3000, 4, 4)), 8, flat, "Y", race::Going_Good);
+    race.Runner_Form[2] = Form(Ran(3000, 2, 1, race::Going_Soft));
+    race.Runner_Form[3] = Form(Ran(0, 2, 1, race::Going_Heavy), Ran(0, 2, 2, race::Going_Heavy),
+                               Ran(0, 3, 3, race::Going_Heavy));
+    race.Runner_Form[4] = With(Form(Ran(10001, 4, 4)), 22);
+    race.Runner_Form[5] = With(Form(Ran(5000, 4, 4)), 0, "Y");
+    race.Runner_Form[6] = With(Form(Ran(8000, 4, 4)), 0, "n", "Y");
+    race.Runner_Form[7] = Form(Ran(0, 5, 0));
+    race.Runner_Form[8] = Form(Ran(10001, 8, 1));
+    return race;
+}
+
+// Each number changed alone moves the runners that feel it, and no other runner.
+TEST(Rating_Settings, Each_Number_Changed_Alone_Moves_What_It_Should) {
+    using Settings = race::Rating_Settings;
+    struct Case {
+        const char* What;
+        void (*Change)(Settings&);
+        const char* Flat;
+        std::array<int, 8> Ratings;
+    } cases[] = {
+        {"the defaults", [](Settings&) {}, "Y", {15, 42, 32, 15, 20, 22, 3, 70}},
+        {"improving-form bonus 20",
+         [](Settings& s) { s.Improving_Form_Bonus = 20; },
+         "Y",
+         {15, 42, 42, 15, 20, 22, 3, 70}},
+        {"adjustment 8",
+         [](Settings& s) { s.Adjustment = 8; },
+         "Y",
+         {18, 45, 32, 12, 23, 25, 3, 73}},
+        {"adjustment 0 changes nothing",
+         [](Settings& s) { s.Adjustment = 0; },
+         "Y",
+         {10, 37, 32, 20, 15, 17, 3, 65}},
+        {"flat absence 22 days",
+         [](Settings& s) { s.Absence_Days_Flat = 22; },
+         "Y",
+         {15, 42, 32, 20, 20, 22, 3, 70}},
+        {"jumps absence is not a flat race's",
+         [](Settings& s) { s.Absence_Days_Jumps = 0; },
+         "Y",
+         {15, 42, 32, 15, 20, 22, 3, 70}},
+        // Over jumps the front share loses 5 and 22 days are within the 40.
+        {"the defaults over jumps", [](Settings&) {}, "N", {5, 32, 32, 20, 20, 22, 3, 70}},
+        {"jumps absence 21 days",
+         [](Settings& s) { s.Absence_Days_Jumps = 21; },
+         "N",
+         {5, 32, 32, 15, 20, 22, 3, 70}},
+        {"flat absence is not a jumps race's",
+         [](Settings& s) { s.Absence_Days_Flat = 0; },
+         "N",
+         {5, 32, 32, 20, 20, 22, 3, 70}},
+        {"front share n div 8: runner 1 alone",
+         [](Settings& s) { s.Handicap_Front_Divisor = 8; },
+         "Y",
+         {15, 37, 32, 15, 20, 22, 3, 70}},
+        {"front share n div 2: runners 1 to 4",
+         [](Settings& s) { s.Handicap_Front_Divisor = 2; },
+         "Y",
+         {15, 42, 37, 20, 20, 22, 3, 70}},
+        {"good or firmer up to 2: good is not",
+         [](Settings& s) { s.Good_Or_Firmer_Up_To = 2; },
+         "Y",
+         {5, 32, 32, 15, 20, 22, 3, 70}},
+        {"going form within 2 steps",
+         [](Settings& s) { s.Going_Form_Distance = 2; },
+         "Y",
+         {15, 47, 32, 15, 20, 22, 3, 70}},
+        // 10001 falls to the second band: weight 17 for 4th, 1875 x 30 = 56 for the win.
+        {"first band 10001",
+         [](Settings& s) { s.Value_Bands[0] = 10001; },
+         "Y",
+         {15, 42, 32, 12, 20, 22, 3, 61}},
+        // 3000 falls to "otherwise": weight 5 for 4th, 1500 x 20 = 30 for the win.
+        {"last band 3000",
+         [](Settings& s) { s.Value_Bands[3] = 3000; },
+         "Y",
+         {10, 35, 32, 15, 20, 22, 3, 70}},
+        {"weight of a win in the first band 40",
+         [](Settings& s) { s.Score_Weights[0][0] = 40; },
+         "Y",
+         {15, 42, 32, 15, 20, 22, 3, 80}},
+        // 1500 x 24 = 36, and 3rd-of-3's weight is not a winner's
+        {"weight of a win otherwise 24",
+         [](Settings& s) { s.Score_Weights[0][4] = 24; },
+         "Y",
+         {15, 42, 35, 15, 20, 22, 3, 70}},
+        {"weight of any other result otherwise 9",
+         [](Settings& s) { s.Score_Weights[4][4] = 9; },
+         "Y",
+         {15, 42, 32, 15, 20, 22, 9, 70}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        Settings settings;
+        c.Change(settings);
+        Race_Record race = Settings_Field(c.Flat);
+        const auto ranked = race::Rank_Field(race, settings);
+        race::Rate_Runners(race, settings);
+        std::array<int, 8> ratings{};
+        for (int i = 1; i <= 8; ++i) ratings[static_cast<std::size_t>(i - 1)] = race.Ratings[i];
+        EXPECT_EQ(ratings, c.Ratings);
+        for (const auto& r : ranked) EXPECT_EQ(r.Breakdown.Rating, race.Ratings[r.Number]);
+    }
+}
+
+TEST(Rating_Settings, An_Adjustment_Of_0_Is_Not_Listed) {
+    race::Rating_Settings settings;
+    settings.Adjustment = 0;
+    const Race_Record race = Settings_Field("Y");
+    for (int i = 1; i <= 8; ++i) {
+        SCOPED_TRACE("runner " + std::to_string(i));
+        EXPECT_EQ(race::Adjustments_Text(race::Explain_Rating(race, i, settings)), "");
+    }
+}
+
+// With the highest numbers a rating passes its byte: it stays at 255 instead of wrapping.
+TEST(Rating_Settings, A_Rating_Past_255_Saturates) {
+    race::Rating_Settings settings;
+    for (auto& row : settings.Score_Weights) row.fill(99);
+    settings.Improving_Form_Bonus = 50;
+    settings.Adjustment = 20;
+    // Won, 2nd, 3rd of 40 over 10000: 1975, 1950, 1925 x 99 = 195, 193, 190, improving:
+    // 50 + 194 = 244; with C, D, H and G +20 each 324. Runner 2 has C alone: 264. Runner 3
+    // ran only 2nd of 40: 193 and no bonus, so it stays below; runner 4 has no form.
+    const Runner_Form best = Form(Ran(10001, 40, 1), Ran(10001, 40, 2), Ran(10001, 40, 3));
+    Race_Record race = Race_Of(With(best, 0, "Y", "Y"), 4, "Y", "Y", race::Going_Good);
+    race.Runner_Form[2] =
+        With(Form(Ran(10001, 40, 1, 6), Ran(10001, 40, 2, 6), Ran(10001, 40, 3, 6)), 0, "Y");
+    race.Runner_Form[3] = Form(Ran(10001, 40, 2, 6));
+    race.Runner_Form[4] = Form(Not_Entered);
+
+    const race::Rating_Breakdown why = race::Explain_Rating(race, 1, settings);
+    EXPECT_EQ(Shown(why), "S 195 193 190 L3 B50 [C+20 D+20 H+20 G+20] 255");
+    race::Rate_Runners(race, settings);
+    EXPECT_EQ(race.Ratings[1], 255);
+    EXPECT_EQ(race.Ratings[2], 255);
+    EXPECT_EQ(race.Ratings[3], 193);
+    const auto ranked = race::Rank_Field(race, settings);
+    EXPECT_EQ(ranked[0].Place, 1);
+    EXPECT_TRUE(ranked[0].Joint && ranked[1].Joint);
+    EXPECT_EQ(ranked[2].Number, 3);
+}
+
 // Valid forms only: every result at most its race's runners, as the form screen allows
 // when the user keeps to the race. The ratings must fit below 100 and the sort must be a
 // stable ordering of the runners.
