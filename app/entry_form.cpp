@@ -34,14 +34,14 @@ void Run_Entry_Form() {
     fields::Dispose_fields();
 }
 
-void Stop_Filling_Hook(std::uint8_t& key, std::uint8_t& /*field*/, std::uint8_t& action) {
+void Stop_Filling_Hook(keys::Key& key, std::uint8_t& /*field*/, std::uint8_t& action) {
     if (key != keys::Key_Esc) return;
     const bool stop = Ask_Yes("Do you want to stop filling this in?");
     screen::Close_Window();
     if (stop) {
         action = fields::Abandon_Form;
     } else {
-        key = 0; // the engine ignores it: the Esc is swallowed
+        key = keys::No_Key; // the engine ignores it: the Esc is swallowed
     }
 }
 

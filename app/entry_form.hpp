@@ -7,6 +7,8 @@
 #include <optional>
 #include <string_view>
 
+#include "keys/key_codes.hpp"
+
 namespace app {
 
 // Options a field sets for itself instead of taking the form's defaults.
@@ -34,6 +36,6 @@ void Run_Entry_Form();
 // The entry forms' key hook: Esc asks "Do you want to stop filling this in?"; Y abandons
 // the form (dropping what the current field has not stored), any other answer swallows
 // the Esc so editing goes on in the same field. Every other key passes unchanged.
-void Stop_Filling_Hook(std::uint8_t& key, std::uint8_t& field, std::uint8_t& action);
+void Stop_Filling_Hook(keys::Key& key, std::uint8_t& field, std::uint8_t& action);
 
 } // namespace app

@@ -147,7 +147,7 @@ void Manual() {
 bool Ask_Yes(std::string_view question) {
     screen::Open_Window(21, 12, 61, 14, In_Scheme(15, 0), 7, 9);
     screen::Write_Centred(22, 60, 13, In_Scheme(1, 0), 7, question);
-    const std::uint8_t key = keys::Read_Key();
+    const keys::Key key = keys::Read_Key();
     return key == 'Y' || key == 'y';
 }
 

@@ -57,9 +57,9 @@ void Error_Beep();
 
 // The engine's one-line messages on row 24: each beeps, waits for one key, puts the row
 // back and returns the key.
-std::uint8_t Engine_Message(std::string_view text);
-std::uint8_t Invalid_Number_Message();
-std::uint8_t Range_Message(std::int32_t minimum, std::int32_t maximum);
+keys::Key Engine_Message(std::string_view text);
+keys::Key Invalid_Number_Message();
+keys::Key Range_Message(std::int32_t minimum, std::int32_t maximum);
 
 // What the field shows: the picture with its placeholders filled from the text.
 Field_Text Display_Text(const Field_Record& field);

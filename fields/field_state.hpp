@@ -14,6 +14,7 @@
 #include <variant>
 #include <vector>
 
+#include "keys/key_codes.hpp"
 #include "platform/console.hpp"
 #include "support/bounded_string.hpp"
 
@@ -89,7 +90,7 @@ struct Field_Record {
 // is ignored), set the action to Abandon_Form, or change the field id (the engine then
 // moves to that field).
 using Form_Key_Hook =
-    std::function<void(std::uint8_t& key, std::uint8_t& field, std::uint8_t& action)>;
+    std::function<void(keys::Key& key, std::uint8_t& field, std::uint8_t& action)>;
 
 struct Colour_Pair {
     std::uint8_t Foreground, Background;
@@ -105,7 +106,7 @@ struct Field_Table {
     bool Fields_Created = false;
     bool Displayed = false;
     bool Insert_Mode = true;
-    Form_Key_Hook Key_Hook = [](std::uint8_t&, std::uint8_t&, std::uint8_t&) {};
+    Form_Key_Hook Key_Hook = [](keys::Key&, std::uint8_t&, std::uint8_t&) {};
 
     Field_Record& Field(int id) { return Fields[static_cast<std::size_t>(id - 1)]; }
     Field_Record& Current_Field() { return Field(Current); }

@@ -38,7 +38,7 @@ void Show_Field_Message(int id);
 void Hide_Field_Message();
 
 // The codes let through even in a field whose allowed-key set lacks them.
-bool Is_Control_Key(std::uint8_t key);
+bool Is_Control_Key(keys::Key key);
 
 // The current table; error 14 when there is none.
 Field_Table& Table();

@@ -92,7 +92,7 @@ Check_Result Check_Field(int id) {
     }
     const std::optional<std::int32_t> number =
         field.Text.empty() && field.Zero_Blank ? 0 : support::Read_Number(field.Text.view(), false);
-    std::uint8_t key = 0;
+    keys::Key key = keys::No_Key;
     if (!number) {
         key = Invalid_Number_Message();
     } else if (*number < field.Minimum || *number > field.Maximum) {
@@ -114,20 +114,20 @@ void Error_Beep() {
     console.No_Sound();
 }
 
-std::uint8_t Engine_Message(std::string_view text) {
+keys::Key Engine_Message(std::string_view text) {
     Error_Beep();
     const Colour_Pair colours = Table().Message_Colours;
-    std::uint8_t key = 0;
+    keys::Key key = keys::No_Key;
     screen::Show_Message(1, Message_Row, colours.Foreground, colours.Background,
                          support::Centre_Text(text, platform::Screen_Columns, ' '), key);
     return key;
 }
 
-std::uint8_t Invalid_Number_Message() {
+keys::Key Invalid_Number_Message() {
     return Engine_Message(Invalid_Number_Text);
 }
 
-std::uint8_t Range_Message(std::int32_t minimum, std::int32_t maximum) {
+keys::Key Range_Message(std::int32_t minimum, std::int32_t maximum) {
     const std::string text = "Error value must be in the range " +
                              support::Number_To_Text(minimum) + " to " +
                              support::Number_To_Text(maximum) + " - press any key & correct";

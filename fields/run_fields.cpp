@@ -35,7 +35,7 @@ enum class Key_Action : std::uint8_t {
 };
 
 struct Key_Binding {
-    std::uint8_t Code;
+    keys::Key Key;
     Key_Action Action;
 };
 
@@ -45,7 +45,7 @@ template <std::size_t N>
 constexpr Key_Table Make_Key_Table(Key_Action otherwise, const Key_Binding (&bindings)[N]) {
     Key_Table table{};
     table.fill(otherwise);
-    for (const auto& binding : bindings) table[binding.Code] = binding.Action;
+    for (const auto& binding : bindings) table[binding.Key.Code] = binding.Action;
     return table;
 }
 
@@ -89,8 +89,8 @@ constexpr Key_Table Make_Ordinary_Keys() {
 constexpr Key_Table Ordinary_Keys = Make_Ordinary_Keys();
 
 // Backspace, Tab, Enter, Esc, Shift-Tab, Alt-E, Alt-D, Up, Left, Right, Down, Ins, Del,
-// Ctrl-Left, Ctrl-Right.
-constexpr std::array<std::uint8_t, 15> Control_Keys = {
+// Ctrl-Left, Ctrl-Right: keys with their flag, so a typed ╚ is a character like any other.
+constexpr std::array<keys::Key, 15> Control_Keys = {
     keys::Key_Backspace, keys::Key_Tab,       keys::Key_Enter,      keys::Key_Esc,
     keys::Key_Shift_Tab, keys::Key_Alt_E,     keys::Key_Alt_D,      keys::Key_Up,
     keys::Key_Left,      keys::Key_Right,     keys::Key_Down,       keys::Key_Ins,
@@ -178,7 +178,7 @@ void Act_On(Key_Action action, std::uint8_t key) {
 
 } // namespace
 
-bool Is_Control_Key(std::uint8_t key) {
+bool Is_Control_Key(keys::Key key) {
     return std::find(Control_Keys.begin(), Control_Keys.end(), key) != Control_Keys.end();
 }
 
@@ -236,8 +236,7 @@ void Run_Fields(int start) {
 void Handle_Key() {
     Field_Table& table = Table();
     const std::uint8_t old = table.Current;
-    std::uint8_t key = keys::Read_Key();
-    const bool extended = keys::State.Last_Key_Extended;
+    keys::Key key = keys::Read_Key();
 
     std::uint8_t field = table.Current;
     std::uint8_t action = 0;
@@ -251,17 +250,18 @@ void Handle_Key() {
     // A hook's field id that names no field is not followed.
     if (field != table.Current && field <= table.Count) Move_To_Field(field);
 
+    // F10 is the extended key only: a typed ─ (the same code) is typed into the field.
     if (key == keys::Key_F10) {
         Finish_Form();
     } else {
         const Field_Record& current = table.Current_Field();
-        if (Is_Given(current.Allowed_Keys) && !current.Allowed_Keys.test(key) &&
-            !Is_Control_Key(key)) {
-            if (key != 0) Error_Beep();
+        const bool allowed = key.Is_Character() && current.Allowed_Keys.test(key.Code);
+        if (Is_Given(current.Allowed_Keys) && !allowed && !Is_Control_Key(key)) {
+            if (key.Code != 0) Error_Beep();
             return;
         }
-        if (key != 0 && !State.Done) {
-            Act_On(extended ? Extended_Keys[key] : Ordinary_Keys[key], key);
+        if (key.Code != 0 && !State.Done) {
+            Act_On(key.Extended ? Extended_Keys[key.Code] : Ordinary_Keys[key.Code], key.Code);
         }
     }
     Draw_Field(table.Current, true);
@@ -291,7 +291,7 @@ void Finish_Form() {
 }
 
 void Erase_All() {
-    const std::uint8_t answer = Engine_Message(Erase_Question);
+    const keys::Key answer = Engine_Message(Erase_Question);
     if (answer != 'Y' && answer != 'y') return;
     Field_Table& table = Table();
     for (int id = 1; id <= table.Count; ++id) Clear_Field(id);

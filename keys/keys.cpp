@@ -4,6 +4,7 @@
 #include "keys/keys.hpp"
 
 #include <array>
+#include <ostream>
 #include <utility>
 
 #include "platform/console.hpp"
@@ -37,6 +38,12 @@ constexpr std::array<Scan_Range, 10> Accepted_Scan_Codes = {{
 
 } // namespace
 
+std::ostream& operator<<(std::ostream& out, const Key& key) {
+    if (key.Extended) return out << "extended " << int{key.Code};
+    if (key.Code >= 32 && key.Code < 127) return out << '\'' << static_cast<char>(key.Code) << '\'';
+    return out << int{key.Code};
+}
+
 int Extended_Code(std::uint8_t scan_code) {
     for (const auto& range : Accepted_Scan_Codes) {
         if (scan_code >= range.First && scan_code <= range.Last) {
@@ -63,9 +70,9 @@ namespace {
 
 // One look at the mouse: a button code (repeating every 200 ms while held), replaced by a
 // movement code when the pointer has gone far enough from the centre. 0 when nothing.
-int Mouse_Code() {
+Key Mouse_Key() {
     const platform::Mouse_Reading mouse = Con().Read_Mouse();
-    int code = 0;
+    Key code = No_Key;
     const int buttons = mouse.Buttons & 3;
     if (buttons == 1 || buttons == 2) {
         const int button = buttons == 1 ? platform::Left_Button : platform::Right_Button;
@@ -88,15 +95,15 @@ int Mouse_Code() {
 
 } // namespace
 
-std::uint8_t Read_Key() {
+Key Read_Key() {
     auto& console = Con();
     if (State.Mouse_Present) console.Place_Mouse(Mouse_Centre_Column, Mouse_Centre_Row);
     for (;;) {
         State.Idle_Hook();
         if (State.Mouse_Present) {
-            if (const int code = Mouse_Code(); code != 0) {
+            if (const Key code = Mouse_Key(); code != No_Key) {
                 State.Last_Key_Extended = true;
-                return static_cast<std::uint8_t>(code);
+                return code;
             }
         }
         if (console.Key_Waiting()) break;
@@ -108,11 +115,12 @@ std::uint8_t Read_Key() {
         const std::uint8_t c = console.Read_Keyboard();
         if (c != 0) {
             State.Last_Key_Extended = false;
-            return c;
+            return Key{c};
         }
         const std::uint8_t scan = console.Read_Keyboard();
         State.Last_Key_Extended = true;
-        if (const int code = Extended_Code(scan); code >= 0) return static_cast<std::uint8_t>(code);
+        if (const int code = Extended_Code(scan); code >= 0)
+            return Extended_Key(static_cast<std::uint8_t>(code));
     }
 }
 

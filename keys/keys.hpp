@@ -1,7 +1,7 @@
-// Key reading: every key the program acts on comes through Read_Key, one byte per press,
-// with extended keys and the mouse folded into the same byte. While a key is awaited the
-// idle hook runs (the application's clock), at least once at every change of the clock's
-// second; between passes the reader sleeps in the console, never spinning.
+// Key reading: every key the program acts on comes through Read_Key, one Key per press,
+// extended keys and the mouse folded into the same codes and flagged as such. While a key
+// is awaited the idle hook runs (the application's clock), at least once at every change of
+// the clock's second; between passes the reader sleeps in the console, never spinning.
 #pragma once
 
 #include <cstdint>
@@ -24,7 +24,7 @@ struct Keyboard_State {
     std::int16_t Mouse_Step_Rows = 1;    // rows beyond which a vertical move is reported
     std::int16_t Mouse_Step_Columns = 1; // the same for columns
     Idle_Procedure Idle_Hook = [] {};
-    bool Last_Key_Extended = false;
+    bool Last_Key_Extended = false; // the last Read_Key's Extended, for callers of old
 };
 
 extern Keyboard_State State;
@@ -32,7 +32,7 @@ extern Keyboard_State State;
 // Start-up: looks for the mouse, resets every setting and installs an empty idle hook.
 void Init_Keyboard();
 void Set_Idle_Hook(Idle_Procedure hook);
-std::uint8_t Read_Key();
+Key Read_Key();
 void Hide_Mouse_Pointer();
 
 // The key code of an extended key's scan code, or -1 when that key is dropped.

@@ -50,7 +50,7 @@ constexpr std::int16_t Menu_Mouse_Step_Columns = 4;
 void Set_Menu_Defaults() {
     static_cast<Menu_Settings&>(State) =
         screen::State.Colour_Screen ? Colour_Defaults : Monochrome_Defaults;
-    State.Menu_Key_Hook = [](std::uint8_t&, std::uint8_t, std::uint8_t) {};
+    State.Menu_Key_Hook = [](keys::Key&, std::uint8_t, std::uint8_t) {};
 }
 
 void Init_Menu() {

@@ -8,6 +8,7 @@
 #include <functional>
 #include <vector>
 
+#include "keys/key_codes.hpp"
 #include "platform/console.hpp"
 #include "support/bounded_string.hpp"
 
@@ -37,8 +38,7 @@ struct Menu_Entry {
 
 // Called with every key the menu reads, before it acts on it; may replace the key.
 // sub is 0 while the menu is on the bar.
-using Menu_Key_Procedure =
-    std::function<void(std::uint8_t& key, std::uint8_t main, std::uint8_t sub)>;
+using Menu_Key_Procedure = std::function<void(keys::Key& key, std::uint8_t main, std::uint8_t sub)>;
 
 // Zero until Init_Menu gives them their defaults.
 struct Menu_Settings {
@@ -61,7 +61,7 @@ struct Menu_Settings {
 };
 
 struct Menu_State : Menu_Settings {
-    Menu_Key_Procedure Menu_Key_Hook = [](std::uint8_t&, std::uint8_t, std::uint8_t) {};
+    Menu_Key_Procedure Menu_Key_Hook = [](keys::Key&, std::uint8_t, std::uint8_t) {};
 
     // One run of the menu: rebuilt by every Run_Menu.
     std::array<Menu_Entry, Max_Entries> Entries{}; // main pick k is element k - 1

@@ -38,7 +38,7 @@ enum class Action {
 };
 
 struct Key_Meaning {
-    std::uint8_t Key;
+    keys::Key Key;
     Action On_Bar;  // Drop_Open off
     Action Dropped; // Drop_Open on
 };
@@ -62,7 +62,7 @@ constexpr std::array<Key_Meaning, 14> Key_Table = {{
     {keys::Key_Right_Button, Action::Leave, Action::Close_Or_Leave},
 }};
 
-Action Meaning_Of(std::uint8_t key, bool dropped) {
+Action Meaning_Of(keys::Key key, bool dropped) {
     for (const auto& row : Key_Table) {
         if (row.Key == key) return dropped ? row.Dropped : row.On_Bar;
     }
@@ -76,9 +76,11 @@ public:
 
     bool Finished() const { return finished_; }
 
-    void Act_On(std::uint8_t key) {
-        const std::uint8_t letter = support::Upper_Char(key);
-        if (letter >= 'A' && letter <= 'Z') {
+    // Only a typed character is a hot letter; an extended key is looked up by its code and
+    // its flag together, so a typed box character is never taken for a cursor key.
+    void Act_On(keys::Key key) {
+        const std::uint8_t letter = support::Upper_Char(key.Code);
+        if (key.Is_Character() && letter >= 'A' && letter <= 'Z') {
             Hot_Key(letter);
         } else {
             Act(Meaning_Of(key, State.Drop_Open));
@@ -256,7 +258,7 @@ void Run_Menu(const Menu_Definition& definition, std::uint8_t& main, std::uint8_
 
     Menu_Run run(main, sub);
     while (!run.Finished()) {
-        std::uint8_t key = keys::Read_Key();
+        keys::Key key = keys::Read_Key();
         if (State.Menu_Key_Hook) State.Menu_Key_Hook(key, main, State.Drop_Open ? sub : 0);
         run.Act_On(key);
         if (main >= 1 && State.Entry(main).Sub_Count == 0) sub = 0;

@@ -128,7 +128,7 @@ void Move_Bar(Texts items, int to) {
     Draw_Item(items, call.Current_Item, true);
 }
 
-void Step_Down(Texts items, std::uint8_t key) {
+void Step_Down(Texts items, keys::Key key) {
     List_Call& call = State.Call;
     Draw_Item(items, call.Current_Item, false);
     if (call.Current_Item < call.Item_Count) {
@@ -145,7 +145,7 @@ void Step_Down(Texts items, std::uint8_t key) {
     }
 }
 
-void Step_Up(Texts items, std::uint8_t key) {
+void Step_Up(Texts items, keys::Key key) {
     List_Call& call = State.Call;
     Draw_Item(items, call.Current_Item, false);
     if (call.Current_Item > 1) {
@@ -217,44 +217,37 @@ void Letter_Jump(Texts items, char letter) {
 
 // Acts on one key that is neither an end key, nor 0, nor a tag key; true when it ends
 // the list.
-bool Handle_Key(Texts items, std::uint8_t key) {
+// A typed character is only ever a letter to jump to: the cursor keys are extended keys,
+// so a typed box character of the same code (╚ is Up's 200) moves nothing.
+bool Handle_Key(Texts items, keys::Key key) {
     List_Call& call = State.Call;
-    const std::uint8_t command = support::Upper_Char(key);
-    switch (command) {
-    case keys::Key_Esc:
-    case keys::Key_Right_Button:
-        return State.Pick_Settings.Esc_Allowed;
-    case keys::Key_Down:
-    case keys::Key_Mouse_Down:
-        Step_Down(items, command);
-        break;
-    case keys::Key_Up:
-    case keys::Key_Mouse_Up:
-        Step_Up(items, command);
-        break;
-    case keys::Key_Home:
+    if (key.Is_Character()) {
+        const std::uint8_t letter = support::Upper_Char(key.Code);
+        if (key == keys::Key_Esc) return State.Pick_Settings.Esc_Allowed;
+        if (letter >= 'A' && letter <= 'Z') Letter_Jump(items, static_cast<char>(letter));
+        return false;
+    }
+    if (key == keys::Key_Right_Button) return State.Pick_Settings.Esc_Allowed;
+    if (key == keys::Key_Down || key == keys::Key_Mouse_Down) {
+        Step_Down(items, key);
+    } else if (key == keys::Key_Up || key == keys::Key_Mouse_Up) {
+        Step_Up(items, key);
+    } else if (key == keys::Key_Home) {
         if (call.Current_Item != 1) {
             call.Current_Item = 1;
             call.Top_Item = 1;
             Redraw_List(items);
         }
-        break;
-    case keys::Key_End:
+    } else if (key == keys::Key_End) {
         if (call.Current_Item != call.Item_Count) {
             call.Current_Item = call.Item_Count;
             call.Top_Item = call.Item_Count - call.Rows + 1;
             Redraw_List(items);
         }
-        break;
-    case keys::Key_PgUp:
+    } else if (key == keys::Key_PgUp) {
         Page_Up(items);
-        break;
-    case keys::Key_PgDn:
+    } else if (key == keys::Key_PgDn) {
         Page_Down(items);
-        break;
-    default:
-        if (command >= 'A' && command <= 'Z') Letter_Jump(items, static_cast<char>(command));
-        break;
     }
     return false;
 }
@@ -266,7 +259,7 @@ void Pick_From_List(Texts items) {
     call = List_Call{};
     call.Item_Count = static_cast<int>(std::min<std::size_t>(items.size(), Max_Items));
     if (call.Item_Count < 1) {
-        State.Pick_Last_Key = 0;
+        State.Pick_Last_Key = keys::No_Key;
         State.Pick_Chosen = 0;
         State.Pick_Tags.reset();
         return;
@@ -280,12 +273,12 @@ void Pick_From_List(Texts items) {
                        s.Normal_Background);
     Redraw_List(items);
 
-    std::uint8_t key = 0;
+    keys::Key key = keys::No_Key;
     for (;;) {
         key = keys::Read_Key();
         if (s.Key_Hook) s.Key_Hook(key, call.Current_Item);
         if (s.End_Keys[key]) break;
-        if (key == 0) continue;
+        if (key == keys::No_Key) continue;
         if (s.Tag_Keys[key] && s.Tagging_Allowed) {
             call.Tags.flip(static_cast<std::size_t>(call.Current_Item));
             Draw_Item(items, call.Current_Item, true);

@@ -14,18 +14,20 @@
 #include <span>
 #include <string_view>
 
+#include "keys/key_codes.hpp"
+
 namespace picklist {
 
 inline constexpr int Max_Items = 255;
 // Each item is read as this many characters at most.
 inline constexpr int Max_Item_Text = 80;
 
-// A set of key codes, indexed by the code.
-using Key_Set = std::bitset<256>;
+// A set of keys, characters and extended keys apart.
+using Key_Set = keys::Key_Set;
 // Bit i is the tag of item i (1..255); bit 0 is never used.
 using Tag_Set = std::bitset<Max_Items + 1>;
 // Sees every key before the list acts on it and may change it (0 makes the list ignore it).
-using Key_Hook_Procedure = std::function<void(std::uint8_t& key, int current_item)>;
+using Key_Hook_Procedure = std::function<void(keys::Key& key, int current_item)>;
 
 // The settings every call obeys. Init_Pick_List sets the defaults; callers change fields
 // before a call and the changes stay.
@@ -51,7 +53,7 @@ struct Settings {
     bool Tagging_Allowed = true;
     Key_Set End_Keys; // Enter and the left button unless changed
     Key_Set Tag_Keys; // the space bar unless changed
-    Key_Hook_Procedure Key_Hook = [](std::uint8_t&, int) {};
+    Key_Hook_Procedure Key_Hook = [](keys::Key&, int) {};
 };
 
 // The layout and position of the call in progress, worked out at its start.
@@ -69,7 +71,7 @@ struct List_Call {
 struct Pick_State {
     Settings Pick_Settings;
     // Results of the last call, kept until the next one.
-    std::uint8_t Pick_Last_Key = 0;
+    keys::Key Pick_Last_Key = keys::No_Key;
     int Pick_Chosen = 0;
     Tag_Set Pick_Tags;
     List_Call Call;

@@ -45,6 +45,20 @@ public:
     // from 134 up are extended keys with scan code (code - 128), as the keyboard sends
     // them (a 0 byte, then the scan code).
     void Key(std::uint8_t code);
+    // One key as the program's key value names it (its Code and whether it is Extended), so
+    // a character of code 200 is typed as the character, not as the Up arrow.
+    template <typename Key_Value>
+    requires requires(const Key_Value& key) {
+        key.Code;
+        key.Extended;
+    }
+    void Key(const Key_Value& key) {
+        if (key.Extended) {
+            Key(key.Code);
+        } else {
+            Byte(key.Code);
+        }
+    }
     // An extended key by raw scan code (0 byte, then scan).
     void Scan(std::uint8_t scan_code);
     // One raw keyboard byte, for characters above 127 typed as such.

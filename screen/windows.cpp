@@ -134,7 +134,7 @@ void Fill_Area(int x1, int y1, int x2, int y2, int fg, int bg, std::uint8_t char
     for (int y = y1; y <= y2; ++y) Write_Chars(x1, y, Repeat_Char(x2 - x1 + 1, character));
 }
 
-void Show_Message(int x, int y, int fg, int bg, std::string_view text, std::uint8_t& key) {
+void Show_Message(int x, int y, int fg, int bg, std::string_view text, keys::Key& key) {
     text = text.substr(0, Max_Text);
     const int n = static_cast<int>(text.size());
     std::array<Cell, Max_Text> saved{};

@@ -8,6 +8,7 @@
 #include <span>
 #include <string_view>
 
+#include "keys/key_codes.hpp"
 #include "platform/console.hpp"
 
 namespace screen {
@@ -26,7 +27,7 @@ int Area_Cells(int x1, int y1, int x2, int y2);
 void Save_Area(int x1, int y1, int x2, int y2, std::span<platform::Cell> buffer);
 void Restore_Area(int x1, int y1, int x2, int y2, std::span<const platform::Cell> buffer);
 void Fill_Area(int x1, int y1, int x2, int y2, int fg, int bg, std::uint8_t character);
-void Show_Message(int x, int y, int fg, int bg, std::string_view text, std::uint8_t& key);
+void Show_Message(int x, int y, int fg, int bg, std::string_view text, keys::Key& key);
 
 void Goto_XY(int x, int y);
 // Plain output at the cursor, in 7 on 0, for a report made as the program ends: then the

@@ -212,7 +212,7 @@ TEST_F(Form_Entry_Test, Fields_Store_In_Range_Values_And_Refuse_Others) {
     const std::string invalid = "Invalid number - press any key ... and make correction!";
     struct Case {
         int Field;
-        std::vector<std::uint8_t> Keys; // typed into the field before Tab
+        std::vector<keys::Key> Keys;    // typed into the field before Tab
         std::string Message;            // on row 24 after the Tab, or none
         std::string Shown;              // the field after the form was entered again
     } cases[] = {
@@ -244,8 +244,10 @@ TEST_F(Form_Entry_Test, Fields_Store_In_Range_Values_And_Refuse_Others) {
     const int rows[] = {0, 10, 12, 12, 15, 15, 15, 15, 16, 16, 16, 16, 17, 17, 17, 17};
     const int widths[] = {0, 4, 1, 1, 6, 3, 1, 3, 6, 3, 1, 3, 6, 3, 1, 3};
     for (const auto& k : cases) {
-        SCOPED_TRACE("field " + std::to_string(k.Field) + " keys " +
-                     std::string(k.Keys.begin(), k.Keys.end()));
+        testing::Message trace;
+        trace << "field " << k.Field << " keys";
+        for (const keys::Key key : k.Keys) trace << " " << key;
+        SCOPED_TRACE(trace);
         Fresh();
         Choose_Runner(2);
         for (int i = 1; i < k.Field; ++i) console.Key(keys::Key_Tab);

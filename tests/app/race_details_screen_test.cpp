@@ -266,8 +266,8 @@ TEST_F(Race_Details_Test, Size_Of_The_Field_Takes_2_To_40_And_Only_Digits) {
 }
 
 TEST_F(Race_Details_Test, Esc_Then_Any_Key_But_Y_Goes_On_Editing_In_The_Same_Field) {
-    for (std::uint8_t answer : {std::uint8_t('n'), std::uint8_t('N'), keys::Key_Esc}) {
-        SCOPED_TRACE(int(answer));
+    for (const keys::Key answer : {keys::Key{'n'}, keys::Key{'N'}, keys::Key_Esc}) {
+        SCOPED_TRACE(testing::Message() << answer);
         Fresh();
         Choose_With_Race(Previous_Race, "n", [](Virtual_Console& c) {
             c.Type(" Park"); // typed, not yet stored
@@ -328,14 +328,14 @@ TEST_F(Race_Details_Test, Every_Way_Out_Leads_To_The_Names_Once_The_Field_Has_Tw
     struct Case {
         const char* Name;
         const char* Entry; // n New race (size of the field 0), c Continue (size 12)
-        int Ending;        // a key, or 0 for the right button
+        keys::Key Ending;  // a key, or No_Key for the right button
         bool Names_Follow;
     } cases[] = {
         {"F10 on Continue", "c", keys::Key_F10, true},
         {"Esc Y on Continue", "c", keys::Key_Esc, true},
-        {"right button on Continue", "c", 0, true},
+        {"right button on Continue", "c", keys::No_Key, true},
         {"Esc Y on New race", "n", keys::Key_Esc, false},
-        {"right button on New race", "n", 0, false},
+        {"right button on New race", "n", keys::No_Key, false},
     };
     for (const Case& way : cases) {
         SCOPED_TRACE(way.Name);
@@ -343,10 +343,10 @@ TEST_F(Race_Details_Test, Every_Way_Out_Leads_To_The_Names_Once_The_Field_Has_Tw
         Choose_With_Race(Previous_Race, way.Entry);
         console.Then([&](Virtual_Console& c) {
             ASSERT_TRUE(Details_Shown(c));
-            if (way.Ending == 0) {
+            if (way.Ending == keys::No_Key) {
                 c.Click(platform::Right_Button);
             } else {
-                c.Key(static_cast<std::uint8_t>(way.Ending));
+                c.Key(way.Ending);
                 if (way.Ending == keys::Key_Esc) c.Type("y");
             }
         });

@@ -133,7 +133,7 @@ TEST_F(Runner_Names_Test, Twenty_Names_To_A_Screen_In_Two_Columns_Of_Ten) {
 TEST_F(Runner_Names_Test, Moves_Step_Through_The_Runners_In_Number_Order_And_Round) {
     // Each step: a key, then the runner current after it (0: the screens have ended).
     struct Step {
-        std::uint8_t Key;
+        keys::Key Key;
         int Runner;
     };
     struct Case {

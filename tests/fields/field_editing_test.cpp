@@ -33,7 +33,7 @@ struct Edit_Case {
     const char* Picture;
     std::uint16_t Options;
     const char* Initial;
-    std::vector<int> Keys;
+    std::vector<keys::Key> Keys;
     std::string Shown;  // the field's cells after the keys (UTF-8)
     int Cursor;         // the cursor's place in the field then, 1-based
     std::string Stored; // the variable after F10 (UTF-8)
@@ -336,7 +336,7 @@ TEST_F(Fields, A_Key_Typed_Into_A_Field_Moved_After_Display_Puts_The_Cursor_In_I
     // brings it into the moved field.
     struct Case {
         const char* Initial;
-        std::vector<int> Keys;
+        std::vector<keys::Key> Keys;
     } cases[] = {{"ab", {'x'}}, {"abc", {k::Key_Ins, 'x'}}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Initial);
@@ -370,6 +370,35 @@ TEST_F(Fields, The_Letter_Placeholder_Takes_Seven_CP437_Letters_And_No_Others) {
     Run();
     EXPECT_EQ(text, letters);
     EXPECT_EQ(Beeps(), 7);
+}
+
+// The characters whose codes the engine's extended keys and the mouse use (╚ 200 Up,
+// ╦ 203 Left, ─ 196 F10, à 133 the left button, á 160 Alt-D ...) are typed like any other
+// character; where an allowed-key set refuses them they beep like any other character.
+TEST_F(Fields, Characters_Of_The_Extended_Keys_Codes_Are_Typed_Not_Obeyed) {
+    const std::string box = "\x80\x81\x82\x83\x84\x85\x8f\x92\xa0\xc4\xc7\xc8\xc9\xcb\xcd"
+                            "\xcf\xd0\xd1\xd2\xd3\xf3\xf4";
+    {
+        One_Field();
+        support::Bounded_String<30> text;
+        fields::Add_Text_Field(1, text, std::string(30, '*'));
+        console.Type(box);
+        console.Key(k::Key_F10);
+        Run();
+        EXPECT_EQ(text, box);
+        EXPECT_EQ(Beeps(), 0);
+    }
+    {
+        One_Field();
+        support::Bounded_String<30> digits;
+        fields::Set_Field_Options(1, 0, fields::Key_Set_Of("0123456789"));
+        fields::Add_Text_Field(1, digits, std::string(30, '*'));
+        console.Type(box + "5");
+        console.Key(k::Key_F10);
+        Run();
+        EXPECT_EQ(digits, "5");
+        EXPECT_EQ(Beeps(), static_cast<int>(box.size()));
+    }
 }
 
 TEST_F(Fields, Key_Sets_Ignore_Their_Keys_Without_A_Beep) {
@@ -471,7 +500,7 @@ std::string Range_Text(const std::string& minimum, const std::string& maximum) {
 
 TEST_F(Fields, A_Value_Out_Of_Range_Is_Refused_And_Esc_At_The_Message_Restores_It) {
     struct Case {
-        int Answer;
+        keys::Key Answer;
         std::string Shown_After;
     } cases[] = {{k::Key_Esc, "3"}, {'x', "7"}};
     for (const Case& c : cases) {
@@ -525,7 +554,7 @@ TEST_F(Fields, A_Clearing_Field_Keeps_Its_Variable_Until_A_Value_Is_Stored) {
         One_Field();
         fields::Add_Text_Field(1, flat, "*");
         fields::Set_Field_Options(1, fields::Clear_On_First_Key);
-        fields::Set_Key_Hook([](std::uint8_t& key, std::uint8_t&, std::uint8_t& action) {
+        fields::Set_Key_Hook([](keys::Key& key, std::uint8_t&, std::uint8_t& action) {
             if (key == k::Key_Esc) action = fields::Abandon_Form;
         });
         console.Type("n");
@@ -546,7 +575,7 @@ TEST_F(Fields, Empty_And_Unreadable_Numbers_Get_Their_Messages) {
         std::uint16_t Options;
         std::int32_t Minimum, Maximum;
         std::uint8_t Initial;
-        std::vector<int> Keys;
+        std::vector<keys::Key> Keys;
         std::string Message;
     } cases[] = {
         {"empty, Zero_Blank on: counts as 0",

@@ -51,7 +51,7 @@ TEST_F(Cross_Form, Keys_And_The_Mouse_Move_To_The_Neighbours) {
         {"Left moves the cursor, not the field", [](Virtual_Console& c) { c.Key(k::Key_Left); }, 1},
     };
     // The user lets go of a button once it has been read.
-    fields::Set_Key_Hook([this](std::uint8_t& key, std::uint8_t&, std::uint8_t&) {
+    fields::Set_Key_Hook([this](keys::Key& key, std::uint8_t&, std::uint8_t&) {
         if (key == k::Key_Left_Button) console.Release_Button(platform::Left_Button);
     });
     for (const Case& c : cases) {
@@ -123,25 +123,26 @@ TEST_F(Cross_Form, The_First_Run_Draws_Every_Field_And_Later_Runs_Keep_Them) {
 }
 
 TEST_F(Cross_Form, The_Right_Button_Ends_Like_Esc_And_The_Hook_Sees_132) {
-    std::vector<int> seen;
+    std::vector<keys::Key> seen;
     fields::Set_Key_Hook(
-        [&seen](std::uint8_t& key, std::uint8_t&, std::uint8_t&) { seen.push_back(key); });
+        [&seen](keys::Key& key, std::uint8_t&, std::uint8_t&) { seen.push_back(key); });
     console.Type("A");
     console.Then([](Virtual_Console& vc) { vc.Press_Button(platform::Right_Button); });
     Run(1);
-    EXPECT_EQ(seen, (std::vector<int>{'A', k::Key_Right_Button}));
+    EXPECT_EQ(seen, (std::vector<keys::Key>{'A', k::Key_Right_Button}));
     EXPECT_EQ(texts[0], "one");
 }
 
 TEST_F(Cross_Form, The_Hook_Sees_Every_Key_With_The_Current_Field) {
-    std::vector<std::pair<int, int>> seen;
-    fields::Set_Key_Hook([&seen](std::uint8_t& key, std::uint8_t& field, std::uint8_t& action) {
+    std::vector<std::pair<keys::Key, int>> seen;
+    fields::Set_Key_Hook([&seen](keys::Key& key, std::uint8_t& field, std::uint8_t& action) {
         seen.emplace_back(key, field);
         EXPECT_EQ(action, 0);
     });
     Press({'x', k::Key_Tab, k::Key_F10});
     Run(1);
-    EXPECT_EQ(seen, (std::vector<std::pair<int, int>>{{'x', 1}, {k::Key_Tab, 1}, {k::Key_F10, 5}}));
+    EXPECT_EQ(seen,
+              (std::vector<std::pair<keys::Key, int>>{{'x', 1}, {k::Key_Tab, 1}, {k::Key_F10, 5}}));
 }
 
 TEST_F(Fields, A_Hook_That_Zeroes_The_Key_Ends_The_First_Key) {
@@ -150,8 +151,8 @@ TEST_F(Fields, A_Hook_That_Zeroes_The_Key_Ends_The_First_Key) {
     fields::Add_Field(1, 0, 0, 0, 0, 10, 5);
     fields::Set_Field_Options(1, fields::Clear_On_First_Key);
     fields::Add_Byte_Field(1, size, "###", 0, 0);
-    fields::Set_Key_Hook([](std::uint8_t& key, std::uint8_t&, std::uint8_t&) {
-        if (key == 'q') key = 0;
+    fields::Set_Key_Hook([](keys::Key& key, std::uint8_t&, std::uint8_t&) {
+        if (key == 'q') key = keys::No_Key;
     });
     Press({'q', '3', k::Key_F10});
     Run();
@@ -160,10 +161,10 @@ TEST_F(Fields, A_Hook_That_Zeroes_The_Key_Ends_The_First_Key) {
 }
 
 TEST_F(Cross_Form, A_Hook_That_Changes_The_Field_Moves_There) {
-    fields::Set_Key_Hook([](std::uint8_t& key, std::uint8_t& field, std::uint8_t&) {
+    fields::Set_Key_Hook([](keys::Key& key, std::uint8_t& field, std::uint8_t&) {
         if (key == 'j') {
             field = 3;
-            key = 0;
+            key = keys::No_Key;
         }
         if (key == 'k') field = 9; // no such field: not followed
     });
@@ -181,7 +182,7 @@ TEST_F(Cross_Form, A_Hook_That_Changes_The_Field_Moves_There) {
 }
 
 TEST_F(Cross_Form, Action_99_Drops_The_Unsaved_Typing_And_Ends) {
-    fields::Set_Key_Hook([](std::uint8_t& key, std::uint8_t&, std::uint8_t& action) {
+    fields::Set_Key_Hook([](keys::Key& key, std::uint8_t&, std::uint8_t& action) {
         if (key == k::Key_Esc) action = fields::Abandon_Form;
     });
     Press({'A', k::Key_Tab, k::Key_Backspace, 'X', k::Key_Esc});
@@ -286,7 +287,7 @@ TEST_F(Fields, A_Field_With_An_Allowed_Set_Lets_The_Control_Keys_Through) {
 
 TEST_F(Fields, Alt_E_Asks_And_Empties_Every_Field_On_Y) {
     struct Case {
-        int Answer;
+        keys::Key Answer;
         bool Erased;
     } cases[] = {{'y', true}, {'Y', true}, {'n', false}, {k::Key_Esc, false}};
     for (const Case& c : cases) {
@@ -471,7 +472,7 @@ TEST_F(Fields, Dispose_fields_Puts_Every_Table_Setting_Back) {
     fields::Create_Fields(2);
     fields::Set_Field_Colours(1, 2, 3, 4, 5, 6);
     int calls = 0;
-    fields::Set_Key_Hook([&calls](std::uint8_t&, std::uint8_t&, std::uint8_t&) { ++calls; });
+    fields::Set_Key_Hook([&calls](keys::Key&, std::uint8_t&, std::uint8_t&) { ++calls; });
     fields::Table().Insert_Mode = false;
     fields::Table().Current = 2;
     fields::Show_All_Fields();

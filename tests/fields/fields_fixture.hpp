@@ -23,10 +23,9 @@ inline std::string Pads(int n) {
     return console_test::Repeat(Pad, n);
 }
 
-// A key for Press: codes below 256 go through Virtual_Console::Key (ordinary below 128,
-// extended from 128); Byte(c) is the ordinary character c above 127.
-constexpr int Byte(int c) {
-    return 256 + c;
+// The ordinary character c, also above 127 (a typed box character, not the extended key).
+constexpr keys::Key Byte(int c) {
+    return keys::Key{static_cast<std::uint8_t>(c)};
 }
 
 class Fields : public ::testing::Test {
@@ -37,14 +36,8 @@ protected:
         fields::Create_Tables(4);
     }
 
-    void Press(const std::vector<int>& presses) {
-        for (int p : presses) {
-            if (p >= 256) {
-                console.Byte(static_cast<std::uint8_t>(p - 256));
-            } else {
-                console.Key(static_cast<std::uint8_t>(p));
-            }
-        }
+    void Press(const std::vector<keys::Key>& presses) {
+        for (const keys::Key key : presses) console.Key(key);
     }
 
     // Runs the form; a form still waiting when the script is done fails the test.
@@ -57,7 +50,7 @@ protected:
     }
 
     // A message shown at a checkpoint, then the key that answers it.
-    void At_Message(std::function<void(platform::Virtual_Console&)> check, int answer) {
+    void At_Message(std::function<void(platform::Virtual_Console&)> check, keys::Key answer) {
         console.Then([this, check, answer](platform::Virtual_Console& c) {
             check(c);
             Press({answer});

@@ -49,7 +49,9 @@ TEST_F(Read_Key, Ordinary_And_Extended_Codes_Are_Told_Apart_By_The_Flag) {
     EXPECT_FALSE(keys::State.Last_Key_Extended);
     EXPECT_EQ(keys::Read_Key(), keys::Key_Up);
     EXPECT_TRUE(keys::State.Last_Key_Extended);
-    EXPECT_EQ(keys::Read_Key(), 200);
+    const keys::Key typed = keys::Read_Key();
+    EXPECT_EQ(typed, keys::Key{200});
+    EXPECT_NE(typed, keys::Key_Up);
     EXPECT_FALSE(keys::State.Last_Key_Extended);
     EXPECT_EQ(keys::Read_Key(), keys::Key_F10);
     EXPECT_TRUE(keys::State.Last_Key_Extended);
@@ -77,24 +79,20 @@ TEST_F(Read_Key, Mouse_Movement_Is_Measured_From_The_Centre_Against_The_Steps) {
     keys::State.Mouse_Step_Columns = 4; // as the menu sets it
     struct Case {
         int Columns, Rows;
-        int Code; // 0: nothing, the key after it comes instead
+        keys::Key Code; // No_Key: nothing, the key after it comes instead
     } cases[] = {
-        {0, -2, keys::Key_Mouse_Up},
-        {0, 2, keys::Key_Mouse_Down},
-        {0, 1, 0},
-        {0, -1, 0},
-        {4, 0, 0},
-        {-4, 0, 0},
-        {5, 0, keys::Key_Mouse_Right},
-        {-5, 0, keys::Key_Mouse_Left},
+        {0, -2, keys::Key_Mouse_Up},   {0, 2, keys::Key_Mouse_Down},
+        {0, 1, keys::No_Key},          {0, -1, keys::No_Key},
+        {4, 0, keys::No_Key},          {-4, 0, keys::No_Key},
+        {5, 0, keys::Key_Mouse_Right}, {-5, 0, keys::Key_Mouse_Left},
         {9, 3, keys::Key_Mouse_Down}, // rows are looked at first
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.Columns << "," << c.Rows);
         console.Move_Mouse(c.Columns, c.Rows);
         console.Type("n");
-        const int first = keys::Read_Key();
-        if (c.Code != 0) {
+        const keys::Key first = keys::Read_Key();
+        if (c.Code != keys::No_Key) {
             EXPECT_EQ(first, c.Code);
             EXPECT_TRUE(keys::State.Last_Key_Extended);
             // The waiting key stays for the next call, which centres the pointer again.

@@ -24,9 +24,10 @@ using keys::Key_Up;
 struct Step {
     enum class Kind { Key, Mouse, Button } What;
     int A = 0, B = 0;
+    keys::Key Pressed{};
 };
-Step Key(int code) {
-    return {Step::Kind::Key, code};
+Step Key(keys::Key key) {
+    return {Step::Kind::Key, 0, 0, key};
 }
 Step Mouse(int columns, int rows) {
     return {Step::Kind::Mouse, columns, rows};
@@ -40,7 +41,7 @@ void Queue(Virtual_Console& console, const std::vector<Step>& steps) {
     for (const Step& step : steps) {
         switch (step.What) {
         case Step::Kind::Key:
-            console.Key(static_cast<std::uint8_t>(step.A));
+            console.Key(step.Pressed);
             break;
         case Step::Kind::Mouse:
             console.Move_Mouse(step.A, step.B);
@@ -270,6 +271,23 @@ TEST_F(Run_Menu, With_Esc_Leaves_Off_Esc_Closes_The_Drop_Down_And_A_Second_Esc_L
     EXPECT_TRUE(console.Script_Empty());
 }
 
+// Every character above 127 shares its code with an extended key or a mouse code (╚ is
+// Up's 200, ╦ Left's 203, à the left button's 133); typed, each is a character that is no
+// hot letter, and does nothing on the bar or in a drop-down.
+TEST_F(Run_Menu, Characters_Of_The_Cursor_Keys_Codes_Do_Nothing) {
+    std::vector<Step> typed;
+    for (int code = 128; code <= 255; ++code)
+        typed.push_back(Key(keys::Key(static_cast<std::uint8_t>(code))));
+    Queue(console, typed);
+    Queue(console, {Key(Key_Down)});
+    Queue(console, typed);
+    Queue(console, {Key(Key_Enter)});
+    EXPECT_EQ(Run(Application_Menu(), 2, 0), std::make_pair(2, 0));
+    Queue(console, typed);
+    Queue(console, {Key(Key_Enter)});
+    EXPECT_EQ(Run(Application_Menu(), 1, 2), std::make_pair(1, 2));
+}
+
 TEST_F(Run_Menu, Esc_Can_Be_Made_Inert) {
     struct Case {
         const char* Name;
@@ -278,8 +296,8 @@ TEST_F(Run_Menu, Esc_Can_Be_Made_Inert) {
         {"Esc not allowed", [] { menu::State.Menu_Esc_Allowed = false; }},
         {"a key hook turning Esc into 0",
          [] {
-             menu::State.Menu_Key_Hook = [](std::uint8_t& key, std::uint8_t, std::uint8_t) {
-                 if (key == Key_Esc) key = 0;
+             menu::State.Menu_Key_Hook = [](keys::Key& key, std::uint8_t, std::uint8_t) {
+                 if (key == Key_Esc) key = keys::No_Key;
              };
          }},
     };
@@ -294,9 +312,9 @@ TEST_F(Run_Menu, Esc_Can_Be_Made_Inert) {
 }
 
 TEST_F(Run_Menu, The_Key_Hook_Sees_Every_Key_With_Main_And_Sub_Or_0_On_The_Bar) {
-    std::vector<std::tuple<int, int, int>> calls;
+    std::vector<std::tuple<keys::Key, int, int>> calls;
     menu::State.Menu_Esc_Leaves = false;
-    menu::State.Menu_Key_Hook = [&](std::uint8_t& key, std::uint8_t main, std::uint8_t sub) {
+    menu::State.Menu_Key_Hook = [&](keys::Key& key, std::uint8_t main, std::uint8_t sub) {
         calls.emplace_back(key, main, sub);
         if (key == 'x') key = Key_Enter;
     };
@@ -305,9 +323,9 @@ TEST_F(Run_Menu, The_Key_Hook_Sees_Every_Key_With_Main_And_Sub_Or_0_On_The_Bar) 
     Queue(console,
           {Key(Key_Up), Key(Key_Right), Key(Key_Left), Key(Key_Esc), Key(Key_Right), Key('x')});
     EXPECT_EQ(Run(Application_Menu(), 1, 3), std::make_pair(2, 0));
-    const std::vector<std::tuple<int, int, int>> expected = {{Key_Up, 1, 3},    {Key_Right, 1, 2},
-                                                             {Key_Left, 2, 0},  {Key_Esc, 1, 2},
-                                                             {Key_Right, 1, 0}, {'x', 2, 0}};
+    const std::vector<std::tuple<keys::Key, int, int>> expected = {
+        {Key_Up, 1, 3},  {Key_Right, 1, 2}, {Key_Left, 2, 0},
+        {Key_Esc, 1, 2}, {Key_Right, 1, 0}, {'x', 2, 0}};
     EXPECT_EQ(calls, expected);
 }
 

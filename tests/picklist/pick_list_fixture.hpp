@@ -73,25 +73,19 @@ protected:
 
     // Each step is fed when the list waits: 128/129 move the mouse two rows up/down,
     // 132/133 click the right/left button, anything else is that key.
-    void Script(const std::vector<int>& steps) {
-        for (const int step : steps) {
+    void Script(const std::vector<keys::Key>& steps) {
+        for (const keys::Key step : steps) {
             console.Then([step](Virtual_Console& c) {
-                switch (step) {
-                case keys::Key_Mouse_Up:
+                if (step == keys::Key_Mouse_Up) {
                     c.Move_Mouse(0, -2);
-                    break;
-                case keys::Key_Mouse_Down:
+                } else if (step == keys::Key_Mouse_Down) {
                     c.Move_Mouse(0, 2);
-                    break;
-                case keys::Key_Right_Button:
+                } else if (step == keys::Key_Right_Button) {
                     c.Click(platform::Right_Button);
-                    break;
-                case keys::Key_Left_Button:
+                } else if (step == keys::Key_Left_Button) {
                     c.Click(platform::Left_Button);
-                    break;
-                default:
-                    c.Key(static_cast<std::uint8_t>(step));
-                    break;
+                } else {
+                    c.Key(step);
                 }
             });
         }

@@ -16,21 +16,21 @@ using namespace keys;
 
 struct Move_Case {
     int Runners;
-    std::vector<int> Steps;
+    std::vector<keys::Key> Steps;
     int Chosen;
     int Top; // the runner on the first visible row
 };
 
 std::string Describe(const Move_Case& c) {
     std::string out = std::to_string(c.Runners) + " runners, steps";
-    for (const int step : c.Steps) out += " " + std::to_string(step);
+    for (const keys::Key step : c.Steps) out += " " + (testing::Message() << step).GetString();
     return out;
 }
 
 TEST_F(Pick_List_Keys, The_Bar_Moves_Pages_And_Jumps_With_The_Form_Entry_Settings) {
-    const std::vector<int> down_7(7, Key_Down), down_8(8, Key_Down), down_12(12, Key_Down);
-    const std::vector<int> mouse_7(7, Key_Mouse_Down), mouse_8(8, Key_Mouse_Down);
-    auto then = [](std::vector<int> steps, const std::vector<int>& more) {
+    const std::vector<keys::Key> down_7(7, Key_Down), down_8(8, Key_Down), down_12(12, Key_Down);
+    const std::vector<keys::Key> mouse_7(7, Key_Mouse_Down), mouse_8(8, Key_Mouse_Down);
+    auto then = [](std::vector<keys::Key> steps, const std::vector<keys::Key>& more) {
         steps.insert(steps.end(), more.begin(), more.end());
         return steps;
     };
@@ -53,12 +53,12 @@ TEST_F(Pick_List_Keys, The_Bar_Moves_Pages_And_Jumps_With_The_Form_Entry_Setting
         {20, {Key_Up}, 1, 1},
         {20, {Key_Mouse_Up}, 1, 1},
         {20, down_12, 13, 2},
-        {20, std::vector<int>(12, Key_Mouse_Down), 13, 2},
+        {20, std::vector<keys::Key>(12, Key_Mouse_Down), 13, 2},
         {20, {Key_End}, 20, 9},
         {20, {Key_End, Key_Down}, 20, 9},
         {20, {Key_End, Key_Mouse_Down}, 20, 9},
-        {20, then(std::vector<int>{Key_End}, std::vector<int>(11, Key_Up)), 9, 9},
-        {20, then(std::vector<int>{Key_End}, std::vector<int>(12, Key_Up)), 8, 8},
+        {20, then(std::vector<keys::Key>{Key_End}, std::vector<keys::Key>(11, Key_Up)), 9, 9},
+        {20, then(std::vector<keys::Key>{Key_End}, std::vector<keys::Key>(12, Key_Up)), 8, 8},
         {20, {Key_End, Key_Home}, 1, 1},
         {20, {Key_PgDn}, 13, 9},
         {20, {Key_PgDn, Key_PgDn}, 20, 9},
@@ -96,12 +96,32 @@ TEST_F(Pick_List_Keys, The_Bar_Moves_Pages_And_Jumps_With_The_Form_Entry_Setting
     }
 }
 
+// Typed characters with the codes of the cursor keys, the mouse and the end keys (╚ 200
+// Up, ╨ 208 Down, ─ 196 F10, à 133 the left button) are no letters: the bar stays and the
+// list goes on to the Enter after them, with the default and the form entry's end keys.
+TEST_F(Pick_List_Keys, Characters_Of_The_Cursor_Keys_Codes_Neither_Move_Nor_End_The_List) {
+    std::vector<keys::Key> typed;
+    for (int code = 128; code <= 255; ++code)
+        typed.push_back(keys::Key(static_cast<std::uint8_t>(code)));
+    for (const bool form_entry : {false, true}) {
+        SCOPED_TRACE(form_entry ? "form entry settings" : "defaults");
+        picklist::Init_Pick_List();
+        if (form_entry) Use_Form_Entry_Settings();
+        Script({Key_Down});
+        Script(typed);
+        Script({Key_Enter});
+        Pick(Runners(20));
+        EXPECT_EQ(picklist::State.Pick_Last_Key, Key_Enter);
+        EXPECT_EQ(picklist::State.Pick_Chosen, 2);
+    }
+}
+
 TEST_F(Pick_List_Keys, A_Letter_Jumps_To_The_Next_Item_With_That_First_Capital) {
     const std::vector<std::string> items = {
         "Alpha", "Romeo", "bravo -Done", "Delta", "Rocket", "red Rum", "zulu",
     };
     struct Case {
-        std::vector<int> Steps;
+        std::vector<keys::Key> Steps;
         int Chosen;
     } cases[] = {
         {{'r'}, 2},
@@ -133,8 +153,8 @@ TEST_F(Pick_List_Keys, A_Letter_Jumps_To_The_Next_Item_With_That_First_Capital) 
 TEST_F(Pick_List_Keys, Esc_And_The_Right_Button_End_The_List_Only_When_Allowed) {
     struct Case {
         bool Esc_Allowed;
-        int Step;
-        int Last_Key;
+        keys::Key Step;
+        keys::Key Last_Key;
     } cases[] = {
         {true, Key_Esc, Key_Esc},
         {true, Key_Right_Button, Key_Right_Button},
@@ -159,8 +179,8 @@ TEST_F(Pick_List_Keys, End_Keys_And_Tag_Keys_Decide_What_Ends_And_What_Tags) {
     struct Case {
         const char* Name;
         std::function<void(picklist::Settings&)> Set;
-        std::vector<int> Steps;
-        int Last_Key;
+        std::vector<keys::Key> Steps;
+        keys::Key Last_Key;
         int Chosen;
         picklist::Tag_Set Tags;
     } cases[] = {
@@ -212,8 +232,8 @@ TEST_F(Pick_List_Keys, End_Keys_And_Tag_Keys_Decide_What_Ends_And_What_Tags) {
         {"0 as end key",
          [](auto& s) {
              s.End_Keys.set(0);
-             s.Key_Hook = [](std::uint8_t& key, int) {
-                 if (key == 'x') key = 0;
+             s.Key_Hook = [](keys::Key& key, int) {
+                 if (key == 'x') key = keys::No_Key;
              };
          },
          {Key_Down, 'x'},
@@ -237,16 +257,16 @@ TEST_F(Pick_List_Keys, End_Keys_And_Tag_Keys_Decide_What_Ends_And_What_Tags) {
 }
 
 TEST_F(Pick_List_Keys, The_Key_Hook_Sees_Every_Key_And_May_Change_It) {
-    std::vector<std::pair<int, int>> seen;
-    picklist::State.Pick_Settings.Key_Hook = [&seen](std::uint8_t& key, int current) {
+    std::vector<std::pair<keys::Key, int>> seen;
+    picklist::State.Pick_Settings.Key_Hook = [&seen](keys::Key& key, int current) {
         seen.emplace_back(key, current);
         if (key == 'x') key = Key_Enter;
-        if (key == 'c') key = 0; // swallowed: no jump to Charlie
+        if (key == 'c') key = keys::No_Key; // swallowed: no jump to Charlie
         if (key == 'u') key = Key_Up;
     };
     Script({Key_Down, Key_Down, 'u', 'c', 'x'});
     Pick(Runners(5));
-    EXPECT_EQ(seen, (std::vector<std::pair<int, int>>{
+    EXPECT_EQ(seen, (std::vector<std::pair<keys::Key, int>>{
                         {Key_Down, 1}, {Key_Down, 2}, {'u', 3}, {'c', 2}, {'x', 2}}));
     EXPECT_EQ(picklist::State.Pick_Last_Key, Key_Enter);
     EXPECT_EQ(picklist::State.Pick_Chosen, 2);

@@ -162,7 +162,7 @@ TEST_F(Windows, Show_Message_Waits_For_One_Key_And_Puts_The_Cells_Back) {
         EXPECT_EQ(c.Attr(1, 24), 0x4F);
         c.Type("q");
     });
-    std::uint8_t key = 0;
+    keys::Key key = keys::No_Key;
     screen::Show_Message(1, 24, 15, 4, "Hello you", key);
     EXPECT_EQ(key, 'q');
     EXPECT_EQ(console.Video, before);
@@ -181,7 +181,7 @@ TEST_F(Windows, What_Ran_On_Past_Column_80_Is_Put_Back) {
         EXPECT_EQ(c.Text(1, 11, 4), "6789");
         c.Type("q");
     });
-    std::uint8_t key = 0;
+    keys::Key key = keys::No_Key;
     screen::Show_Message(75, 10, 15, 4, "0123456789", key);
     EXPECT_EQ(console.Video, before);
 

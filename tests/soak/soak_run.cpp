@@ -71,8 +71,9 @@ struct Input {
     }
 };
 
-Input Key(std::uint8_t code) {
-    return code < 128 ? Input{Input::Kind::Byte, code} : Input{Input::Kind::Scan, code - 128};
+Input Key(keys::Key key) {
+    return key.Extended ? Input{Input::Kind::Scan, key.Code - 128}
+                        : Input{Input::Kind::Byte, key.Code};
 }
 
 // What the generator draws, and how often: mostly the keys the screens act on, with every
@@ -128,15 +129,15 @@ constexpr int Total_Weight = [] {
     return total;
 }();
 
-constexpr std::array<std::uint8_t, 4> Arrows = {keys::Key_Up, keys::Key_Down, keys::Key_Left,
-                                                keys::Key_Right};
-constexpr std::array<std::uint8_t, 6> Editing_Keys = {keys::Key_Backspace, keys::Key_Del,
-                                                      keys::Key_Ins,       keys::Key_Home,
-                                                      keys::Key_End,       keys::Key_Ctrl_Left};
-constexpr std::array<std::uint8_t, 4> Page_Keys = {keys::Key_PgUp, keys::Key_PgDn, keys::Key_F1,
-                                                   keys::Key_Ctrl_Right};
+constexpr std::array<keys::Key, 4> Arrows = {keys::Key_Up, keys::Key_Down, keys::Key_Left,
+                                             keys::Key_Right};
+constexpr std::array<keys::Key, 6> Editing_Keys = {keys::Key_Backspace, keys::Key_Del,
+                                                   keys::Key_Ins,       keys::Key_Home,
+                                                   keys::Key_End,       keys::Key_Ctrl_Left};
+constexpr std::array<keys::Key, 4> Page_Keys = {keys::Key_PgUp, keys::Key_PgDn, keys::Key_F1,
+                                                keys::Key_Ctrl_Right};
 
-template <std::size_t N> std::uint8_t One_Of(Random& random, const std::array<std::uint8_t, N>& a) {
+template <std::size_t N> keys::Key One_Of(Random& random, const std::array<keys::Key, N>& a) {
     return a[static_cast<std::size_t>(random.Below(static_cast<int>(N)))];
 }
 

@@ -56,16 +56,16 @@ int main(int argc, char** argv) {
     screen::Normal_Cursor();
 
     for (;;) {
-        const std::uint8_t key = keys::Read_Key();
-        const bool extended = keys::State.Last_Key_Extended;
-        if (key == keys::Key_Esc && !extended) break;
-        std::string shown = "Key " + std::to_string(key) + (extended ? " extended" : "");
-        if (key == Ctrl_R && !extended) {
+        const keys::Key key = keys::Read_Key();
+        const bool extended = key.Extended;
+        if (key == keys::Key_Esc) break;
+        std::string shown = "Key " + std::to_string(key.Code) + (extended ? " extended" : "");
+        if (key == keys::Key{Ctrl_R}) {
             shown = "Run: " + std::to_string(platform::Con().Run_Program("manual.exe", ""));
         }
         shown.resize(37, ' ');
         screen::Write_At(23, 13, text_fg, 7, shown);
-        log += " " + std::to_string(key) + (extended ? "e" : "");
+        log += " " + std::to_string(key.Code) + (extended ? "e" : "");
         Show_Log(log);
     }
     screen::Close_Window();
