@@ -1,6 +1,7 @@
 #!/bin/sh
 # Fuzzes for a bounded time: the key decoder alone, then the whole program fed through it,
-# both built with clang under libFuzzer, AddressSanitizer and UndefinedBehaviorSanitizer
+# then the race file reader (its corpus seeded with the valid files of tests/fuzz/race_files),
+# all built with clang under libFuzzer, AddressSanitizer and UndefinedBehaviorSanitizer
 # (preset fuzz). Any crash, sanitizer report or broken check stops it with a non-zero
 # status and leaves the input that did it in the build folder (crash-*):
 #   tools/fuzz.sh [SECONDS_EACH]          (default 60)
@@ -18,21 +19,28 @@ if ! ls /usr/lib/llvm-*/lib/clang/*/lib/linux/libclang_rt.fuzzer-*.a > /dev/null
 fi
 
 cmake --preset fuzz -S "$source_dir" -B "$build_dir" > /dev/null
-cmake --build "$build_dir" --target key_decoder_fuzz program_fuzz -j8 > /dev/null
+cmake --build "$build_dir" --target key_decoder_fuzz program_fuzz race_file_fuzz -j8 > /dev/null
 
 export ASAN_OPTIONS=halt_on_error=1:abort_on_error=1
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 cd "$build_dir"
-for target in key_decoder_fuzz program_fuzz; do
+for target in key_decoder_fuzz program_fuzz race_file_fuzz; do
     mkdir -p "corpus/$target"
     echo "fuzz: $target for $seconds s"
+    case $target in
+    race_file_fuzz)
+        cp "$source_dir"/tests/fuzz/race_files/*.json "corpus/$target/"
+        options="-max_len=16384 -dict=$source_dir/tests/fuzz/race_file.dict" ;;
+    *)
+        options="-max_len=2048 -len_control=0 -dict=$source_dir/tests/fuzz/terminal_keys.dict" ;;
+    esac
     status=0
-    "./tests/fuzz/$target" -max_total_time="$seconds" -timeout=10 -max_len=2048 \
-        -len_control=0 -dict="$source_dir/tests/fuzz/terminal_keys.dict" \
+    # shellcheck disable=SC2086 # the options are words
+    "./tests/fuzz/$target" -max_total_time="$seconds" -timeout=10 $options \
         -print_final_stats=1 "corpus/$target" > "$target.log" 2>&1 || status=$?
     grep -E '^(Done|stat::number_of_executed_units|stat::peak_rss)' "$target.log" || true
     if [ "$status" -ne 0 ]; then
-        grep -E '^(==|SUMMARY|key decoder:|program fuzz:|artifact_prefix)' "$target.log" || true
+        grep -E '^(==|SUMMARY|key decoder:|program fuzz:|race file fuzz:|artifact_prefix)' "$target.log" || true
         echo "fuzz: $target failed (status $status); the whole log: $build_dir/$target.log"
         exit 1
     fi

@@ -1,0 +1,393 @@
+// The race file: written with nlohmann/json (an ordered object, so the keys keep the
+// format's order), read with simdjson's on-demand parser, which checks the UTF-8 and the
+// structure as it goes and lets us visit each key once, in whatever order the file has
+// them. A refusal is thrown as Refused inside the reader and becomes the one message.
+#include "race/race_file.hpp"
+
+#include <charconv>
+#include <cstdint>
+#include <cstdio>
+#include <nlohmann/json.hpp>
+#include <simdjson.h>
+
+#include "support/cp437_text.hpp"
+
+namespace race {
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+namespace od = simdjson::ondemand;
+
+constexpr std::string_view Format_Name = "furlonix-race";
+
+static_assert(Read_Padding >= simdjson::SIMDJSON_PADDING,
+              "a file read whole can be parsed in place");
+
+// ---- writing
+
+Json Yes_No_Json(const Yes_No& answer) {
+    if (answer.size() == 1 && (answer.view() == "Y" || answer.view() == "y")) return true;
+    if (answer.size() == 1 && (answer.view() == "N" || answer.view() == "n")) return false;
+    return nullptr;
+}
+
+Json Text_Json(std::string_view cp437) {
+    return support::Utf8_From_Cp437(cp437);
+}
+
+// ---- reading
+
+struct Refused {
+    std::string Problem;
+};
+
+// Where the reader is: a runner number and a past race number, 0 when outside one.
+struct Place {
+    int Runner = 0;
+    int Past_Race = 0;
+};
+
+[[noreturn]] void Refuse(const Place& at, const std::string& problem) {
+    std::string prefix;
+    if (at.Runner > 0) prefix = "runner " + std::to_string(at.Runner);
+    if (at.Past_Race > 0) prefix += ", past race " + std::to_string(at.Past_Race);
+    throw Refused{prefix.empty() ? problem : prefix + ": " + problem};
+}
+
+// An error of simdjson's where the file's JSON itself is broken.
+void Check(simdjson::error_code error) {
+    if (error == simdjson::SUCCESS) return;
+    throw Refused{error == simdjson::UTF8_ERROR ? "not valid UTF-8" : "not valid JSON"};
+}
+
+template <typename T> T Get(simdjson::simdjson_result<T>&& result) {
+    T value{};
+    Check(std::move(result).get(value));
+    return value;
+}
+
+od::json_type Type_Of(od::value& value) {
+    return Get(value.type());
+}
+
+std::string Trimmed(std::string_view token) {
+    while (!token.empty() && (token.back() == ' ' || token.back() == '\n' ||
+                              token.back() == '\r' || token.back() == '\t'))
+        token.remove_suffix(1);
+    return std::string(token);
+}
+
+std::int64_t Integer(od::value& value, std::string_view key, const Place& at, std::int64_t low,
+                     std::int64_t high, std::string_view range = {}) {
+    if (Type_Of(value) != od::json_type::number)
+        Refuse(at, std::string(key) + " is not an integer");
+    const std::string token = Trimmed(value.raw_json_token());
+    const std::string range_text =
+        !range.empty() ? std::string(range)
+        : low == high  ? std::to_string(low)
+                       : std::to_string(low) + ".." + std::to_string(high);
+    std::int64_t number = 0;
+    const simdjson::error_code error = value.get_int64().get(number);
+    if (error == simdjson::INCORRECT_TYPE || error == simdjson::NUMBER_OUT_OF_RANGE) {
+        // Beyond 64 bits or with a fraction or an exponent: only the first is a whole number.
+        if (token.find_first_of(".eE") != std::string::npos)
+            Refuse(at, std::string(key) + " " + token + " is not an integer");
+        Refuse(at, std::string(key) + " " + token + " is not " + range_text);
+    }
+    Check(error);
+    if (number < low || number > high) Refuse(at, std::string(key) + " " + token + " is not " + range_text);
+    return number;
+}
+
+// A text of at most max_length characters, each with a CP437 form.
+std::string Text(od::value& value, std::string_view key, const Place& at, std::size_t max_length) {
+    if (Type_Of(value) != od::json_type::string) Refuse(at, std::string(key) + " is not a string");
+    const std::string_view utf8 = Get(value.get_string());
+    support::Cp437_Text text = support::Cp437_From_Utf8(utf8);
+    if (!text.Ok) {
+        char code[16];
+        std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(text.Missing));
+        // The character as the file has it, unless it is a broken sequence.
+        const std::string shown = text.Missing == 0xFFFD ? "" : " \"" + text.Missing_Utf8 + "\"";
+        Refuse(at, std::string(key) + " has" + shown + " (" + code +
+                       "), which code page 437 lacks");
+    }
+    if (text.Text.size() > max_length)
+        Refuse(at, std::string(key) + " has " + std::to_string(text.Text.size()) +
+                       " characters, not 0.." + std::to_string(max_length));
+    return std::move(text.Text);
+}
+
+Yes_No Yes_No_Answer(od::value& value, std::string_view key, const Place& at) {
+    switch (Type_Of(value)) {
+    case od::json_type::boolean:
+        return Get(value.get_bool()) ? "Y" : "N";
+    case od::json_type::null:
+        Check(value.is_null().error());
+        return "";
+    default:
+        Refuse(at, std::string(key) + " is not true, false or null");
+    }
+}
+
+od::array Array(od::value& value, std::string_view key, const Place& at, std::size_t low,
+                std::size_t high, std::string_view what) {
+    if (Type_Of(value) != od::json_type::array) Refuse(at, std::string(key) + " is not an array");
+    od::array array = Get(value.get_array());
+    const std::size_t count = Get(array.count_elements());
+    if (count < low || count > high) {
+        const std::string range = low == high ? std::to_string(low)
+                                              : std::to_string(low) + ".." + std::to_string(high);
+        Refuse(at, std::string(key) + " has " + std::to_string(count) + " " + std::string(what) +
+                       (count == 1 ? "" : "s") + ", not " + range);
+    }
+    return array;
+}
+
+od::object Object(od::value& value, const Place& at, const std::string& what) {
+    if (Type_Of(value) != od::json_type::object) Refuse(at, what + " is not an object");
+    return Get(value.get_object());
+}
+
+// The keys an object must have, as bits in the order of the names given.
+template <std::size_t N> struct Required_Keys {
+    std::array<std::string_view, N> Names;
+    unsigned Seen = 0;
+
+    // The bit of the key, or -1 for a key of no interest (ignored, as a later version may
+    // add some).
+    int Index(std::string_view key) const {
+        for (std::size_t i = 0; i < N; ++i)
+            if (Names[i] == key) return static_cast<int>(i);
+        return -1;
+    }
+    void Check_All(const Place& at) const {
+        for (std::size_t i = 0; i < N; ++i)
+            if (!(Seen & (1u << i))) Refuse(at, std::string(Names[i]) + " is missing");
+    }
+};
+
+Past_Race Read_Past_Race(od::value& value, const Place& at) {
+    od::object object = Object(value, {at.Runner, 0}, "past race " + std::to_string(at.Past_Race));
+    Past_Race past;
+    Required_Keys<4> keys{{"value", "runners", "going", "result"}};
+    for (auto entry : object) {
+        od::field field = Get(std::move(entry));
+        const int index = keys.Index(Get(field.unescaped_key()));
+        od::value item = field.value();
+        switch (index) {
+        case 0:
+            past.Value = static_cast<std::int32_t>(
+                Integer(item, "value", at, INT32_MIN, INT32_MAX));
+            break;
+        case 1: {
+            const auto runners = Integer(item, "runners", at, 0, Max_Runners, "0 or 2..40");
+            if (runners == 1) Refuse(at, "runners 1 is not 0 or 2..40");
+            past.Runners = static_cast<std::uint8_t>(runners);
+            break;
+        }
+        case 2:
+            past.Going = static_cast<std::uint8_t>(Integer(item, "going", at, 0, Going_Heavy));
+            break;
+        case 3:
+            past.Result = static_cast<std::uint8_t>(Integer(item, "result", at, 0, Max_Runners));
+            break;
+        default:
+            continue;
+        }
+        keys.Seen |= 1u << index;
+    }
+    keys.Check_All(at);
+    return past;
+}
+
+void Read_Runner(od::value& value, int runner, Race_Record& race) {
+    const Place at{runner, 0};
+    od::object object = Object(value, {}, "runner " + std::to_string(runner));
+    Runner_Form& form = race.Runner_Form[runner];
+    Required_Keys<5> keys{{"name", "days_since_run", "course_winner", "distance_winner",
+                           "past_races"}};
+    for (auto entry : object) {
+        od::field field = Get(std::move(entry));
+        const int index = keys.Index(Get(field.unescaped_key()));
+        od::value item = field.value();
+        switch (index) {
+        case 0:
+            race.Runner_Names[runner] = Text(item, "name", at, Runner_Name_Length);
+            break;
+        case 1:
+            form.Days_Since_Run =
+                static_cast<std::uint16_t>(Integer(item, "days_since_run", at, 0, 65535));
+            break;
+        case 2:
+            form.Course_Winner = Yes_No_Answer(item, "course_winner", at);
+            break;
+        case 3:
+            form.Distance_Winner = Yes_No_Answer(item, "distance_winner", at);
+            break;
+        case 4: {
+            od::array races = Array(item, "past_races", at, Past_Race_Count, Past_Race_Count, "race");
+            int number = 0;
+            for (auto element : races) {
+                od::value past = Get(std::move(element));
+                ++number;
+                form.Past_Races[number] = Read_Past_Race(past, {runner, number});
+            }
+            break;
+        }
+        default:
+            continue;
+        }
+        keys.Seen |= 1u << index;
+    }
+    keys.Check_All(at);
+    race.Pick_Texts[runner] = std::string(race.Runner_Names[runner].view()) + "      ";
+}
+
+// The format and the version come first, wherever they stand: a newer file is named as
+// such before any of its other keys is judged by this version's rules.
+void Check_Format_And_Version(od::object& top) {
+    od::value format;
+    const simdjson::error_code missing = top.find_field_unordered("format").get(format);
+    if (missing == simdjson::NO_SUCH_FIELD) Refuse({}, "format is missing");
+    Check(missing);
+    if (Type_Of(format) != od::json_type::string) Refuse({}, "format is not a string");
+    const std::string_view name = Get(format.get_string());
+    if (name != Format_Name)
+        Refuse({}, "format \"" + std::string(name) + "\" is not \"" + std::string(Format_Name) + "\"");
+
+    od::value version;
+    const simdjson::error_code no_version = top.find_field_unordered("version").get(version);
+    if (no_version == simdjson::NO_SUCH_FIELD) Refuse({}, "version is missing");
+    Check(no_version);
+    if (Type_Of(version) == od::json_type::number) {
+        std::int64_t number = 0;
+        if (version.get_int64().get(number) == simdjson::SUCCESS && number > Race_File_Version)
+            Refuse({}, "version " + std::to_string(number) + ": made by a newer Furlonix");
+    }
+    Integer(version, "version", {}, Race_File_Version, Race_File_Version);
+    Check(top.reset().error());
+}
+
+Race_Record Read_Race(od::document& document) {
+    if (Get(document.type()) != od::json_type::object) Refuse({}, "not a JSON object");
+    od::object top = Get(document.get_object());
+    Check_Format_And_Version(top);
+
+    Race_Record race{};
+    Race_Details& details = race.Details;
+    Required_Keys<6> keys{{"meeting", "flat", "going", "time", "handicap", "runners"}};
+    for (auto entry : top) {
+        od::field field = Get(std::move(entry));
+        const int index = keys.Index(Get(field.unescaped_key()));
+        od::value item = field.value();
+        switch (index) {
+        case 0:
+            details.Meeting = Text(item, "meeting", {}, Meeting_Length);
+            break;
+        case 1:
+            details.Flat = Yes_No_Answer(item, "flat", {});
+            break;
+        case 2:
+            details.Going = static_cast<std::uint8_t>(Integer(item, "going", {}, 0, Going_Heavy));
+            break;
+        case 3:
+            details.Race_Time = Text(item, "time", {}, Race_Time_Length);
+            break;
+        case 4:
+            details.Handicap = Yes_No_Answer(item, "handicap", {});
+            break;
+        case 5: {
+            od::array runners = Array(item, "runners", {}, Min_Saved_Runners, Max_Runners, "runner");
+            int number = 0;
+            for (auto element : runners) {
+                od::value runner = Get(std::move(element));
+                Read_Runner(runner, ++number, race);
+            }
+            details.Field_Size = static_cast<std::uint8_t>(number);
+            break;
+        }
+        default:
+            continue;
+        }
+        keys.Seen |= 1u << index;
+    }
+    keys.Check_All({});
+    // Past the end of the race there must be nothing but blanks.
+    if (document.current_location().error() != simdjson::OUT_OF_BOUNDS)
+        throw Refused{"not valid JSON"};
+    return race;
+}
+
+} // namespace
+
+std::string Race_File_Text(const Race_Record& race) {
+    const Race_Details& details = race.Details;
+    Json file;
+    file["format"] = Format_Name;
+    file["version"] = Race_File_Version;
+    file["meeting"] = Text_Json(details.Meeting);
+    file["flat"] = Yes_No_Json(details.Flat);
+    file["going"] = details.Going;
+    file["time"] = Text_Json(details.Race_Time);
+    file["handicap"] = Yes_No_Json(details.Handicap);
+    Json runners = Json::array();
+    for (int r = 1; r <= details.Field_Size; ++r) {
+        const Runner_Form& form = race.Runner_Form[r];
+        Json runner;
+        runner["name"] = Text_Json(race.Runner_Names[r]);
+        runner["days_since_run"] = form.Days_Since_Run;
+        runner["course_winner"] = Yes_No_Json(form.Course_Winner);
+        runner["distance_winner"] = Yes_No_Json(form.Distance_Winner);
+        Json past_races = Json::array();
+        for (const Past_Race& past : form.Past_Races) {
+            Json entry;
+            entry["value"] = past.Value;
+            entry["runners"] = past.Runners;
+            entry["going"] = past.Going;
+            entry["result"] = past.Result;
+            past_races.push_back(std::move(entry));
+        }
+        runner["past_races"] = std::move(past_races);
+        runners.push_back(std::move(runner));
+    }
+    file["runners"] = std::move(runners);
+    return file.dump(2) + "\n";
+}
+
+File_Result Read_Race_Text(const std::string& text, const std::string& name, Race_Record& race) {
+    // One parser for the whole run: it keeps its buffers for the next file.
+    static od::parser parser;
+    if (text.size() > Max_File_Size) return {name + ": larger than 1 MiB"};
+    // A text read whole has the padding the parser reads into; any other is copied once.
+    simdjson::padded_string copy;
+    simdjson::padded_string_view input;
+    if (text.capacity() >= text.size() + simdjson::SIMDJSON_PADDING) {
+        input = simdjson::padded_string_view(text.data(), text.size(), text.capacity());
+    } else {
+        copy = simdjson::padded_string(std::string_view(text));
+        input = copy;
+    }
+    try {
+        od::document document = Get(parser.iterate(input));
+        race = Read_Race(document);
+    } catch (const Refused& refused) {
+        return {name + ": " + refused.Problem};
+    }
+    return {};
+}
+
+File_Result Load_Race_File(const std::string& path, Race_Record& race) {
+    std::string text;
+    if (File_Result read = Read_Whole_File(path, text); !read.Ok()) return read;
+    return Read_Race_Text(text, path, race);
+}
+
+File_Result Save_Race_File(const std::string& path, const Race_Record& race, mode_t folder_mode) {
+    if (race.Details.Field_Size < Min_Saved_Runners)
+        return {path + ": fewer than two runners, nothing to rate"};
+    return Write_File_Atomically(path, Race_File_Text(race), folder_mode);
+}
+
+} // namespace race

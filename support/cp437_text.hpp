@@ -1,0 +1,25 @@
+// Texts between code page 437, the program's own bytes, and UTF-8, the form a file keeps
+// them in. The table itself is the platform's (the terminal shows the same glyphs); this is
+// the piece the layers above the screen may use.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace support {
+
+// Each byte as the character a PC shows for it (1 as ☺, 178 as ▓, 0 as a blank).
+std::string Utf8_From_Cp437(std::string_view cp437);
+
+// The CP437 bytes of a UTF-8 text. Ok is false at the first character that code page 437
+// cannot show (or a broken UTF-8 sequence, taken as U+FFFD); Missing is then that character,
+// Missing_Utf8 its bytes in the text, and Text what came before it.
+struct Cp437_Text {
+    std::string Text;
+    bool Ok = true;
+    char32_t Missing = 0;
+    std::string Missing_Utf8;
+};
+Cp437_Text Cp437_From_Utf8(std::string_view utf8);
+
+} // namespace support

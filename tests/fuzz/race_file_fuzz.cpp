@@ -1,0 +1,55 @@
+// libFuzzer target for the race file reader. Every input is taken as a file's text:
+//  - a refused one names the file, says what is wrong, and leaves the race as it was;
+//  - an accepted one holds only what the format allows, writes back to a text that reads
+//    back the same race, and that text writes back byte for byte the same.
+// Seeded with valid files (tests/fuzz/race_files/), so mutations start from the format.
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include "race/race_file.hpp"
+
+namespace {
+
+[[noreturn]] void Fail(const char* what, const std::string& detail) {
+    std::fprintf(stderr, "race file fuzz: %s\n%s\n", what, detail.c_str());
+    std::abort();
+}
+
+void Check_Ranges(const race::Race_Record& race) {
+    const auto& details = race.Details;
+    if (details.Field_Size < 2 || details.Field_Size > 40) Fail("field size", "");
+    if (details.Going > 6) Fail("going", "");
+    for (int r = 1; r <= details.Field_Size; ++r) {
+        for (const race::Past_Race& past : race.Runner_Form[r].Past_Races) {
+            if (past.Runners == 1 || past.Runners > 40 || past.Going > 6 || past.Result > 40)
+                Fail("past race out of range", std::to_string(r));
+        }
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::string text(reinterpret_cast<const char*>(data), size);
+    race::Race_Record race{};
+    race.Runner_Names[1] = "before";
+    const race::Race_Record before = race;
+    const race::File_Result result = race::Read_Race_Text(text, "f.json", race);
+    if (!result.Ok()) {
+        if (result.Error.rfind("f.json: ", 0) != 0 || result.Error.size() <= 8)
+            Fail("a refusal without the file's name or a problem", result.Error);
+        if (!(race == before)) Fail("a refused file changed the race", result.Error);
+        return 0;
+    }
+    Check_Ranges(race);
+    const std::string written = race::Race_File_Text(race);
+    race::Race_Record again{};
+    const race::File_Result reread = race::Read_Race_Text(written, "w.json", again);
+    if (!reread.Ok()) Fail("a written race was refused", reread.Error + "\n" + written);
+    if (!(again == race)) Fail("a written race read back different", written);
+    if (race::Race_File_Text(again) != written) Fail("a second write differs", written);
+    return 0;
+}

@@ -1,0 +1,359 @@
+// The race file: the text written for a race, random races (every range edge among them)
+// saved and read back equal and saved again byte for byte the same, every rule of the
+// format refused with its exact message, and a refusal that changes nothing.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <functional>
+#include <nlohmann/json.hpp>
+#include <random>
+#include <string>
+
+#include "race/race_file.hpp"
+#include "tests/common/temporary_folder.hpp"
+
+namespace {
+
+using file_test::Contents_Of;
+using file_test::Temporary_Folder;
+using race::Race_Record;
+
+// Two runners as the entry screens leave them: one with its form, one never opened.
+Race_Record Two_Runner_Race() {
+    Race_Record race{};
+    race.Details = {.Meeting = "Kempton",
+                    .Flat = "y",
+                    .Going = 3,
+                    .Race_Time = "12:45",
+                    .Handicap = "N",
+                    .Field_Size = 2};
+    race.Runner_Names[1] = "Red Rum";
+    race.Runner_Names[2] = "Caf\x82 \xB2"; // é and ▓ in code page 437
+    auto& form = race.Runner_Form[1];
+    form.Days_Since_Run = 12;
+    form.Course_Winner = "";
+    form.Distance_Winner = "Y";
+    form.Past_Races[1] = {.Value = 5000, .Runners = 8, .Going = 3, .Result = 2, .Score = 0};
+    form.Past_Races[2] = {.Value = -3000, .Runners = 10, .Going = 4, .Result = 0, .Score = 0};
+    form.Past_Races[3] = {.Value = 0, .Runners = 0, .Going = 3, .Result = 0, .Score = 0};
+    return race;
+}
+
+const char* const Two_Runner_Text = R"({
+  "format": "furlonix-race",
+  "version": 1,
+  "meeting": "Kempton",
+  "flat": true,
+  "going": 3,
+  "time": "12:45",
+  "handicap": false,
+  "runners": [
+    {
+      "name": "Red Rum",
+      "days_since_run": 12,
+      "course_winner": null,
+      "distance_winner": true,
+      "past_races": [
+        {
+          "value": 5000,
+          "runners": 8,
+          "going": 3,
+          "result": 2
+        },
+        {
+          "value": -3000,
+          "runners": 10,
+          "going": 4,
+          "result": 0
+        },
+        {
+          "value": 0,
+          "runners": 0,
+          "going": 3,
+          "result": 0
+        }
+      ]
+    },
+    {
+      "name": "Café ▓",
+      "days_since_run": 0,
+      "course_winner": null,
+      "distance_winner": null,
+      "past_races": [
+        {
+          "value": 0,
+          "runners": 0,
+          "going": 0,
+          "result": 0
+        },
+        {
+          "value": 0,
+          "runners": 0,
+          "going": 0,
+          "result": 0
+        },
+        {
+          "value": 0,
+          "runners": 0,
+          "going": 0,
+          "result": 0
+        }
+      ]
+    }
+  ]
+}
+)";
+
+// The race as reading its file gives it back: the header and the runners' names and forms,
+// the Y/N answers in capitals, each pick-list text the name and six blanks, the rest as at
+// start-up.
+Race_Record As_Read(const Race_Record& race) {
+    Race_Record read{};
+    read.Details = race.Details;
+    const auto capital = [](const race::Yes_No& answer) -> race::Yes_No {
+        if (answer.view() == "y" || answer.view() == "Y") return "Y";
+        if (answer.view() == "n" || answer.view() == "N") return "N";
+        return "";
+    };
+    read.Details.Flat = capital(race.Details.Flat);
+    read.Details.Handicap = capital(race.Details.Handicap);
+    for (int r = 1; r <= race.Details.Field_Size; ++r) {
+        read.Runner_Names[r] = race.Runner_Names[r];
+        read.Runner_Form[r] = race.Runner_Form[r];
+        read.Runner_Form[r].Course_Winner = capital(race.Runner_Form[r].Course_Winner);
+        read.Runner_Form[r].Distance_Winner = capital(race.Runner_Form[r].Distance_Winner);
+        read.Pick_Texts[r] = std::string(race.Runner_Names[r].view()) + "      ";
+    }
+    return read;
+}
+
+TEST(Race_File, A_Race_Is_Written_In_The_Format_Order_With_Two_Space_Indents) {
+    EXPECT_EQ(race::Race_File_Text(Two_Runner_Race()), Two_Runner_Text);
+}
+
+TEST(Race_File, Its_Text_Reads_Back_As_The_Race) {
+    Race_Record read{};
+    read.Runner_Names[3] = "a slot above the field";
+    read.Ratings[1] = 99;
+    const race::File_Result result = race::Read_Race_Text(Two_Runner_Text, "k.json", read);
+    ASSERT_TRUE(result.Ok()) << result.Error;
+    EXPECT_EQ(read, As_Read(Two_Runner_Race()));
+}
+
+// A random race that the entry screens could leave, the edges of every range drawn often.
+class Race_Maker {
+public:
+    explicit Race_Maker(unsigned seed) : random_(seed) {}
+
+    Race_Record Make() {
+        Race_Record race{};
+        auto& details = race.Details;
+        details.Meeting = Text(race::Meeting_Length);
+        details.Flat = Answer();
+        details.Going = static_cast<std::uint8_t>(Edge_Or(0, 6));
+        details.Race_Time = Text(race::Race_Time_Length);
+        details.Handicap = Answer();
+        details.Field_Size = static_cast<std::uint8_t>(Edge_Or(2, 40));
+        for (int r = 1; r <= details.Field_Size; ++r) {
+            race.Runner_Names[r] = Text(race::Runner_Name_Length);
+            auto& form = race.Runner_Form[r];
+            form.Days_Since_Run = static_cast<std::uint16_t>(Edge_Or(0, 65535));
+            form.Course_Winner = Answer();
+            form.Distance_Winner = Answer();
+            for (auto& past : form.Past_Races) {
+                past.Value = static_cast<std::int32_t>(Edge_Or(INT32_MIN, INT32_MAX));
+                past.Runners = static_cast<std::uint8_t>(Edge_Or(0, 1) == 0 ? 0 : Edge_Or(2, 40));
+                past.Going = static_cast<std::uint8_t>(Edge_Or(0, 6));
+                past.Result = static_cast<std::uint8_t>(Edge_Or(0, 40));
+            }
+        }
+        return race;
+    }
+
+private:
+    // One of the two edges a third of the time each, else anything between.
+    std::int64_t Edge_Or(std::int64_t low, std::int64_t high) {
+        switch (std::uniform_int_distribution<int>(0, 2)(random_)) {
+        case 0:
+            return low;
+        case 1:
+            return high;
+        default:
+            return std::uniform_int_distribution<std::int64_t>(low, high)(random_);
+        }
+    }
+    // Any bytes a text can hold (1..255: every character of code page 437 but the blank
+    // that 0 also shows), of any length up to the maximum.
+    std::string Text(std::size_t max_length) {
+        std::string text(static_cast<std::size_t>(Edge_Or(0, static_cast<std::int64_t>(max_length))), ' ');
+        for (char& c : text) c = static_cast<char>(Edge_Or(1, 255));
+        return text;
+    }
+    race::Yes_No Answer() {
+        static const char* const answers[] = {"Y", "N", "y", "n", ""};
+        return answers[std::uniform_int_distribution<int>(0, 4)(random_)];
+    }
+
+    std::mt19937 random_;
+};
+
+TEST(Race_File, Random_Races_Read_Back_Equal_And_Write_Byte_Identical) {
+    Race_Maker maker(20261224);
+    const Temporary_Folder folder;
+    for (int i = 0; i < 300; ++i) {
+        const Race_Record race = maker.Make();
+        SCOPED_TRACE("race " + std::to_string(i));
+        // The first few through real files, the rest through the text the save writes.
+        const bool through_file = i < 20;
+        const std::string path = folder / "race.json";
+        std::string first = race::Race_File_Text(race);
+        if (through_file) {
+            ASSERT_TRUE(race::Save_Race_File(path, race, 0755).Ok());
+            ASSERT_EQ(Contents_Of(path), first);
+        }
+        Race_Record read{};
+        const race::File_Result loaded = through_file ? race::Load_Race_File(path, read)
+                                                      : race::Read_Race_Text(first, path, read);
+        ASSERT_TRUE(loaded.Ok()) << loaded.Error << "\n" << first;
+        ASSERT_EQ(read, As_Read(race)) << first;
+        if (through_file) {
+            ASSERT_TRUE(race::Save_Race_File(path, read, 0755).Ok());
+        }
+        ASSERT_EQ(through_file ? Contents_Of(path) : race::Race_File_Text(read), first);
+    }
+}
+
+TEST(Race_File, Fewer_Than_Two_Runners_Are_Not_Saved) {
+    const Temporary_Folder folder;
+    Race_Record race = Two_Runner_Race();
+    race.Details.Field_Size = 1;
+    EXPECT_EQ(race::Save_Race_File(folder / "one.json", race, 0755).Error,
+              folder / "one.json: fewer than two runners, nothing to rate");
+    EXPECT_TRUE(file_test::Names_In(folder.Path()).empty());
+}
+
+using Json = nlohmann::ordered_json;
+
+// A three-runner file, so that runner 3 has a place, with a change made to it.
+std::string Changed_File(const std::function<void(Json&)>& change) {
+    Race_Record race = Two_Runner_Race();
+    race.Details.Field_Size = 3;
+    race.Runner_Names[3] = "Arkle";
+    Json file = Json::parse(race::Race_File_Text(race));
+    change(file);
+    return file.dump(2);
+}
+
+struct Refused_Case {
+    std::string Text;
+    std::string Message;
+};
+
+Refused_Case Change(std::function<void(Json&)> change, std::string message) {
+    return {Changed_File(change), std::move(message)};
+}
+
+std::string Cut(std::string text, std::size_t keep) {
+    return text.substr(0, keep);
+}
+
+// For what the JSON library cannot hold, such as a number beyond 64 bits.
+std::string Replaced(std::string text, const std::string& from, const std::string& to) {
+    const auto at = text.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    return at == std::string::npos ? text : text.replace(at, from.size(), to);
+}
+
+TEST(Race_File, A_File_That_Breaks_A_Rule_Is_Refused_With_The_First_Problem_By_Its_Place) {
+    const std::string good = Changed_File([](Json&) {});
+    const std::string big = R"({"format":"furlonix-race","version":1,"pad":")" +
+                            std::string(race::Max_File_Size, 'x') + "\"}";
+    const Refused_Case cases[] = {
+        {"", "not valid JSON"},
+        {Cut(good, good.size() / 2), "not valid JSON"},
+        {Cut(good, good.size() - 2), "not valid JSON"},
+        {good + " {}", "not valid JSON"},
+        {"[1, 2]", "not a JSON object"},
+        {"\"furlonix-race\"", "not a JSON object"},
+        {"{\"format\": \"furlonix-race\", \"version\": 1, \"meeting\": \"K\xE9mpton\"}", "not valid UTF-8"},
+        {big, "larger than 1 MiB"},
+        Change([](Json& j) { j.erase("format"); }, "format is missing"),
+        Change([](Json& j) { j["format"] = "furlonix-rating"; }, "format \"furlonix-rating\" is not \"furlonix-race\""),
+        Change([](Json& j) { j["format"] = 1; }, "format is not a string"),
+        Change([](Json& j) { j.erase("version"); }, "version is missing"),
+        Change([](Json& j) { j["version"] = 2; j["runners"] = "a newer shape"; }, "version 2: made by a newer Furlonix"),
+        Change([](Json& j) { j["version"] = 0; }, "version 0 is not 1"),
+        Change([](Json& j) { j["version"] = "1"; }, "version is not an integer"),
+        Change([](Json& j) { j["version"] = 1.5; }, "version 1.5 is not an integer"),
+        Change([](Json& j) { j.erase("meeting"); }, "meeting is missing"),
+        Change([](Json& j) { j["meeting"] = std::string(21, 'a'); }, "meeting has 21 characters, not 0..20"),
+        Change([](Json& j) { j["meeting"] = "Kempton \xE2\x82\xAC"; }, "meeting has \"\xE2\x82\xAC\" (U+20AC), which code page 437 lacks"),
+        Change([](Json& j) { j["meeting"] = "line\nbreak"; }, "meeting has \"\n\" (U+000A), which code page 437 lacks"),
+        Change([](Json& j) { j["meeting"] = nullptr; }, "meeting is not a string"),
+        Change([](Json& j) { j["flat"] = "Y"; }, "flat is not true, false or null"),
+        Change([](Json& j) { j.erase("flat"); }, "flat is missing"),
+        Change([](Json& j) { j["going"] = 7; }, "going 7 is not 0..6"),
+        Change([](Json& j) { j["going"] = -1; }, "going -1 is not 0..6"),
+        Change([](Json& j) { j["time"] = "12:45 "; }, "time has 6 characters, not 0..5"),
+        Change([](Json& j) { j["handicap"] = 0; }, "handicap is not true, false or null"),
+        Change([](Json& j) { j.erase("runners"); }, "runners is missing"),
+        Change([](Json& j) { j["runners"] = Json::object(); }, "runners is not an array"),
+        Change([](Json& j) { j["runners"].erase(1); j["runners"].erase(1); }, "runners has 1 runner, not 2..40"),
+        Change([](Json& j) { while (j["runners"].size() < 41) j["runners"].push_back(j["runners"][0]); }, "runners has 41 runners, not 2..40"),
+        Change([](Json& j) { j["runners"][2] = 3; }, "runner 3 is not an object"),
+        Change([](Json& j) { j["runners"][2].erase("name"); }, "runner 3: name is missing"),
+        Change([](Json& j) { j["runners"][2]["name"] = std::string(31, 'a'); }, "runner 3: name has 31 characters, not 0..30"),
+        Change([](Json& j) { j["runners"][2]["name"] = "\xF0\x9F\x90\x8E"; }, "runner 3: name has \"\xF0\x9F\x90\x8E\" (U+1F40E), which code page 437 lacks"),
+        Change([](Json& j) { j["runners"][2]["days_since_run"] = 65536; }, "runner 3: days_since_run 65536 is not 0..65535"),
+        Change([](Json& j) { j["runners"][2]["days_since_run"] = 1e3; }, "runner 3: days_since_run 1000.0 is not an integer"),
+        Change([](Json& j) { j["runners"][2]["course_winner"] = "n"; }, "runner 3: course_winner is not true, false or null"),
+        Change([](Json& j) { j["runners"][2].erase("distance_winner"); }, "runner 3: distance_winner is missing"),
+        Change([](Json& j) { j["runners"][2]["past_races"] = nullptr; }, "runner 3: past_races is not an array"),
+        Change([](Json& j) { j["runners"][2]["past_races"].erase(2); }, "runner 3: past_races has 2 races, not 3"),
+        Change([](Json& j) { j["runners"][2]["past_races"][1] = Json::array(); }, "runner 3: past race 2 is not an object"),
+        Change([](Json& j) { j["runners"][2]["past_races"][1]["going"] = 9; }, "runner 3, past race 2: going 9 is not 0..6"),
+        Change([](Json& j) { j["runners"][2]["past_races"][1].erase("result"); }, "runner 3, past race 2: result is missing"),
+        Change([](Json& j) { j["runners"][2]["past_races"][1]["result"] = 41; }, "runner 3, past race 2: result 41 is not 0..40"),
+        Change([](Json& j) { j["runners"][2]["past_races"][1]["runners"] = 1; }, "runner 3, past race 2: runners 1 is not 0 or 2..40"),
+        Change([](Json& j) { j["runners"][2]["past_races"][1]["runners"] = 41; }, "runner 3, past race 2: runners 41 is not 0 or 2..40"),
+        Change([](Json& j) { j["runners"][2]["past_races"][1]["value"] = 2147483648LL; }, "runner 3, past race 2: value 2147483648 is not -2147483648..2147483647"),
+        Change([](Json& j) { j["runners"][2]["past_races"][1]["value"] = -2147483649LL; }, "runner 3, past race 2: value -2147483649 is not -2147483648..2147483647"),
+        {Replaced(good, "\"value\": 5000", "\"value\": 99999999999999999999"),
+         "runner 1, past race 1: value 99999999999999999999 is not -2147483648..2147483647"},
+        // The first problem in the file's order is the one named.
+        Change([](Json& j) { j["runners"][0]["name"] = 1; j["runners"][2]["name"] = 2; }, "runner 1: name is not a string"),
+    };
+    for (const Refused_Case& c : cases) {
+        SCOPED_TRACE(c.Message);
+        Race_Record race = Two_Runner_Race();
+        const Race_Record before = race;
+        EXPECT_EQ(race::Read_Race_Text(c.Text, "races/kempton.json", race).Error,
+                  "races/kempton.json: " + c.Message);
+        EXPECT_EQ(race, before);
+    }
+}
+
+TEST(Race_File, Keys_In_Any_Order_Any_Spacing_And_Unknown_Keys_Are_Read) {
+    Json file = Json::parse(Two_Runner_Text);
+    nlohmann::json reordered; // sorted keys: format after flat, version last
+    reordered = nlohmann::json::parse(file.dump());
+    reordered["later_key"] = {{"nested", {1, 2, {{"x", nullptr}}}}};
+    reordered["runners"][0]["colours"] = "green";
+    Race_Record read{};
+    const race::File_Result result = race::Read_Race_Text(reordered.dump(), "k.json", read);
+    ASSERT_TRUE(result.Ok()) << result.Error;
+    EXPECT_EQ(read, As_Read(Two_Runner_Race()));
+}
+
+TEST(Race_File, Loading_Names_The_File_As_Given) {
+    const Temporary_Folder folder;
+    file_test::Put_File(folder / "kempton.json", Changed_File([](Json& j) { j["going"] = 9; }));
+    Race_Record race{};
+    EXPECT_EQ(race::Load_Race_File(folder / "kempton.json", race).Error,
+              folder / "kempton.json: going 9 is not 0..6");
+    EXPECT_EQ(race::Load_Race_File(folder / "none.json", race).Error,
+              folder / "none.json: No such file or directory");
+    EXPECT_EQ(race, Race_Record{});
+}
+
+} // namespace
