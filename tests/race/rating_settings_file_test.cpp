@@ -1,0 +1,184 @@
+// The rating settings file: the text it is written as, the round trip through a real file,
+// a file of some keys only, and the refused files, each with its one message.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "race/rating_settings.hpp"
+#include "race/rating_settings_file.hpp"
+#include "tests/common/temporary_folder.hpp"
+
+namespace {
+
+using file_test::Contents_Of;
+using file_test::Put_File;
+using file_test::Temporary_Folder;
+using race::Rating_Settings;
+
+// Settings with every number other than its default.
+Rating_Settings All_Changed() {
+    Rating_Settings s;
+    s.Value_Bands = {2147483647, 50000, 1, 0};
+    for (int row = 0; row < race::Weight_Rows; ++row)
+        for (int column = 0; column < race::Weight_Columns; ++column)
+            s.Score_Weights[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)] =
+                static_cast<std::uint8_t>(99 - 5 * row - column);
+    s.Improving_Form_Bonus = 50;
+    s.Adjustment = 0;
+    s.Absence_Days_Flat = 65535;
+    s.Absence_Days_Jumps = 0;
+    s.Handicap_Front_Divisor = 40;
+    s.Good_Or_Firmer_Up_To = 6;
+    s.Going_Form_Distance = 5;
+    return s;
+}
+
+TEST(Rating_Settings_File, The_Defaults_Are_Written_As_The_Table_They_Are) {
+    EXPECT_EQ(race::Rating_Settings_Text(race::Default_Rating_Settings), R"({
+  "format": "furlonix-rating",
+  "version": 1,
+  "value_bands": [10000, 7000, 4000, 2000],
+  "score_weights": [
+    [35, 30, 27, 25, 20],
+    [30, 27, 25, 20, 15],
+    [25, 22, 20, 15, 10],
+    [20, 17, 15, 10, 5],
+    [17, 15, 10, 5, 3]
+  ],
+  "improving_form_bonus": 10,
+  "adjustment": 5,
+  "absence_days_flat": 21,
+  "absence_days_jumps": 40,
+  "handicap_front_divisor": 4,
+  "good_or_firmer_up_to": 3,
+  "going_form_distance": 1
+}
+)");
+}
+
+TEST(Rating_Settings_File, Saved_Settings_Load_As_They_Were) {
+    Temporary_Folder folder;
+    const std::string path = folder / "config/furlonix/rating.json"; // folders made on saving
+    const Rating_Settings saved = All_Changed();
+    ASSERT_EQ(race::Save_Rating_Settings(path, saved).Error, "");
+    EXPECT_EQ(Contents_Of(path), race::Rating_Settings_Text(saved));
+
+    Rating_Settings loaded;
+    ASSERT_EQ(race::Load_Rating_Settings(path, loaded).Error, "");
+    EXPECT_EQ(loaded, saved);
+    EXPECT_FALSE(race::Is_Default(loaded));
+
+    ASSERT_EQ(race::Save_Rating_Settings(path, race::Default_Rating_Settings).Error, "");
+    ASSERT_EQ(race::Load_Rating_Settings(path, loaded).Error, "");
+    EXPECT_TRUE(race::Is_Default(loaded));
+}
+
+TEST(Rating_Settings_File, No_File_Means_The_Defaults) {
+    Temporary_Folder folder;
+    Rating_Settings settings = All_Changed();
+    EXPECT_EQ(race::Load_Rating_Settings(folder / "rating.json", settings).Error, "");
+    EXPECT_TRUE(race::Is_Default(settings));
+}
+
+// Any order, any spacing, only some keys, keys of a later version: the rest stays default.
+TEST(Rating_Settings_File, A_File_Of_Some_Keys_Keeps_The_Other_Defaults) {
+    Rating_Settings settings = All_Changed();
+    const std::string text = R"(  {"adjustment":7, "later_key": {"x": [1, 2]},
+        "score_weights": [[35,30,27,25,20],[30,27,25,20,15],[25,22,20,15,10],[20,17,15,10,5],
+                          [17,15,10,5,9]], "version": 1}
+    )";
+    ASSERT_EQ(race::Read_Rating_Settings_Text(text, "r.json", settings).Error, "");
+    Rating_Settings expected;
+    expected.Adjustment = 7;
+    expected.Score_Weights[4][4] = 9;
+    EXPECT_EQ(settings, expected);
+
+    ASSERT_EQ(race::Read_Rating_Settings_Text("{}", "r.json", settings).Error, "");
+    EXPECT_TRUE(race::Is_Default(settings));
+}
+
+TEST(Rating_Settings_File, A_Refused_File_Names_Its_First_Problem_And_Changes_Nothing) {
+    const std::string five_rows = "[[1,2,3,4,5],[1,2,3,4,5],[1,2,3,4,5],[1,2,3,4,5],";
+    struct Case {
+        std::string Text;
+        std::string Message;
+    } cases[] = {
+        {"", "r.json: not valid JSON"},
+        {"{\"adjustment\": 5", "r.json: not valid JSON"},
+        {"{} {}", "r.json: not valid JSON"},
+        {"{\"adjustment\": 5,}", "r.json: not valid JSON"},
+        {"[1, 2]", "r.json: not a JSON object"},
+        {"{\"format\": \"furlonix-race\"}",
+         "r.json: format \"furlonix-race\" is not \"furlonix-rating\""},
+        {"{\"format\": 1}", "r.json: format: not a string"},
+        // The version is named first, wherever it stands.
+        {"{\"adjustment\": 99, \"version\": 2}", "r.json: version 2: made by a newer Furlonix"},
+        {"{\"version\": 0}", "r.json: version 0 is not 1"},
+        {"{\"version\": \"1\"}", "r.json: version: not an integer"},
+        {"{\"improving_form_bonus\": 51}", "r.json: improving_form_bonus 51 is not 0..50"},
+        {"{\"adjustment\": 21}", "r.json: adjustment 21 is not 0..20"},
+        {"{\"adjustment\": -1}", "r.json: adjustment -1 is not 0..20"},
+        {"{\"adjustment\": 2.5}", "r.json: adjustment 2.5 is not an integer"},
+        {"{\"adjustment\": 1e1}", "r.json: adjustment 1e1 is not an integer"},
+        {"{\"adjustment\": 99999999999999999999}",
+         "r.json: adjustment 99999999999999999999 is not 0..20"},
+        {"{\"adjustment\": \"5\"}", "r.json: adjustment: not an integer"},
+        {"{\"adjustment\": null}", "r.json: adjustment: not an integer"},
+        {"{\"absence_days_flat\": 65536}", "r.json: absence_days_flat 65536 is not 0..65535"},
+        {"{\"absence_days_jumps\": -3}", "r.json: absence_days_jumps -3 is not 0..65535"},
+        {"{\"handicap_front_divisor\": 0}", "r.json: handicap_front_divisor 0 is not 1..40"},
+        {"{\"good_or_firmer_up_to\": 7}", "r.json: good_or_firmer_up_to 7 is not 1..6"},
+        {"{\"going_form_distance\": 6}", "r.json: going_form_distance 6 is not 0..5"},
+        {"{\"value_bands\": 5}", "r.json: value_bands: not an array"},
+        {"{\"value_bands\": [3, 2, 1]}", "r.json: value_bands has 3 numbers, not 4"},
+        {"{\"value_bands\": [3, 2, 1, -1]}", "r.json: value_bands 4: -1 is not 0..2147483647"},
+        {"{\"value_bands\": [2147483648, 2, 1, 0]}",
+         "r.json: value_bands 1: 2147483648 is not 0..2147483647"},
+        {"{\"value_bands\": [10000, 10000, 4000, 2000]}",
+         "r.json: value_bands 2: 10000 is not below 10000"},
+        {"{\"value_bands\": [10000, 7000, 1000, 2000]}",
+         "r.json: value_bands 4: 2000 is not below 1000"},
+        {"{\"score_weights\": [[1,2,3,4,5]]}", "r.json: score_weights has 1 rows, not 5"},
+        {"{\"score_weights\": " + five_rows + "[1,2,3,4]]}",
+         "r.json: score_weights row 5 has 4 numbers, not 5"},
+        {"{\"score_weights\": " + five_rows + "7]}", "r.json: score_weights row 5: not an array"},
+        {"{\"score_weights\": [[1,2,100,4,5]," + five_rows.substr(1, five_rows.size() - 2) + "]}",
+         "r.json: score_weights row 1, column 3: 100 is not 0..99"},
+        {"{\"score_weights\": " + five_rows + "[1,2,3,4,true]]}",
+         "r.json: score_weights row 5, column 5: not an integer"},
+        {"{\"adjustment\": 3, \"adjustment\": 30}", "r.json: adjustment 30 is not 0..20"},
+        {"{\"adjustment\": \"\xff\"}", "r.json: not valid UTF-8"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Text);
+        Rating_Settings settings = All_Changed();
+        EXPECT_EQ(race::Read_Rating_Settings_Text(c.Text, "r.json", settings).Error, c.Message);
+        EXPECT_EQ(settings, All_Changed());
+    }
+}
+
+TEST(Rating_Settings_File, A_File_That_Cannot_Be_Read_Is_Named_With_Why) {
+    Temporary_Folder folder;
+    const std::string big = folder / "big.json";
+    Put_File(big, "{\"adjustment\": 5" + std::string(1024 * 1024, ' ') + "}");
+    Rating_Settings settings = All_Changed();
+    EXPECT_EQ(race::Load_Rating_Settings(big, settings).Error, big + ": larger than 1 MiB");
+
+    const std::string a_folder = folder / "folder.json";
+    std::filesystem::create_directory(a_folder);
+    EXPECT_EQ(race::Load_Rating_Settings(a_folder, settings).Error, a_folder + ": Is a directory");
+
+    if (geteuid() != 0) { // root reads any file
+        const std::string locked = folder / "locked.json";
+        Put_File(locked, "{}");
+        chmod(locked.c_str(), 0);
+        EXPECT_EQ(race::Load_Rating_Settings(locked, settings).Error,
+                  locked + ": Permission denied");
+    }
+    EXPECT_EQ(settings, All_Changed());
+}
+
+} // namespace
