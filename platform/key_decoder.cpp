@@ -109,7 +109,7 @@ struct Final_Key {
 };
 
 // Keys named by the last byte of a CSI (ESC [) or SS3 (ESC O) sequence.
-constexpr std::array<Final_Key, 12> Letter_Keys = {{
+constexpr std::array<Final_Key, 13> Letter_Keys = {{
     {'A', Up},
     {'B', Down},
     {'C', Right},
@@ -118,6 +118,7 @@ constexpr std::array<Final_Key, 12> Letter_Keys = {{
     {'F', End},
     {'E', Centre},
     {'G', Centre}, // keypad 5: xterm says E, PuTTY and the Linux console G
+    {'L', Insert}, // the ANSI and SCO consoles' Insert
     {'P', F1},
     {'Q', F2},
     {'R', F3},
@@ -248,6 +249,8 @@ private:
         } else if (const auto at = Alt_Row_Keys.find(static_cast<char>(c));
                    at != std::string_view::npos) {
             Extended(static_cast<std::uint8_t>(First_Alt_Row_Scan + at));
+        } else if (c == '\t') {
+            Extended(15); // the Linux console's Shift-Tab is Esc Tab; the PC has no Alt-Tab
         } else {
             Plain(c); // no Alt form on the PC: the key itself
         }

@@ -227,6 +227,7 @@ const std::vector<Sequence_Case> Sequences = {
     {"linux", "\x1b[G", {Ext(76)}},
     {"linux", "\x1b[25~", {Ext(86)}},
     {"linux", "\x1b[34~", {Ext(93)}},
+    {"linux", "\x1b\t", {Ext(15)}}, // Shift-Tab
     // rxvt.
     {"rxvt", "\x1b[7~", {Ext(71)}},
     {"rxvt", "\x1b[8~", {Ext(79)}},
