@@ -9,6 +9,8 @@
 # Builds into build-fuzz/ (BUILD_DIR overrides it); corpora stay in BUILD_DIR/corpus.
 set -eu
 source_dir=$(cd "$(dirname "$0")/.." && pwd)
+# As many build jobs as the machine has cores; CMAKE_BUILD_PARALLEL_LEVEL sets another number.
+jobs=${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}
 build_dir=${BUILD_DIR:-$source_dir/build-fuzz}
 seconds=${1:-60}
 
@@ -19,7 +21,8 @@ if ! ls /usr/lib/llvm-*/lib/clang/*/lib/linux/libclang_rt.fuzzer-*.a > /dev/null
 fi
 
 cmake --preset fuzz -S "$source_dir" -B "$build_dir" > /dev/null
-cmake --build "$build_dir" --target key_decoder_fuzz program_fuzz race_file_fuzz -j8 > /dev/null
+cmake --build "$build_dir" --target key_decoder_fuzz program_fuzz race_file_fuzz \
+    --parallel "$jobs" > /dev/null
 
 export ASAN_OPTIONS=halt_on_error=1:abort_on_error=1
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
