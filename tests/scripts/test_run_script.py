@@ -1,0 +1,68 @@
+#!/usr/bin/env python3
+"""./run on a fresh copy of the sources: it says that it is building and where the log is,
+shows the build's steps, and starts the program once built; a build that fails prints the
+log and ends with status 1 without starting anything.
+
+The sources come from FURLONIX_SOURCE (default: the folder above tests/).
+"""
+
+import os
+import shutil
+import subprocess
+import tempfile
+import unittest
+
+SOURCE = os.environ.get("FURLONIX_SOURCE") or os.path.abspath(
+    os.path.join(os.path.dirname(__file__), "..", ".."))
+# Few jobs: the suite runs beside this build.
+JOBS = "2"
+
+
+def copy_sources(into):
+    def skipped(directory, names):
+        return [n for n in names if n == ".git" or n.startswith("build")] \
+            if directory == SOURCE else []
+    shutil.copytree(SOURCE, into, ignore=skipped)
+
+
+def run_script(copy, *arguments):
+    environment = dict(os.environ, CMAKE_BUILD_PARALLEL_LEVEL=JOBS)
+    return subprocess.run([os.path.join(copy, "run"), *arguments], cwd=copy,
+                          stdin=subprocess.DEVNULL, capture_output=True, text=True,
+                          env=environment, timeout=540)
+
+
+class Run_Script(unittest.TestCase):
+    def setUp(self):
+        self.directory = tempfile.mkdtemp(prefix="furlonix-run-")
+        self.addCleanup(shutil.rmtree, self.directory, ignore_errors=True)
+        self.copy = os.path.join(self.directory, "src")
+        copy_sources(self.copy)
+        self.log = os.path.join(self.copy, "build", "last-build.log")
+
+    def test_first_build_says_what_it_does_then_a_broken_one_prints_its_log(self):
+        built = run_script(self.copy, "--version")
+        self.assertEqual(built.returncode, 0, built.stderr)
+        self.assertEqual(built.stdout, "furlonix 5.0\n")
+        lines = built.stderr.splitlines()
+        self.assertTrue(lines, "./run said nothing while it built")
+        self.assertIn("building", lines[0])
+        self.assertIn(self.log, lines[0])
+        steps = [line for line in lines if line.startswith("[") and "%]" in line]
+        self.assertTrue(any("Building CXX object" in s for s in steps), built.stderr)
+        self.assertTrue(os.path.exists(self.log))
+
+        with open(os.path.join(self.copy, "app", "main.cpp"), "a") as source:
+            source.write("\nthis does not compile\n")
+        broken = run_script(self.copy, "--version")
+        self.assertEqual(broken.returncode, 1, broken.stderr)
+        self.assertEqual(broken.stdout, "")
+        with open(self.log) as log:
+            whole_log = log.read()
+        self.assertIn("error", whole_log)
+        self.assertIn(whole_log.strip(), broken.stderr)
+        self.assertIn("the build failed", broken.stderr.splitlines()[-1])
+
+
+if __name__ == "__main__":
+    unittest.main()
