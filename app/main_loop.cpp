@@ -125,6 +125,9 @@ void Analysis() {
     screen::Write_Current(31, 13, "Please wait . . . ");
     race::Rate_Runners(Race);
     race::Sort_By_Rating(Race);
+    // What was typed or moved while the user waited would close the result window before
+    // it was ever seen.
+    while (Con().Key_Waiting()) Con().Read_Keyboard();
     Show_Top_Two();
 }
 

@@ -164,6 +164,35 @@ TEST_F(Program_Test, Analysis_Shows_The_Dots_Growing_In_The_Analysing_Window) {
     EXPECT_EQ(dots, (std::vector<std::string>{"Please wait .     ", "Please wait . .   "}));
 }
 
+TEST_F(Program_Test, Keys_And_Mouse_Moves_During_The_Analysing_Pauses_Leave_The_Result_Open) {
+    int pauses = 0; // typed into once each, however often Analysis runs
+    console.On_Show = [&](const Virtual_Console& c) {
+        if (pauses == 0 && c.Text(31, 13, 18) == "Please wait .     ") {
+            ++pauses;
+            console.Type("x");
+            console.Key(keys::Key_Enter);
+        } else if (pauses == 1 && c.Text(31, 13, 18) == "Please wait . .   ") {
+            ++pauses;
+            console.Move_Mouse(0, 3);
+        }
+    };
+    console.Type("a");
+    console.Key(keys::Key_Enter);
+    console.Then([](Virtual_Console& c) {
+        // The first wait for a key after one Analysis: its window, still on screen.
+        const auto& delays = c.Delays();
+        EXPECT_EQ(std::count(delays.begin(), delays.end(), 1000), 2);
+        EXPECT_EQ(screen::State.Window_Count(), 1);
+        EXPECT_EQ(c.Text(21, 12, 39), "        Top Two rated horses:-         ");
+        c.Type(" ");
+    });
+    console.Then([](Virtual_Console& c) {
+        EXPECT_EQ(screen::State.Window_Count(), 0);
+        EXPECT_TRUE(Analysis_Highlighted(c));
+    });
+    EXPECT_EQ(Run(), Script_Ran_Out);
+}
+
 TEST_F(Program_Test, Analysis_Shows_The_Top_Two_Of_An_Entered_Race) {
     // Start-up clears the race, so it is filled in at the first wait in the menu.
     console.Then([](Virtual_Console& c) {
