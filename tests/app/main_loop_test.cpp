@@ -123,16 +123,13 @@ TEST_F(Program_Test, Quit_Entry_Asks_Too) {
     EXPECT_EQ(Run(), 0);
 }
 
-TEST_F(Program_Test, Analysis_Of_A_Race_Never_Entered_Shows_Empty_Names_And_0) {
+TEST_F(Program_Test, Analysis_Of_A_Race_Never_Entered_Says_There_Is_No_Race) {
     console.Type("a");
     console.Key(keys::Key_Enter);
     console.Then([](Virtual_Console& c) {
         // The analysing window has gone; the result window stands in its place.
-        EXPECT_EQ(c.Text(21, 11, 39), "                   -                   ");
-        EXPECT_EQ(c.Text(21, 12, 39), "        Top Two rated horses:-         ");
-        EXPECT_EQ(c.Text(22, 13, 3), " 0 ");
-        EXPECT_EQ(c.Text(22, 14, 3), " 0 ");
-        EXPECT_EQ(c.Attr(22, 13), 0x4F);
+        EXPECT_EQ(c.Text(21, 12, 39), "     There is no race to analyse:      ");
+        EXPECT_EQ(c.Text(20, 10, 1), "╒");
         EXPECT_EQ(c.Text(20, 17, 1), "╘");
         EXPECT_EQ(c.Char(19, 18), 219); // the shadow, black on black
         EXPECT_EQ(c.Attr(19, 18), 0x00);

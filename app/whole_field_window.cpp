@@ -1,0 +1,163 @@
+// The whole-field window: its columns, the compact form of a breakdown, and the window
+// itself, whose list is the pick list's with its scroll marks. The ranking and every part of
+// a rating come from race::Rank_Field, so what is shown is what Analysis computed.
+#include "app/whole_field_window.hpp"
+
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "app/main_loop.hpp"
+#include "app/race.hpp"
+#include "keys/key_codes.hpp"
+#include "picklist/pick_list.hpp"
+#include "screen/screen.hpp"
+#include "screen/windows.hpp"
+#include "support/strings.hpp"
+
+namespace app {
+
+namespace {
+
+// The window spans the work area's width less a column each side for the shadow; its list
+// has an invisible border (style 0) inside the window's own, so the marks stand beside the
+// window's right side.
+constexpr int Window_Left = 3;
+constexpr int Window_Right = 78;
+constexpr int Window_Top = 4;
+constexpr int List_Left = Window_Left + 1;
+constexpr int List_Top = Window_Top + 3; // below the title and the column heads
+constexpr int List_Rows = 12;            // the most the window shows at once
+// The text column: the list's box fills the window's inside (W + 6 columns).
+constexpr int Line_Width = Window_Right - Window_Left - 1 - 6;
+// Where the list writes an item's text, after the bar's marker, the tag mark and a blank.
+constexpr int Text_Column = List_Left + 4;
+
+constexpr int Place_Width = 3;  // "=39"
+constexpr int Number_Width = 2; // 1..40
+constexpr int Rating_Width = 3; // 0..255
+
+constexpr const char* Legend_Lines[] = {
+    "S: past-race scores (-- left out)   +: improving form bonus",
+    "A absence   C course   D distance   H handicap   G going form",
+};
+
+struct Scheme {
+    int Window_Fg, Window_Bg, Title_Fg, Title_Bg, Head_Fg, Item_Fg, Hot_Fg, Bar_Fg, Bar_Bg,
+        Legend_Fg, Prompt_Fg;
+};
+// The colour scheme goes on from the result window's red; the monochrome one keeps to
+// black, grey and white with the bar in reverse.
+constexpr Scheme Colour_Scheme = {15, 4, 4, 7, 14, 15, 14, 15, 1, 15, 14};
+constexpr Scheme Mono_Scheme = {15, 0, 0, 7, 15, 7, 15, 0, 7, 7, 15};
+
+std::string Right_Aligned(const std::string& text, int width) {
+    const int pad = std::max(0, width - static_cast<int>(text.size()));
+    return std::string(static_cast<std::size_t>(pad), ' ') + text;
+}
+
+std::string Place_Text(const race::Ranked_Runner& runner) {
+    return (runner.Joint ? "=" : "") + support::Number_To_Text(runner.Place);
+}
+
+// The heads stand over the columns of Field_Line, "Place" and "Rating" right-aligned to
+// theirs; they start two columns left of the items' text, under the bar's marker.
+std::string Heads_Line() {
+    return "Place No " + support::Pad_Right("Name", race::Runner_Name_Length - 2, ' ') +
+           "Rating  Breakdown";
+}
+
+void Draw_Window(const Scheme& colours, int rows, int runners) {
+    const int list_bottom = List_Top + rows + 1;
+    const int bottom = list_bottom + 3; // two legend rows, then the border
+    screen::Open_Window(Window_Left, Window_Top, Window_Right, bottom, colours.Window_Fg,
+                        colours.Window_Bg, 9);
+    const std::string title = " " + std::string(Race.Details.Meeting.view()) + " - " +
+                              std::string(Race.Details.Race_Time.view()) + "   the whole field, " +
+                              support::Number_To_Text(runners) + " runners ";
+    screen::Write_Centred(Window_Left + 1, Window_Right - 1, Window_Top + 1, colours.Title_Fg,
+                          colours.Title_Bg, title);
+    screen::Write_At(Text_Column - 2, Window_Top + 2, colours.Head_Fg, colours.Window_Bg,
+                     Heads_Line());
+    for (int k = 0; k < 2; ++k) {
+        screen::Write_Centred(Window_Left + 1, Window_Right - 1, list_bottom + 1 + k,
+                              colours.Legend_Fg, colours.Window_Bg, Legend_Lines[k]);
+    }
+    // In the bottom border, as the backdrop carries its texts in its frame.
+    screen::Write_Centred(Window_Left + 1, Window_Right - 1, bottom, colours.Prompt_Fg,
+                          colours.Window_Bg, " Esc or Enter: back to the menu ");
+}
+
+void Set_List_Settings(const Scheme& colours) {
+    auto& s = picklist::State.Pick_Settings;
+    s.List_Column = List_Left;
+    s.Column_Is_Left = true;
+    s.List_Row = List_Top;
+    s.List_Box_Style = 0;
+    s.Visible_Rows = List_Rows;
+    s.Item_Width = Line_Width;
+    s.Box_Foreground = static_cast<std::uint8_t>(colours.Window_Fg);
+    s.Box_Background = static_cast<std::uint8_t>(colours.Window_Bg);
+    s.Normal_Foreground = static_cast<std::uint8_t>(colours.Item_Fg);
+    s.Normal_Background = static_cast<std::uint8_t>(colours.Window_Bg);
+    s.Hot_Letter_Foreground = static_cast<std::uint8_t>(colours.Hot_Fg);
+    s.Selected_Foreground = static_cast<std::uint8_t>(colours.Bar_Fg);
+    s.Selected_Background = static_cast<std::uint8_t>(colours.Bar_Bg);
+    s.Tagging_Allowed = false;
+    s.Esc_Allowed = true; // Esc and the right button close, as Enter and the left button do
+    s.End_Keys.reset();
+    s.End_Keys.set(keys::Key_Enter).set(keys::Key_Left_Button);
+    s.Key_Hook = [](keys::Key&, int) {};
+}
+
+} // namespace
+
+std::string Breakdown_Text(const race::Rating_Breakdown& why) {
+    std::string text = "S";
+    for (int p = 1; p <= race::Past_Race_Count; ++p) {
+        const std::uint8_t score = why.Scores[static_cast<std::size_t>(p - 1)];
+        text += ' ';
+        text += p == why.Left_Out ? "--" : Right_Aligned(support::Number_To_Text(score), 2);
+    }
+    if (why.Bonus != 0) text += " +" + support::Number_To_Text(why.Bonus);
+    for (int k = 0; k < why.Adjustment_Count; ++k) {
+        const race::Adjustment& a = why.Adjustments[static_cast<std::size_t>(k)];
+        text += ' ';
+        if (a.Amount < 0) text += '-';
+        text += a.Code;
+    }
+    return text;
+}
+
+std::string Field_Line(const race::Ranked_Runner& runner, std::string_view name) {
+    return Right_Aligned(Place_Text(runner), Place_Width) + " " +
+           Right_Aligned(support::Number_To_Text(runner.Number), Number_Width) + " " +
+           support::Pad_Right(name, race::Runner_Name_Length, ' ') + " " +
+           Right_Aligned(support::Number_To_Text(runner.Breakdown.Rating), Rating_Width) + "  " +
+           Breakdown_Text(runner.Breakdown);
+}
+
+void Show_Whole_Field() {
+    const std::vector<race::Ranked_Runner> field = race::Rank_Field(Race);
+    if (field.empty()) return;
+    const Scheme& colours = Program.Mono_Mode ? Mono_Scheme : Colour_Scheme;
+
+    std::vector<std::string> lines;
+    lines.reserve(field.size());
+    for (const race::Ranked_Runner& runner : field)
+        lines.push_back(Field_Line(runner, Race.Runner_Names[runner.Number].view()));
+    const std::vector<std::string_view> items(lines.begin(), lines.end());
+
+    const int runners = static_cast<int>(field.size());
+    Draw_Window(colours, std::min(runners, List_Rows), runners);
+    // The list's settings stay as a caller leaves them; the form entry sets only some of
+    // them, so this window's (an invisible border among them) must not outlive it.
+    const picklist::Settings saved = picklist::State.Pick_Settings;
+    Set_List_Settings(colours);
+    picklist::Pick_From_List(items);
+    picklist::State.Pick_Settings = saved;
+    screen::Close_Window();
+}
+
+} // namespace app

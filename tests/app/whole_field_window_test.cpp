@@ -1,0 +1,273 @@
+// The whole field after Analysis: the compact form of a breakdown and the list's rows, then
+// a field of 40 on the virtual console, scrolled with the pick list's keys and marks, in
+// both schemes, and closed back to the menu. Ratings are worked by hand from the rating
+// rules in the comments, never by the rating code.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/race.hpp"
+#include "app/whole_field_window.hpp"
+#include "keys/key_codes.hpp"
+#include "picklist/pick_list.hpp"
+#include "program_fixture.hpp"
+#include "race/rating.hpp"
+#include "screen/screen.hpp"
+
+namespace {
+
+using app_test::Analysis_Highlighted;
+using app_test::Program_Test;
+using app_test::Script_Ran_Out;
+using app_test::Spaces;
+using platform::Virtual_Console;
+
+race::Rating_Breakdown Breakdown(std::array<std::uint8_t, 3> scores, int left_out, int bonus,
+                                 std::vector<race::Adjustment> adjustments) {
+    race::Rating_Breakdown why;
+    why.Scores = scores;
+    why.Left_Out = left_out;
+    why.Bonus = bonus;
+    for (const auto& a : adjustments)
+        why.Adjustments[static_cast<std::size_t>(why.Adjustment_Count++)] = a;
+    return why;
+}
+
+TEST(Breakdown_Text, Scores_With_The_One_Left_Out_Then_Bonus_Then_Adjustments_In_Order) {
+    struct Case {
+        race::Rating_Breakdown Why;
+        const char* Text;
+    } cases[] = {
+        {Breakdown({65, 52, 40}, 3, 10, {{'C', 5}, {'D', 5}}), "S 65 52 -- +10 C D"},
+        {Breakdown({30, 10, 40}, 1, 0, {}), "S -- 10 40"},
+        {Breakdown({9, 0, 0}, 3, 0, {}), "S  9  0 --"},
+        // Both take-offs and a handicap share either way, in the rating's order.
+        {Breakdown({30, 4, 25}, 2, 0, {{'A', -5}, {'C', 5}, {'H', -5}, {'G', 5}}),
+         "S 30 -- 25 -A C -H G"},
+        {Breakdown({0, 0, 0}, 3, 0, {{'H', 5}}), "S  0  0 -- H"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(app::Breakdown_Text(c.Why), c.Text);
+}
+
+TEST(Field_Line, Place_Number_Name_Rating_And_Breakdown_In_Fixed_Columns) {
+    auto ranked = [](int number, int place, bool joint, int rating) {
+        race::Ranked_Runner runner{.Number = number,
+                                   .Place = place,
+                                   .Joint = joint,
+                                   .Breakdown = Breakdown({9, 0, 0}, 3, 0, {})};
+        runner.Breakdown.Rating = static_cast<std::uint8_t>(rating);
+        return runner;
+    };
+    struct Case {
+        race::Ranked_Runner Runner;
+        const char* Name;
+        std::string Line;
+    } cases[] = {
+        {ranked(7, 1, false, 42), "Arkle", "  1  7 Arkle" + Spaces(25) + "  42  S  9  0 --"},
+        {ranked(40, 12, true, 0), "A Name Of Thirty Characters At",
+         "=12 40 A Name Of Thirty Characters At   0  S  9  0 --"},
+        {ranked(3, 3, true, 255), "", " =3  3 " + Spaces(30) + " 255  S  9  0 --"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(app::Field_Line(c.Runner, c.Name), c.Line);
+}
+
+// Forty runners in a flat handicap on good going. Each ran once before, last race worth
+// 1000 with 8 runners on heavy going (no going form); runner i finished (i - 1) mod 8 + 1.
+// Place factors 2000 - 125 r, weights of the last band 20 15 10 5 3 3 3 3, so the scores
+// are 37 26 16 7 4 3 3 3; S2 = S3 = 0, so S3 is left out and S1 counts in full. Runners
+// 1..10 are the handicap's front share: plus 5. Then:
+//   1   37 + H                      = 42        33  37, going 3 in its race: + G = 42
+//   17  raced 2nd and 3rd before that: S 37 26 16, +10, (37 + 26) / 2 = 31 + 10 = 41
+//   9   off 30 days: 37 - A + H     = 37        25  37
+//   2, 10  26 + H = 31; 18, 26, 34  26; 3  16 + H = 21; 11, 19, 27, 35  16
+//   5   course winner: 4 + C + H = 14;  4  7 + H = 12;  12, 20, 28, 36  7
+//   6, 7, 8  3 + H = 8;  40 distance winner: 3 + D = 8;  13, 21, 29, 37  4;  the rest 3
+void Forty_Runners(race::Race_Record& race) {
+    race.Details.Meeting = "Chester";
+    race.Details.Race_Time = "2.30";
+    race.Details.Flat = "Y";
+    race.Details.Going = 3;
+    race.Details.Handicap = "Y";
+    race.Details.Field_Size = 40;
+    for (int i = 1; i <= 40; ++i) {
+        race.Runner_Names[i] = "Runner " + std::to_string(i);
+        const auto result = static_cast<std::uint8_t>((i - 1) % 8 + 1);
+        race.Runner_Form[i].Past_Races[1] = {1000, 8, 6, result};
+    }
+    race.Runner_Names[25] = "a horse without capitals";
+    race.Runner_Form[33].Past_Races[1].Going = 3;
+    race.Runner_Form[17].Past_Races[2] = {1000, 8, 6, 2};
+    race.Runner_Form[17].Past_Races[3] = {1000, 8, 6, 3};
+    race.Runner_Form[9].Days_Since_Run = 30;
+    race.Runner_Form[5].Course_Winner = "y";
+    race.Runner_Form[40].Distance_Winner = "Y";
+}
+
+struct Scheme_Case {
+    const char* Name;
+    std::vector<std::string> Parameters;
+    keys::Key Closing_Key;
+    int Window, Title, Head, Item, Hot, Bar, Mark, Legend, Prompt;
+};
+
+const Scheme_Case Scheme_Cases[] = {
+    {"colour", {}, keys::Key_Esc, 0x4F, 0x74, 0x4E, 0x4F, 0x4E, 0x1F, 0x4F, 0x4F, 0x4E},
+    {"monochrome", {"m"}, keys::Key_Enter, 0x0F, 0x70, 0x0F, 0x07, 0x0F, 0x70, 0x0F, 0x07, 0x0F},
+};
+
+// Place, number, name and rating of a row: the item text runs from column 8.
+std::string Ranked(const Virtual_Console& c, int row) {
+    return c.Text(8, row, 41);
+}
+
+// The row's item text as long as the expected one.
+std::string Item(const Virtual_Console& c, int row, const std::string& expected) {
+    return c.Text(8, row, static_cast<int>(expected.size()));
+}
+
+std::string Runner(const char* place, int number, const std::string& name, int rating) {
+    auto right = [](const std::string& text, std::size_t width) {
+        return std::string(width - text.size(), ' ') + text;
+    };
+    return right(place, 3) + " " + right(std::to_string(number), 2) + " " + name +
+           Spaces(30 - static_cast<int>(name.size())) + " " + right(std::to_string(rating), 3);
+}
+
+TEST_F(Program_Test, Whole_Field_Of_40_Scrolls_With_Joint_Places_In_Both_Schemes) {
+    for (const Scheme_Case& s : Scheme_Cases) {
+        SCOPED_TRACE(s.Name);
+        Fresh(s.Parameters);
+        console.Then([](Virtual_Console& c) {
+            Forty_Runners(app::Race);
+            c.Type("a");
+            c.Key(keys::Key_Enter);
+        });
+        console.Then([](Virtual_Console& c) { c.Key(keys::Key_Enter); });
+        console.Then([&](Virtual_Console& c) {
+            EXPECT_EQ(screen::State.Window_Count(), 2); // over the result window
+            EXPECT_EQ(c.Text(3, 4, 1), "╒");
+            EXPECT_EQ(c.Text(78, 23, 1), "╛");
+            EXPECT_EQ(c.Attr(3, 4), s.Window);
+            EXPECT_EQ(c.Char(2, 24), 219); // the shadow
+            EXPECT_EQ(c.Text(4, 5, 74),
+                      Spaces(14) + " Chester - 2.30   the whole field, 40 runners " + Spaces(14));
+            EXPECT_EQ(c.Attr(18, 5), s.Title);
+            EXPECT_EQ(c.Text(6, 6, 54), "Place No Name" + Spaces(24) + "Rating  Breakdown");
+            EXPECT_EQ(c.Attr(6, 6), s.Head);
+            // Twelve rows from row 8, the bar on the first: both top horses share first place.
+            EXPECT_EQ(c.Text(4, 8, 74), " ►  " + Runner("=1", 1, "Runner 1", 42) +
+                                            "  S 37  0 -- H" + Spaces(13) + "◄ ");
+            EXPECT_EQ(c.Attr(5, 8), s.Bar);
+            EXPECT_EQ(c.Attr(75, 8), s.Bar);
+            for (const auto& [row, text] : std::vector<std::pair<int, std::string>>{
+                     {9, Runner("=1", 33, "Runner 33", 42) + "  S 37  0 -- G"},
+                     {10, Runner("3", 17, "Runner 17", 41) + "  S 37 26 -- +10"},
+                     {11, Runner("=4", 9, "Runner 9", 37) + "  S 37  0 -- -A H"},
+                 }) {
+                EXPECT_EQ(Item(c, row, text), text) << row;
+            }
+            EXPECT_EQ(Ranked(c, 12), Runner("=4", 25, "a horse without capitals", 37));
+            EXPECT_EQ(Ranked(c, 13), Runner("=6", 2, "Runner 2", 31));
+            EXPECT_EQ(Ranked(c, 14), Runner("=6", 10, "Runner 10", 31));
+            EXPECT_EQ(Ranked(c, 17), Runner("=8", 34, "Runner 34", 26));
+            EXPECT_EQ(Ranked(c, 18), Runner("11", 3, "Runner 3", 21));
+            EXPECT_EQ(Ranked(c, 19), Runner("=12", 11, "Runner 11", 16));
+            EXPECT_EQ(c.Attr(8, 9), s.Item);
+            EXPECT_EQ(c.Attr(15, 9), s.Hot);  // the R of Runner 33
+            EXPECT_EQ(c.Attr(51, 12), s.Hot); // no capital in the name: the S of the breakdown
+            EXPECT_EQ(c.Text(15, 20, 60), Spaces(60));
+            // Only the way down is open.
+            EXPECT_EQ(c.Text(77, 8, 1), " ");
+            EXPECT_EQ(c.Text(77, 19, 1), "↓");
+            EXPECT_EQ(c.Attr(77, 19), s.Mark);
+            EXPECT_EQ(c.Text(4, 21, 74),
+                      "       S: past-race scores (-- left out)   +: improving form bonus        ");
+            EXPECT_EQ(c.Text(4, 22, 74),
+                      "      A absence   C course   D distance   H handicap   G going form       ");
+            EXPECT_EQ(c.Attr(11, 21), s.Legend);
+            EXPECT_EQ(c.Text(4, 23, 74), app_test::Repeat("═", 21) +
+                                             " Esc or Enter: back to the menu " +
+                                             app_test::Repeat("═", 21));
+            EXPECT_EQ(c.Attr(30, 23), s.Prompt);
+            for (int k = 0; k < 12; ++k) c.Key(keys::Key_Down);
+        });
+        console.Then([&](Virtual_Console& c) {
+            // The bar on the 13th runner at the bottom row; the list moved up by one.
+            EXPECT_EQ(Ranked(c, 8), Runner("=1", 33, "Runner 33", 42));
+            EXPECT_EQ(Ranked(c, 19), Runner("=12", 19, "Runner 19", 16));
+            EXPECT_EQ(c.Text(5, 19, 1), "►");
+            EXPECT_EQ(c.Text(77, 8, 1), "↑");
+            EXPECT_EQ(c.Text(77, 19, 1), "↓");
+            c.Key(keys::Key_PgDn);
+        });
+        console.Then([&](Virtual_Console& c) {
+            // A page on: the bar on the 25th, the list from the 14th. The four rated 8
+            // share 18th place, runner 40 the last of them; the four rated 7 share 22nd.
+            const std::string fifth = Runner("16", 5, "Runner 5", 14) + "  S  4  0 -- C H";
+            EXPECT_EQ(Item(c, 10, fifth), fifth);
+            EXPECT_EQ(Ranked(c, 11), Runner("17", 4, "Runner 4", 12));
+            EXPECT_EQ(Ranked(c, 12), Runner("=18", 6, "Runner 6", 8));
+            const std::string fortieth = Runner("=18", 40, "Runner 40", 8) + "  S  3  0 -- D";
+            EXPECT_EQ(Item(c, 15, fortieth), fortieth);
+            EXPECT_EQ(Ranked(c, 16), Runner("=22", 12, "Runner 12", 7));
+            EXPECT_EQ(Ranked(c, 19), Runner("=22", 36, "Runner 36", 7));
+            EXPECT_EQ(c.Text(5, 19, 1), "►");
+            c.Key(keys::Key_End);
+        });
+        console.Then([&](Virtual_Console& c) {
+            EXPECT_EQ(Ranked(c, 8), Runner("=26", 37, "Runner 37", 4));
+            EXPECT_EQ(Ranked(c, 9), Runner("=30", 14, "Runner 14", 3));
+            EXPECT_EQ(Ranked(c, 19), Runner("=30", 39, "Runner 39", 3));
+            EXPECT_EQ(c.Text(5, 19, 1), "►");
+            EXPECT_EQ(c.Text(77, 8, 1), "↑");
+            EXPECT_EQ(c.Text(77, 19, 1), " ");
+            c.Key(s.Closing_Key);
+        });
+        console.Then([&](Virtual_Console& c) {
+            // Both windows closed: the menu again, Analysis still picked, the backdrop bare.
+            EXPECT_EQ(screen::State.Window_Count(), 0);
+            EXPECT_TRUE(Analysis_Highlighted(c));
+            EXPECT_EQ(c.Bytes(3, 12, 76), std::string(76, char(178)));
+            // The form entry's list is boxed again: this window's settings are gone.
+            EXPECT_EQ(picklist::State.Pick_Settings.List_Box_Style, 1);
+            EXPECT_EQ(picklist::State.Pick_Settings.Item_Width, 0);
+        });
+        EXPECT_EQ(Run(), Script_Ran_Out);
+    }
+}
+
+TEST_F(Program_Test, A_Small_Field_Gets_A_Window_Of_Its_Size_Without_Marks) {
+    console.Then([](Virtual_Console& c) {
+        auto& race = app::Race;
+        race.Details.Field_Size = 3;
+        for (int i = 1; i <= 3; ++i) race.Runner_Names[i] = "Horse " + std::to_string(i);
+        c.Type("a");
+        c.Key(keys::Key_Enter);
+    });
+    console.Then([](Virtual_Console& c) { c.Key(keys::Key_Enter); });
+    console.Then([](Virtual_Console& c) {
+        // Three rows from row 8, the list's blank edge, two legend rows, the border on 14.
+        EXPECT_EQ(c.Text(3, 14, 1), "╘");
+        EXPECT_EQ(c.Char(2, 15), 219);
+        EXPECT_EQ(c.Text(22, 16, 37), "Enter: whole field   Other key: close"); // beneath
+        // No form entered: every runner rates 0 and all share first place.
+        EXPECT_EQ(Ranked(c, 8), Runner("=1", 1, "Horse 1", 0));
+        EXPECT_EQ(Ranked(c, 10), Runner("=1", 3, "Horse 3", 0));
+        EXPECT_EQ(c.Text(77, 8, 1), " ");
+        EXPECT_EQ(c.Text(77, 10, 1), " ");
+        // All fit, so Up from the first wraps to the last, as in any pick list.
+        c.Key(keys::Key_Up);
+    });
+    console.Then([](Virtual_Console& c) {
+        EXPECT_EQ(c.Text(5, 10, 1), "►");
+        c.Key(keys::Key_Esc);
+    });
+    console.Then([](Virtual_Console& c) {
+        EXPECT_EQ(screen::State.Window_Count(), 0);
+        EXPECT_TRUE(Analysis_Highlighted(c));
+    });
+    EXPECT_EQ(Run(), Script_Ran_Out);
+}
+
+} // namespace
