@@ -173,8 +173,12 @@ TEST_F(Program_Test, Keys_And_Mouse_Moves_During_The_Analysing_Pauses_Leave_The_
             console.Move_Mouse(0, 3);
         }
     };
-    console.Type("a");
-    console.Key(keys::Key_Enter);
+    // A race with runners, so that the top two are shown and Enter would open the field.
+    console.Then([](Virtual_Console& c) {
+        app::Race.Details.Field_Size = 2;
+        c.Type("a");
+        c.Key(keys::Key_Enter);
+    });
     console.Then([](Virtual_Console& c) {
         // The first wait for a key after one Analysis: its window, still on screen.
         const auto& delays = c.Delays();
