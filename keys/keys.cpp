@@ -68,18 +68,25 @@ void Hide_Mouse_Pointer() {
 
 namespace {
 
-// One look at the mouse: a button code (repeating every 200 ms while held), replaced by a
-// movement code when the pointer has gone far enough from the centre. 0 when nothing.
+// One look at the mouse: a button code (repeating every 200 ms while held, and once for a
+// click already over, its press and release both in before this look), replaced by a
+// movement code when the pointer has gone far enough from the centre. No_Key when nothing.
 Key Mouse_Key() {
-    const platform::Mouse_Reading mouse = Con().Read_Mouse();
+    auto& console = Con();
+    const platform::Mouse_Reading mouse = console.Read_Mouse();
     Key code = No_Key;
     const int buttons = mouse.Buttons & 3;
     if (buttons == 1 || buttons == 2) {
         const int button = buttons == 1 ? platform::Left_Button : platform::Right_Button;
         code = buttons == 1 ? Key_Left_Button : Key_Right_Button;
-        Con().Delay(Button_Repeat_Ms);
-        while (Con().Button_Presses(button)) {
+        console.Delay(Button_Repeat_Ms);
+        while (console.Button_Presses(button)) {
         }
+    } else if (buttons == 0) {
+        // A quick tap, a touchpad or a fast terminal: the button is up again already.
+        const bool left = console.Button_Presses(platform::Left_Button);
+        const bool right = console.Button_Presses(platform::Right_Button);
+        if (left != right) code = left ? Key_Left_Button : Key_Right_Button;
     }
     if (mouse.Row - Mouse_Centre_Row > State.Mouse_Step_Rows) {
         code = Key_Mouse_Down;

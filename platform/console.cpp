@@ -23,6 +23,12 @@ void Install(Console& console) {
     installed = &console;
 }
 
+void Uninstall(const Console& console) {
+    if (installed == &console) installed = nullptr;
+}
+
+const Frame Console::Blank_Frame{};
+
 void Exit_Program(int code, std::string_view message) {
     Con().Exit(code, message);
     std::abort(); // an Exit that returned is a broken console

@@ -9,17 +9,9 @@
 #include <string>
 #include <string_view>
 
-namespace platform {
+#include "platform/pc_input.hpp"
 
-// One report of the terminal's mouse: the cell it names and what happened there.
-struct Mouse_Report {
-    enum class Action { Move, Press, Release };
-    Action What = Action::Move;
-    int Button = -1; // Left_Button, Right_Button, or -1: another button, or a release of any
-    int Column = 1;  // 1-based cell
-    int Row = 1;
-    friend bool operator==(const Mouse_Report&, const Mouse_Report&) = default;
-};
+namespace platform {
 
 struct Input_Event {
     enum class Kind { Key, Mouse };

@@ -19,7 +19,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <deque>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -54,7 +53,6 @@ public:
         : tty_(tty), parameters_(std::move(parameters)), capabilities_(capabilities),
           mode_(capabilities.Colour ? Colour_Text_Mode : Monochrome_Text_Mode),
           last_tick_(Monotonic_Ms()) {
-        Video.fill(Cell{' ', 0x07});
         Read_Size();
         terminal::Take_Terminal();
     }
@@ -64,26 +62,17 @@ public:
     }
 
     int Video_Mode() const override { return mode_; }
-    void Set_Video_Mode(int mode) override {
-        mode_ = mode;
-        Video.fill(Cell{' ', 0x07});
-    }
+    void Set_Video_Mode(int mode) override { mode_ = mode; }
 
     bool Key_Waiting() override {
         Pump(0);
-        Take_Mouse_Steps();
-        return !input_.empty();
+        return input_.Key_Waiting();
     }
 
     std::uint8_t Read_Keyboard() override {
         for (;;) {
             Pump(0);
-            Take_Mouse_Steps();
-            if (!input_.empty()) {
-                const std::uint8_t byte = input_.front().Byte;
-                input_.pop_front();
-                return byte;
-            }
+            if (const auto byte = input_.Take_Key_Byte()) return *byte;
             Show();
             if (Too_Small()) {
                 Wait_Until_Large_Enough();
@@ -95,7 +84,7 @@ public:
 
     void Wait_For_Input() override {
         Show();
-        if (!input_.empty()) return;
+        if (!input_.Empty()) return;
         if (Too_Small()) {
             Wait_Until_Large_Enough();
             return;
@@ -110,22 +99,14 @@ public:
 
     Mouse_Reading Read_Mouse() override {
         Pump(0);
-        Take_Mouse_Steps();
-        return mouse_;
+        return input_.Read_Mouse();
     }
 
-    void Place_Mouse(int column, int row) override {
-        mouse_.Column = std::clamp(column, 1, Screen_Columns);
-        mouse_.Row = std::clamp(row, 1, Screen_Lines);
-    }
+    void Place_Mouse(int column, int row) override { input_.Place_Mouse(column, row); }
 
     bool Button_Presses(int button) override {
         Pump(0);
-        Take_Mouse_Steps();
-        if (button != Left_Button && button != Right_Button) return false;
-        const bool pressed = presses_[button] > 0;
-        presses_[button] = 0;
-        return pressed;
+        return input_.Button_Presses(button);
     }
 
     // The terminal draws its own pointer, if any; the program's is never shown.
@@ -185,14 +166,6 @@ public:
     }
 
 private:
-    // The queue of input in arrival order: keyboard bytes (an extended key is two) and
-    // mouse reports.
-    struct Input {
-        bool Is_Mouse = false;
-        std::uint8_t Byte = 0;
-        Mouse_Report Mouse{};
-    };
-
     Render_Options Options() const {
         Render_Options options;
         if (mode_ == Monochrome_Text_Mode || !capabilities_.Colour) {
@@ -215,7 +188,8 @@ private:
             notice_shown_ = false;
             shown_.Forget();
         }
-        Write(Render(shown_, Video, Cursor, Options()));
+        const Frame& frame = Shown_Frame();
+        Write(Render(shown_, frame.Cells, frame.Cursor, Options()));
     }
 
     void Show_Size_Notice() {
@@ -286,11 +260,11 @@ private:
 
     void Queue(const Input_Event& event) {
         if (event.What == Input_Event::Kind::Mouse) {
-            input_.push_back({true, 0, event.Mouse});
+            input_.Mouse(event.Mouse);
             return;
         }
-        input_.push_back({false, event.Character, {}});
-        if (event.Character == 0) input_.push_back({false, event.Scan, {}});
+        input_.Key_Byte(event.Character);
+        if (event.Character == 0) input_.Key_Byte(event.Scan);
     }
 
     void Handle_Wake_Ups() {
@@ -321,29 +295,6 @@ private:
         std::exit(1);
     }
 
-    // Mouse reports at the front of the queue, up to the first key, move the program's
-    // pointer by as many cells as the real one moved: the program measures movement, not
-    // places, and re-centres its pointer at every key read.
-    void Take_Mouse_Steps() {
-        while (!input_.empty() && input_.front().Is_Mouse) {
-            const Mouse_Report report = input_.front().Mouse;
-            input_.pop_front();
-            if (reported_column_ > 0) {
-                mouse_.Column =
-                    std::clamp(mouse_.Column + report.Column - reported_column_, 1, Screen_Columns);
-                mouse_.Row = std::clamp(mouse_.Row + report.Row - reported_row_, 1, Screen_Lines);
-            }
-            reported_column_ = report.Column;
-            reported_row_ = report.Row;
-            if (report.What == Mouse_Report::Action::Press && report.Button >= 0) {
-                mouse_.Buttons |= 1 << report.Button;
-                ++presses_[report.Button];
-            } else if (report.What == Mouse_Report::Action::Release) {
-                mouse_.Buttons &= report.Button >= 0 ? ~(1 << report.Button) : 0;
-            }
-        }
-    }
-
     void Write(std::string_view bytes) {
         while (!bytes.empty()) {
             const ssize_t n = write(tty_, bytes.data(), bytes.size());
@@ -358,15 +309,11 @@ private:
     Terminal_Capabilities capabilities_;
     int mode_;
     Key_Decoder decoder_;
-    std::deque<Input> input_;
+    Pc_Input input_; // the keyboard buffer and the mouse driver
     Shown_Screen shown_;
     bool notice_shown_ = false;
     int columns_ = Screen_Columns;
     int lines_ = Screen_Lines;
-    Mouse_Reading mouse_{};
-    int reported_column_ = 0; // the terminal's last reported pointer cell; 0 before any
-    int reported_row_ = 0;
-    int presses_[2] = {0, 0};
     std::int64_t last_tick_; // Monotonic_Ms() at the last look
 };
 

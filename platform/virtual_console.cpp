@@ -27,7 +27,10 @@ std::int64_t Milliseconds_Of(const Clock_Reading& r) {
 Virtual_Console::Virtual_Console(std::vector<std::string> parameters)
     : parameters_(std::move(parameters)) {
     Set_Clock(Clock_Reading{});
-    Set_Video_Mode(Colour_Text_Mode);
+}
+
+Virtual_Console::~Virtual_Console() {
+    Uninstall(*this);
 }
 
 void Virtual_Console::Type(std::string_view text) {
@@ -48,19 +51,34 @@ void Virtual_Console::Scan(std::uint8_t scan_code) {
 }
 
 void Virtual_Console::Byte(std::uint8_t byte) {
-    input_.push_back({Input::Kind::Keyboard_Byte, byte, 0});
+    input_.Key_Byte(byte);
+}
+
+void Virtual_Console::Report(Mouse_Report::Action what, int button) {
+    Report_Mouse({what, button, hand_column_, hand_row_});
+}
+
+void Virtual_Console::Report_Mouse(const Mouse_Report& report) {
+    hand_column_ = report.Column;
+    hand_row_ = report.Row;
+    hand_reported_ = true;
+    if (mouse_installed_) input_.Mouse(report);
 }
 
 void Virtual_Console::Move_Mouse(int columns, int rows) {
-    input_.push_back({Input::Kind::Mouse_Move, columns, rows});
+    // The first report only tells the driver where the hand is, as on a terminal.
+    if (!hand_reported_) Report(Mouse_Report::Action::Move, -1);
+    hand_column_ += columns;
+    hand_row_ += rows;
+    Report(Mouse_Report::Action::Move, -1);
 }
 
 void Virtual_Console::Press_Button(int button) {
-    input_.push_back({Input::Kind::Button_Down, button, 0});
+    Report(Mouse_Report::Action::Press, button);
 }
 
 void Virtual_Console::Release_Button(int button) {
-    input_.push_back({Input::Kind::Button_Up, button, 0});
+    Report(Mouse_Report::Action::Release, button);
 }
 
 void Virtual_Console::Click(int button) {
@@ -93,85 +111,34 @@ Clock_Reading Virtual_Console::Now() {
     return r;
 }
 
-void Virtual_Console::Set_Video_Mode(int mode) {
-    video_mode_ = mode;
-    Video.fill(Cell{' ', 0x07});
-}
-
-void Virtual_Console::Take_Mouse_Steps() {
-    while (!input_.empty() && input_.front().What != Input::Kind::Keyboard_Byte) {
-        const Input step = input_.front();
-        input_.pop_front();
-        if (!mouse_installed_) continue;
-        switch (step.What) {
-        case Input::Kind::Mouse_Move:
-            mouse_.Column += step.A;
-            mouse_.Row += step.B;
-            break;
-        case Input::Kind::Button_Down:
-            mouse_.Buttons |= 1 << step.A;
-            ++presses_[step.A];
-            break;
-        case Input::Kind::Button_Up:
-            mouse_.Buttons &= ~(1 << step.A);
-            break;
-        case Input::Kind::Keyboard_Byte:
-            break;
-        }
-    }
-}
-
 bool Virtual_Console::Refill() {
-    while (input_.empty() && !checkpoints_.empty()) {
+    while (input_.Empty() && !checkpoints_.empty()) {
         auto checkpoint = std::move(checkpoints_.front());
         checkpoints_.pop_front();
         checkpoint(*this);
     }
-    return !input_.empty();
+    return !input_.Empty();
 }
 
 bool Virtual_Console::Key_Waiting() {
-    Take_Mouse_Steps();
-    return !input_.empty();
+    return input_.Key_Waiting();
 }
 
 std::uint8_t Virtual_Console::Read_Keyboard() {
     for (;;) {
-        Take_Mouse_Steps();
-        if (!input_.empty()) break;
+        if (const auto byte = input_.Take_Key_Byte()) return *byte;
         Wait_For_Input();
     }
-    const auto byte = static_cast<std::uint8_t>(input_.front().A);
-    input_.pop_front();
-    return byte;
 }
 
 void Virtual_Console::Wait_For_Input() {
     ++waits_;
-    Show();
-    if (!input_.empty()) return;
+    Showing();
+    if (!input_.Empty()) return;
     if (!Refill()) throw Script_Ended{};
 }
 
-Mouse_Reading Virtual_Console::Read_Mouse() {
-    Take_Mouse_Steps();
-    return mouse_;
-}
-
-void Virtual_Console::Place_Mouse(int column, int row) {
-    mouse_.Column = column;
-    mouse_.Row = row;
-}
-
-bool Virtual_Console::Button_Presses(int button) {
-    Take_Mouse_Steps();
-    if (button < 0 || button > 1) return false;
-    const bool pressed = presses_[button] > 0;
-    presses_[button] = 0;
-    return pressed;
-}
-
-void Virtual_Console::Show() {
+void Virtual_Console::Showing() {
     if (clicked_button_ >= 0) {
         Release_Button(clicked_button_);
         clicked_button_ = -1;
@@ -181,11 +148,11 @@ void Virtual_Console::Show() {
 
 void Virtual_Console::Flush() {
     ++flushes_;
-    Show();
+    Showing();
 }
 
 void Virtual_Console::Delay(int milliseconds) {
-    Show();
+    Showing();
     delays_.push_back(milliseconds);
     if (milliseconds > 0) clock_ms_ += milliseconds;
 }
@@ -209,8 +176,9 @@ std::string Virtual_Console::Bytes(int x, int y, int length) const {
     std::string out;
     for (int i = 0; i < length; ++i) {
         const int index = (y - 1) * Screen_Columns + (x - 1) + i;
-        if (index < 0 || index >= static_cast<int>(Video.size())) break;
-        out += static_cast<char>(Video[index].Character);
+        const auto& cells = Shown().Cells;
+        if (index < 0 || index >= static_cast<int>(cells.size())) break;
+        out += static_cast<char>(cells[static_cast<std::size_t>(index)].Character);
     }
     return out;
 }

@@ -1,6 +1,7 @@
-// The console of the tests: the same cells and cursor as the terminal, fed by a script of
-// keys and mouse steps, with a clock that only moves when the program waits (Delay) or the
-// test says so, and logs of beeps and child programs. When the program waits for input and
+// The console of the tests: it shows the frame it is given like the terminal, takes a
+// script of keys and mouse steps into the same keyboard buffer and mouse driver, and has a
+// clock that only moves when the program waits (Delay) or the test says so, and logs of
+// beeps and child programs. When the program waits for input and
 // the script is empty, the next checkpoint runs (it may inspect the screen and queue more
 // input); when none is left the run ends with Script_Ended. Exit throws Exit_Called.
 #pragma once
@@ -37,6 +38,9 @@ struct Sound_Event {
 class Virtual_Console final : public Console {
 public:
     explicit Virtual_Console(std::vector<std::string> parameters = {});
+    ~Virtual_Console() override;
+    Virtual_Console(const Virtual_Console&) = default;
+    Virtual_Console& operator=(const Virtual_Console&) = default;
 
     // --- the script -----------------------------------------------------------------
     // Every byte of the text is one ordinary key (CP437).
@@ -63,8 +67,11 @@ public:
     void Scan(std::uint8_t scan_code);
     // One raw keyboard byte, for characters above 127 typed as such.
     void Byte(std::uint8_t byte);
-    // Mouse steps, taken in order with the keys around them.
+    // Mouse steps, taken in order with the keys around them: a hand moving the terminal's
+    // pointer by whole cells, reported to the mouse driver as the terminal reports it.
     void Move_Mouse(int columns, int rows);
+    // A mouse report as a terminal sends it, for input that comes from a terminal's bytes.
+    void Report_Mouse(const Mouse_Report& report);
     void Press_Button(int button);
     void Release_Button(int button);
     // A press let go at the next showing of the screen, as a click is released during the
@@ -72,7 +79,10 @@ public:
     void Click(int button);
     // Runs when the program waits and the script is empty.
     void Then(std::function<void(Virtual_Console&)> checkpoint);
-    bool Script_Empty() const { return input_.empty() && checkpoints_.empty(); }
+    bool Script_Empty() const { return input_.Empty() && checkpoints_.empty(); }
+    // Checkpoints still to run, and whether input scripted is still unread.
+    std::size_t Checkpoints_Left() const { return checkpoints_.size(); }
+    bool Input_Left() const { return !input_.Empty(); }
 
     // --- the world around the program ------------------------------------------------
     void Set_Clock(const Clock_Reading& reading);
@@ -97,31 +107,28 @@ public:
     const std::vector<int>& Delays() const { return delays_; }
     bool Mouse_Hidden() const { return mouse_hidden_; }
 
-    // --- reading the screen -------------------------------------------------------------
+    // --- reading the screen: the frame the program gave the display ---------------------
+    const platform::Frame& Shown() const { return Shown_Frame(); }
     std::string Row_Text(int row) const;               // 80 characters as UTF-8
     std::string Text(int x, int y, int length) const;  // UTF-8
     std::string Bytes(int x, int y, int length) const; // raw CP437
-    std::uint8_t Attr(int x, int y) const {
-        return Video[(y - 1) * Screen_Columns + (x - 1)].Attribute;
-    }
-    std::uint8_t Char(int x, int y) const {
-        return Video[(y - 1) * Screen_Columns + (x - 1)].Character;
-    }
+    std::uint8_t Attr(int x, int y) const { return Shown().At(x, y).Attribute; }
+    std::uint8_t Char(int x, int y) const { return Shown().At(x, y).Character; }
     // The attributes of a row as two hex digits a cell, for grid comparisons.
     std::string Attr_Row(int row) const;
     std::string Screen_Text() const; // all rows, newline-separated
 
     // --- Console ----------------------------------------------------------------------
     int Video_Mode() const override { return video_mode_; }
-    void Set_Video_Mode(int mode) override;
+    void Set_Video_Mode(int mode) override { video_mode_ = mode; }
     bool Key_Waiting() override;
     std::uint8_t Read_Keyboard() override;
     void Wait_For_Input() override;
     void Flush() override;
     bool Mouse_Installed() override { return mouse_installed_; }
-    Mouse_Reading Read_Mouse() override;
-    void Place_Mouse(int column, int row) override;
-    bool Button_Presses(int button) override;
+    Mouse_Reading Read_Mouse() override { return input_.Read_Mouse(); }
+    void Place_Mouse(int column, int row) override { input_.Place_Mouse(column, row); }
+    bool Button_Presses(int button) override { return input_.Button_Presses(button); }
     void Hide_Mouse_Pointer() override { mouse_hidden_ = true; }
     Clock_Reading Now() override;
     void Delay(int milliseconds) override;
@@ -133,25 +140,22 @@ public:
     [[noreturn]] void Exit(int code, std::string_view message = {}) override;
 
 private:
-    struct Input {
-        enum class Kind { Keyboard_Byte, Mouse_Move, Button_Down, Button_Up } What;
-        int A = 0;
-        int B = 0;
-    };
-    void Take_Mouse_Steps(); // applies the mouse steps at the front of the script
-    bool Refill();           // runs checkpoints until input is queued; false if none left
-    void Show();             // lets a clicked button go, then On_Show
+    bool Refill();  // runs checkpoints until input is queued; false if none left
+    void Showing(); // lets a clicked button go, then On_Show
+    void Report(Mouse_Report::Action what, int button);
 
     std::vector<std::string> parameters_;
-    std::deque<Input> input_;
+    Pc_Input input_;
+    // The hand's cell on a terminal far larger than the screen, so that no scripted
+    // movement is ever cut at its edge: only the driver keeps the pointer on the screen.
+    int hand_column_ = 1000, hand_row_ = 1000;
+    bool hand_reported_ = false;
     std::deque<std::function<void(Virtual_Console&)>> checkpoints_;
     std::int64_t clock_ms_ = 0;
     int video_mode_ = Colour_Text_Mode;
     bool mouse_installed_ = true;
     bool mouse_hidden_ = false;
     std::size_t free_memory_ = 1 << 20;
-    Mouse_Reading mouse_{};
-    int presses_[2] = {0, 0};
     int clicked_button_ = -1; // pressed by Click, let go at the next Show
     std::vector<Program_Run> programs_;
     std::vector<Sound_Event> sounds_;

@@ -71,7 +71,8 @@ std::uint8_t Make_Attribute(int fg, int bg) {
 
 platform::Cell* Cell_At(int x, int y) {
     const int cell = First_Cell(x, y);
-    return cell >= 0 && cell < Cell_Count ? &Con().Video[cell] : nullptr;
+    return cell >= 0 && cell < Cell_Count ? &State.Frame.Cells[static_cast<std::size_t>(cell)]
+                                          : nullptr;
 }
 
 // A text runs on past column 80 into the next row, as on the PC; only cells outside the
@@ -93,7 +94,7 @@ void Write_Cell(int x, int y, int fg, int bg, std::uint8_t character) {
 }
 
 void Paint_Cells(int x, int y, std::uint8_t attribute, std::uint16_t count) {
-    auto& video = Con().Video;
+    auto& video = State.Frame.Cells;
     const int first = First_Cell(x, y);
     for (int cell = std::max(first, 0); cell < first + count && cell < Cell_Count; ++cell) {
         video[cell].Attribute = attribute;
@@ -193,6 +194,8 @@ void Vertical_Line(int x, int y1, int y2, int fg, int bg, int style) {
 // A terminal has no display adapter to ask: monochrome is the console's mode 7 (no colour
 // or NO_COLOR), and there is never snow to avoid.
 void Find_Screen() {
+    State.Frame = platform::Frame{};
+    Con().Show(State.Frame);
     State.Colour_Screen = Con().Video_Mode() != platform::Monochrome_Text_Mode;
     State.Snow_Check = State.Colour_Screen && !Is_Ega_Or_Vga();
     State.Current_Foreground = 15;

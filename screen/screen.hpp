@@ -1,4 +1,5 @@
-// Screen writing: the only code that puts characters and colours into the console's cells.
+// Screen writing: the only code that puts characters and colours into the screen's cells,
+// the frame the console is given to show.
 // Texts at a position, colour changes, cleared rectangles, boxes by style number, a box
 // that grows from its centre, vertical lines. Positions are 1-based, column then row.
 // Texts are CP437 bytes; every writer takes at most the first 80 of them. Writes that
@@ -29,6 +30,8 @@ inline constexpr int Max_Windows = 10;
 // Everything this subsystem remembers. Find_Screen resets the screen-writing half,
 // Init_Windows the window half.
 struct Screen_State {
+    // what the display shows: the cells every writer writes and the cursor
+    platform::Frame Frame;
     // screen writing
     bool Colour_Screen = true;
     bool Snow_Check = false;
@@ -77,6 +80,7 @@ void Vertical_Line(int x, int y1, int y2, int fg, int bg, int style);
 // The real-time pause between two steps of a growing box.
 inline constexpr int Growing_Step_Ms = 3;
 
+// Start-up: gives the console a blank frame to show and decides Colour_Screen.
 void Find_Screen();
 bool Is_Ega_Or_Vga();
 

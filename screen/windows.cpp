@@ -28,7 +28,7 @@ void Report_Window_Error(std::uint16_t code) {
     if (!State.Fatal_Window_Errors) return;
     std::string message = "Fatal Error (Vitrel -- ";
     message += Window_Error_Text(code);
-    Write_Attr(Con().Cursor.Column, Con().Cursor.Row, 0x07, message);
+    Write_Attr(State.Frame.Cursor.Column, State.Frame.Cursor.Row, 0x07, message);
     Con().Delay(5000);
     platform::Exit_Program(11, message);
 }
@@ -150,14 +150,14 @@ void Goto_XY(int x, int y) {
 }
 
 void Write_Line(std::string_view text) {
-    const auto& cursor = Con().Cursor;
+    const auto& cursor = State.Frame.Cursor;
     Write_At(cursor.Column, cursor.Row, 7, 0, text);
     Goto_XY(1, std::min(cursor.Row + 1, static_cast<int>(State.Screen_Rows)));
 }
 
 void Get_Cursor(std::uint8_t& column, std::uint8_t& row, std::uint8_t& start_line,
                 std::uint8_t& end_line) {
-    const auto& cursor = Con().Cursor;
+    const auto& cursor = State.Frame.Cursor;
     column = cursor.Column;
     row = cursor.Row;
     start_line = cursor.Start_Line & 0x0F;
@@ -165,13 +165,13 @@ void Get_Cursor(std::uint8_t& column, std::uint8_t& row, std::uint8_t& start_lin
 }
 
 void Set_Cursor_Position(int column, int row) {
-    Con().Cursor.Column = static_cast<std::uint8_t>(column);
-    Con().Cursor.Row = static_cast<std::uint8_t>(row);
+    State.Frame.Cursor.Column = static_cast<std::uint8_t>(column);
+    State.Frame.Cursor.Row = static_cast<std::uint8_t>(row);
 }
 
 void Set_Cursor_Shape(int start_line, int end_line) {
-    Con().Cursor.Start_Line = static_cast<std::uint8_t>(start_line);
-    Con().Cursor.End_Line = static_cast<std::uint8_t>(end_line);
+    State.Frame.Cursor.Start_Line = static_cast<std::uint8_t>(start_line);
+    State.Frame.Cursor.End_Line = static_cast<std::uint8_t>(end_line);
 }
 
 void Normal_Cursor() {
@@ -203,6 +203,7 @@ void Init_Windows() {
 
 void Restore_Video() {
     Con().Set_Video_Mode(State.Saved_Video_Mode);
+    State.Frame.Cells.fill(platform::Cell{' ', 0x07}); // setting a mode clears the screen
     Set_Cursor_Shape(State.Saved_Cursor_Start, State.Saved_Cursor_End);
 }
 

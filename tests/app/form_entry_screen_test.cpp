@@ -194,8 +194,8 @@ TEST_F(Form_Entry_Test, Form_Window_Shows_Title_Labels_And_The_New_Race_Defaults
             EXPECT_EQ(c.Attr(67, row), 0x71) << row; // other fields 1 on 7
         }
         EXPECT_EQ(c.Attr(56, 10), 0x1F); // the days field is current
-        EXPECT_EQ(c.Cursor.Column, 59);  // right-aligned: on the last position
-        EXPECT_EQ(c.Cursor.Row, 10);
+        EXPECT_EQ(c.Shown().Cursor.Column, 59); // right-aligned: on the last position
+        EXPECT_EQ(c.Shown().Cursor.Row, 10);
     });
     EXPECT_FALSE(Run_Form_Entry());
 }
@@ -275,7 +275,7 @@ TEST_F(Form_Entry_Test, Fields_Store_In_Range_Values_And_Refuse_Others) {
             console.Then([&](Virtual_Console& c) {
                 // The field is still current, and F10 is refused with the same message.
                 EXPECT_EQ(c.Attr(column, row), 0x1F);
-                EXPECT_EQ(c.Cursor.Row, row);
+                EXPECT_EQ(c.Shown().Cursor.Row, row);
                 c.Key(keys::Key_F10);
             });
             console.Then([&](Virtual_Console& c) {

@@ -51,8 +51,8 @@ TEST_F(Program_Test, Start_Up_Screen_Shows_Frame_Menu_Clock_Date_And_Work_Area) 
         EXPECT_EQ(c.Text(1, 4, 2), "│ ");
         EXPECT_EQ(c.Attr(2, 4), 0x7F);
         EXPECT_TRUE(Race_Highlighted(c));
-        EXPECT_EQ(c.Cursor.Start_Line, 0); // hidden
-        EXPECT_EQ(c.Cursor.End_Line, 0);
+        EXPECT_EQ(c.Shown().Cursor.Start_Line, 0); // hidden
+        EXPECT_EQ(c.Shown().Cursor.End_Line, 0);
         EXPECT_TRUE(c.Mouse_Hidden());
     });
     EXPECT_EQ(Run(), Script_Ran_Out);
@@ -101,10 +101,10 @@ TEST_F(Program_Test, Quit_Question_From_The_Bar_And_From_A_Drop_Down) {
             // The exit sequence: a cleared screen, the normal cursor at column 1 of row 20.
             EXPECT_EQ(console.Row_Text(13), std::string(80, ' '));
             EXPECT_EQ(console.Attr(1, 13), 0x07);
-            EXPECT_EQ(console.Cursor.Column, 1);
-            EXPECT_EQ(console.Cursor.Row, 20);
-            EXPECT_EQ(console.Cursor.Start_Line, 6);
-            EXPECT_EQ(console.Cursor.End_Line, 7);
+            EXPECT_EQ(console.Shown().Cursor.Column, 1);
+            EXPECT_EQ(console.Shown().Cursor.Row, 20);
+            EXPECT_EQ(console.Shown().Cursor.Start_Line, 6);
+            EXPECT_EQ(console.Shown().Cursor.End_Line, 7);
             EXPECT_EQ(screen::State.Window_Count(), 1); // the question stayed for the exit
         } else {
             EXPECT_TRUE(back_on_race);
@@ -256,7 +256,7 @@ TEST_F(Program_Test, Manual_Runs_The_Viewer_With_An_Empty_Command_Line_And_Repai
         Fresh();
         console.Program_Runner = [&](const std::string&, const std::string&) {
             // A viewer scribbles over the screen; the program must draw it all again.
-            for (auto& cell : console.Video) cell = {'#', 0x07};
+            for (auto& cell : screen::State.Frame.Cells) cell = {'#', 0x07};
             return present ? 0 : -1;
         };
         console.Type("i");

@@ -128,9 +128,9 @@ TEST_F(Race_Details_Test, New_Race_Shows_The_Kept_Meeting_Flat_And_Going_In_Both
                 EXPECT_EQ(c.Attr(Places[id - 1].Column, Places[id - 1].Row), scheme.Other_Fields)
                     << "field " << id;
             }
-            EXPECT_EQ(c.Cursor.Column, 33); // after "Chester"
-            EXPECT_EQ(c.Cursor.Row, 10);
-            EXPECT_NE(c.Cursor.End_Line, 0); // shown
+            EXPECT_EQ(c.Shown().Cursor.Column, 33); // after "Chester"
+            EXPECT_EQ(c.Shown().Cursor.Row, 10);
+            EXPECT_NE(c.Shown().Cursor.End_Line, 0); // shown
             c.Key(keys::Key_Esc);
         });
         console.Then([&](Virtual_Console& c) {
@@ -283,8 +283,8 @@ TEST_F(Race_Details_Test, Esc_Then_Any_Key_But_Y_Goes_On_Editing_In_The_Same_Fie
             EXPECT_EQ(screen::State.Window_Count(), 1);
             EXPECT_EQ(Current_Field(c), 1);
             EXPECT_EQ(Field_Text(c, 1), "Chester Park" + Dots(8));
-            EXPECT_EQ(c.Cursor.Column, 38);
-            EXPECT_EQ(c.Cursor.Row, 10);
+            EXPECT_EQ(c.Shown().Cursor.Column, 38);
+            EXPECT_EQ(c.Shown().Cursor.Row, 10);
             EXPECT_EQ(app::Race.Details.Meeting, "Chester");
             c.Key(keys::Key_Tab);
         });

@@ -41,7 +41,7 @@ int First_Runner_Shown(const Virtual_Console& c) {
 
 // The runner whose field holds the cursor in the current-field colours; 0 when none does.
 int Current_Runner(const Virtual_Console& c) {
-    const int column = c.Cursor.Column, row = c.Cursor.Row;
+    const int column = c.Shown().Cursor.Column, row = c.Shown().Cursor.Row;
     if (row < 10 || row > 19 || c.Attr(column, row) != 0x1F) return 0;
     int field = 0;
     if (column >= 8 && column <= 37) field = row - 9;
@@ -205,14 +205,14 @@ TEST_F(Runner_Names_Test, Right_Column_Of_Screen_2_Holds_Runners_31_To_40) {
     });
     console.Then([](Virtual_Console& c) {
         EXPECT_EQ(Current_Runner(c), 31);
-        EXPECT_EQ(c.Cursor.Column, 45);
-        EXPECT_EQ(c.Cursor.Row, 10);
+        EXPECT_EQ(c.Shown().Cursor.Column, 45);
+        EXPECT_EQ(c.Shown().Cursor.Row, 10);
         for (int i = 0; i < 9; ++i) c.Key(keys::Key_Down);
     });
     console.Then([](Virtual_Console& c) {
         EXPECT_EQ(Current_Runner(c), 40);
-        EXPECT_EQ(c.Cursor.Column, 45);
-        EXPECT_EQ(c.Cursor.Row, 19);
+        EXPECT_EQ(c.Shown().Cursor.Column, 45);
+        EXPECT_EQ(c.Shown().Cursor.Row, 19);
     });
     EXPECT_FALSE(Run_Names(40));
 }

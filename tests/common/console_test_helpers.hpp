@@ -59,11 +59,11 @@ protected:
     void Paint_Backdrop() {
         for (int y = 1; y <= 25; ++y) {
             for (int x = 1; x <= 80; ++x) {
-                console.At(x, y) = {static_cast<std::uint8_t>('a' + (x + y) % 26),
-                                    static_cast<std::uint8_t>((x * 7 + y) & 0x7F)};
+                screen::State.Frame.At(x, y) = {static_cast<std::uint8_t>('a' + (x + y) % 26),
+                                                static_cast<std::uint8_t>((x * 7 + y) & 0x7F)};
             }
         }
-        before = console.Video;
+        before = console.Shown().Cells;
     }
 
     // The rectangle still holds the backdrop as the test painted it.
@@ -71,7 +71,7 @@ protected:
         for (int y = y1; y <= y2; ++y) {
             for (int x = x1; x <= x2; ++x) {
                 const auto cell = static_cast<std::size_t>((y - 1) * 80 + (x - 1));
-                if (!(console.Video[cell] == before[cell])) {
+                if (!(console.Shown().Cells[cell] == before[cell])) {
                     return ::testing::AssertionFailure()
                            << "cell (" << x << ", " << y << ") changed";
                 }

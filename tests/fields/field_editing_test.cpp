@@ -282,8 +282,8 @@ TEST_F(Fields, Editing_Keys_In_A_Field) {
         Press(c.Keys);
         console.Then([&](Virtual_Console& vc) {
             EXPECT_EQ(vc.Text(X, Y, static_cast<int>(std::string_view(c.Picture).size())), c.Shown);
-            EXPECT_EQ(vc.Cursor.Column, X + c.Cursor - 1);
-            EXPECT_EQ(vc.Cursor.Row, Y);
+            EXPECT_EQ(vc.Shown().Cursor.Column, X + c.Cursor - 1);
+            EXPECT_EQ(vc.Shown().Cursor.Row, Y);
             vc.Key(k::Key_F10);
         });
         Run();
@@ -350,7 +350,7 @@ TEST_F(Fields, A_Key_Typed_Into_A_Field_Moved_After_Display_Puts_The_Cursor_In_I
         Press(c.Keys);
         console.Then([](Virtual_Console& vc) {
             EXPECT_EQ(vc.Text(X + 1, Y, 3), "abx");
-            EXPECT_EQ(vc.Cursor.Column, X + 3);
+            EXPECT_EQ(vc.Shown().Cursor.Column, X + 3);
             vc.Key(k::Key_F10);
         });
         Run();

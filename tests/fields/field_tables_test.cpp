@@ -60,8 +60,8 @@ TEST_F(Cross_Form, Keys_And_The_Mouse_Move_To_The_Neighbours) {
         console.Then([&c](Virtual_Console& vc) {
             const fields::Field_Record& field = fields::Table().Field(c.Reached);
             EXPECT_EQ(fields::Table().Current, c.Reached);
-            EXPECT_EQ(vc.Cursor.Row, field.Row);
-            EXPECT_EQ(vc.Cursor.Column, field.Cursor_Column);
+            EXPECT_EQ(vc.Shown().Cursor.Row, field.Row);
+            EXPECT_EQ(vc.Shown().Cursor.Column, field.Cursor_Column);
             EXPECT_EQ(vc.Attr(field.Column, field.Row), 0x1F);
             if (c.Reached != 1) {
                 EXPECT_EQ(vc.Attr(30, 10), 0x71) << "field 1 drawn as left";
@@ -315,7 +315,7 @@ TEST_F(Fields, Alt_E_Asks_And_Empties_Every_Field_On_Y) {
             c.Answer);
         console.Then([&](Virtual_Console& vc) {
             EXPECT_EQ(fields::Table().Current, c.Erased ? 1 : 3);
-            EXPECT_EQ(vc.Cursor.Row, c.Erased ? 5 : 7);
+            EXPECT_EQ(vc.Shown().Cursor.Row, c.Erased ? 5 : 7);
             EXPECT_EQ(vc.Text(10, 6, 2), c.Erased ? "0" + Pads(1) : "12");
             EXPECT_EQ(vc.Text(1, 20, 9), c.Erased ? "         " : "the value");
             EXPECT_EQ(vc.Row_Text(24), std::string(80, ' '));
@@ -340,7 +340,7 @@ TEST_F(Fields, Alt_D_Empties_The_Field_And_Its_Variable_At_Once) {
     console.Then([&runners](Virtual_Console& vc) {
         EXPECT_EQ(runners, 0);
         EXPECT_EQ(vc.Text(10, 5, 2), Pads(2));
-        EXPECT_EQ(vc.Cursor.Column, 10);
+        EXPECT_EQ(vc.Shown().Cursor.Column, 10);
         vc.Key(k::Key_Esc);
     });
     Run();
@@ -353,7 +353,7 @@ TEST_F(Fields, Ins_Toggles_The_Cursor_Shape_And_The_Mode_Stays_With_The_Table) {
     fields::Add_Field(1, 0, 0, 0, 0, 10, 5);
     fields::Add_Text_Field(1, text, "*****");
     const auto shape = [](const Virtual_Console& vc) {
-        return std::pair<int, int>(vc.Cursor.Start_Line, vc.Cursor.End_Line);
+        return std::pair<int, int>(vc.Shown().Cursor.Start_Line, vc.Shown().Cursor.End_Line);
     };
     console.Then([&](Virtual_Console& vc) {
         EXPECT_EQ(shape(vc), (std::pair<int, int>(6, 7))) << "insert: the underline";
@@ -390,7 +390,7 @@ TEST_F(Fields, A_Help_Message_Shows_While_Its_Field_Is_Current) {
     fields::Add_Byte_Field(2, second, "#", 0, 0);
     fields::Add_Message(2, 0, 16, result);
     screen::Write_At(1, 16, 2, 0, std::string(80, '%'));
-    const platform::Video_Memory before = console.Video;
+    const platform::Video_Memory before = console.Shown().Cells;
     console.Key(k::Key_Tab);
     console.Then([&](Virtual_Console& vc) {
         EXPECT_EQ(vc.Text(7, 16, 66), result) << "66 characters start at column 7";
@@ -403,12 +403,13 @@ TEST_F(Fields, A_Help_Message_Shows_While_Its_Field_Is_Current) {
         vc.Key(k::Key_Shift_Tab);
     });
     console.Then([&](Virtual_Console& vc) {
-        for (int x = 1; x <= 80; ++x) EXPECT_EQ(vc.At(x, 16), before[15 * 80 + x - 1]) << x;
+        for (int x = 1; x <= 80; ++x) EXPECT_EQ(vc.Shown().At(x, 16), before[15 * 80 + x - 1]) << x;
         vc.Key(k::Key_Tab);
         vc.Key(k::Key_Esc);
     });
     Run();
-    for (int x = 1; x <= 80; ++x) EXPECT_EQ(console.At(x, 16), before[15 * 80 + x - 1]) << x;
+    for (int x = 1; x <= 80; ++x)
+        EXPECT_EQ(console.Shown().At(x, 16), before[15 * 80 + x - 1]) << x;
 }
 
 TEST_F(Fields, A_Help_Message_Too_Long_For_Its_Place_Is_Cut_At_The_Edge) {
@@ -595,8 +596,7 @@ TEST_F(Fields, Set_Up_Errors_End_The_Program_With_Their_Messages) {
         EXPECT_TRUE(console.Key_Waiting()) << "the key is left unread";
         // A fresh start for the next case.
         console = Virtual_Console();
-        fields::Init_Fields();
-        fields::Create_Tables(4);
+        SetUp();
     };
     for (const Case& c : cases) expect(c.Name, c.Operation, c.Message);
     for (const Case& c : with_fields) {

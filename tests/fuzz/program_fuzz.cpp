@@ -76,16 +76,16 @@ private:
                     quit_asked && (event.Character == 'y' || event.Character == 'Y');
             }
         } else {
-            // The program measures movement, as the terminal console reports it.
-            if (last_column_ > 0)
-                c.Move_Mouse(event.Mouse.Column - last_column_, event.Mouse.Row - last_row_);
-            last_column_ = event.Mouse.Column;
-            last_row_ = event.Mouse.Row;
-            // Let go at the next showing: a held button repeats without end, and the virtual
-            // clock would never let it go by itself.
-            if (event.Mouse.What == platform::Mouse_Report::Action::Press &&
-                event.Mouse.Button >= 0) {
-                c.Click(event.Mouse.Button);
+            // The terminal's report goes to the mouse driver as the terminal console passes
+            // it on. A press is let go at the next showing: a held button repeats without
+            // end, and the virtual clock would never let it go by itself.
+            const platform::Mouse_Report& report = event.Mouse;
+            if (report.What == platform::Mouse_Report::Action::Press && report.Button >= 0) {
+                c.Report_Mouse(
+                    {platform::Mouse_Report::Action::Move, -1, report.Column, report.Row});
+                c.Click(report.Button);
+            } else {
+                c.Report_Mouse(report);
             }
         }
         c.Advance_Clock(250);
@@ -94,8 +94,6 @@ private:
 
     Virtual_Console console_;
     std::deque<Input_Event> events_;
-    int last_column_ = 0;
-    int last_row_ = 0;
     bool quit_answered_yes_ = false;
 };
 

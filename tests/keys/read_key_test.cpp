@@ -118,6 +118,29 @@ TEST_F(Read_Key, A_Held_Button_Repeats_Every_200_Ms_And_Both_Buttons_Give_Nothin
     EXPECT_EQ(keys::Read_Key(), 'c');
 }
 
+// A quick tap, a touchpad or a fast terminal: press and release are both in before the
+// reader looks. Each is one click, never lost and never repeated; both buttons tapped
+// together are no button code, like both held.
+TEST_F(Read_Key, A_Press_And_Release_In_One_Read_Is_One_Click) {
+    console.Press_Button(platform::Left_Button);
+    console.Release_Button(platform::Left_Button);
+    console.Type("a");
+    console.Press_Button(platform::Right_Button);
+    console.Release_Button(platform::Right_Button);
+    console.Type("b");
+    console.Press_Button(platform::Left_Button);
+    console.Press_Button(platform::Right_Button);
+    console.Release_Button(platform::Left_Button);
+    console.Release_Button(platform::Right_Button);
+    console.Type("c");
+    EXPECT_EQ(keys::Read_Key(), keys::Key_Left_Button);
+    EXPECT_EQ(keys::Read_Key(), 'a');
+    EXPECT_EQ(keys::Read_Key(), keys::Key_Right_Button);
+    EXPECT_EQ(keys::Read_Key(), 'b');
+    EXPECT_EQ(keys::Read_Key(), 'c');
+    EXPECT_TRUE(console.Delays().empty()) << "a finished click has no repeat to wait for";
+}
+
 TEST_F(Read_Key, A_Movement_Replaces_A_Button_Found_In_The_Same_Pass) {
     console.Press_Button(platform::Left_Button);
     console.Move_Mouse(0, 3);

@@ -56,8 +56,8 @@ TEST_F(Layout, The_Application_Menu_Cell_For_Cell) {
         EXPECT_TRUE(Unchanged(1, 4, 1, 25));
         EXPECT_TRUE(Unchanged(34, 4, 80, 25));
         EXPECT_TRUE(Unchanged(2, 9, 33, 25));
-        EXPECT_EQ(c.Cursor.Column, 3);
-        EXPECT_EQ(c.Cursor.Row, 4);
+        EXPECT_EQ(c.Shown().Cursor.Column, 3);
+        EXPECT_EQ(c.Shown().Cursor.Row, 4);
         c.Key(keys::Key_Down);
     });
     console.Then([this](Virtual_Console& c) {
@@ -386,8 +386,8 @@ TEST_F(Layout, A_Bad_Definition_Writes_Its_Message_And_Ends_With_Exit_Code_12) {
         // of the menu was drawn.
         EXPECT_EQ(console.Text(1, 21, static_cast<int>(c.Message.size())), c.Message);
         EXPECT_EQ(console.Attr(1, 21), 0x07);
-        EXPECT_EQ(console.Cursor.Column, 1);
-        EXPECT_EQ(console.Cursor.Row, 22);
+        EXPECT_EQ(console.Shown().Cursor.Column, 1);
+        EXPECT_EQ(console.Shown().Cursor.Row, 22);
         EXPECT_TRUE(Unchanged(1, 1, 80, 20));
     }
 }

@@ -22,7 +22,7 @@ using keys::Key_Right;
 using keys::Key_Up;
 
 struct Step {
-    enum class Kind { Key, Mouse, Button } What;
+    enum class Kind { Key, Mouse, Button, Tap } What;
     int A = 0, B = 0;
     keys::Key Pressed{};
 };
@@ -36,6 +36,10 @@ Step Mouse(int columns, int rows) {
 Step Button(int button) {
     return {Step::Kind::Button, button};
 }
+// Pressed and let go before the menu looks: both reports arrive in one read.
+Step Tap(int button) {
+    return {Step::Kind::Tap, button};
+}
 
 void Queue(Virtual_Console& console, const std::vector<Step>& steps) {
     for (const Step& step : steps) {
@@ -48,6 +52,10 @@ void Queue(Virtual_Console& console, const std::vector<Step>& steps) {
             break;
         case Step::Kind::Button:
             console.Press_Button(step.A);
+            break;
+        case Step::Kind::Tap:
+            console.Press_Button(step.A);
+            console.Release_Button(step.A);
             break;
         }
     }
@@ -212,6 +220,13 @@ TEST_F(Run_Menu, Keys_Letters_And_The_Mouse_Lead_To_The_Choice) {
         {"Esc on the bar leaves", 2, 0, {Key(Key_Esc)}, 0, -1},
         {"Esc in a drop-down leaves", 1, 2, {Key(Key_Esc)}, 0, -1},
         {"the right button leaves", 1, 2, {Button(Right_Button)}, 0, -1},
+        {"a left tap opens like Enter",
+         1,
+         0,
+         {Tap(Left_Button), Key(Key_Down), Tap(Left_Button)},
+         1,
+         2},
+        {"a right tap leaves like Esc", 1, 2, {Tap(Right_Button)}, 0, -1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -333,7 +348,7 @@ TEST_F(Run_Menu, Restore_Screen_Leaves_The_Screen_As_It_Was_Or_Keeps_The_Menu) {
     menu::State.Menu_Restore_Screen = true;
     Queue(console, {Key(Key_Down), Key(Key_Right), Key(Key_Left), Key(Key_Enter)});
     EXPECT_EQ(Run(Application_Menu(), 1, 1), std::make_pair(1, 2));
-    EXPECT_EQ(console.Video, before);
+    EXPECT_EQ(console.Shown().Cells, before);
 
     // Off, as the application runs it: the bar and the drop-down of the choice stay.
     menu::State.Menu_Restore_Screen = false;

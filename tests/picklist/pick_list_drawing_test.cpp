@@ -247,9 +247,9 @@ TEST_F(Pick_List_Drawing, Tags_Show_Their_Mark_And_Are_Cleared_By_The_Next_Call)
 
 TEST_F(Pick_List_Drawing, Counts_Outside_The_List_Are_Kept_Within_It) {
     console.Type("x"); // would be read if the list ran
-    const auto before = console.Video;
+    const auto before = console.Shown().Cells;
     picklist::Pick_From_List(std::vector<std::string>{"Apple"}, 36, 0);
-    EXPECT_EQ(console.Video, before);
+    EXPECT_EQ(console.Shown().Cells, before);
     EXPECT_EQ(picklist::State.Pick_Chosen, 0);
     EXPECT_EQ(picklist::State.Pick_Last_Key, 0);
 

@@ -53,11 +53,11 @@ TEST_F(Windows, Shadowed_Window_Draws_Box_Inside_And_Shadow_And_Close_Restores_E
     screen::Hide_Cursor();
     screen::Close_Window();
     EXPECT_EQ(screen::State.Window_Count(), 0);
-    EXPECT_EQ(console.Video, before);
-    EXPECT_EQ(console.Cursor.Column, 5);
-    EXPECT_EQ(console.Cursor.Row, 6);
-    EXPECT_EQ(console.Cursor.Start_Line, 6);
-    EXPECT_EQ(console.Cursor.End_Line, 7);
+    EXPECT_EQ(console.Shown().Cells, before);
+    EXPECT_EQ(console.Shown().Cursor.Column, 5);
+    EXPECT_EQ(console.Shown().Cursor.Row, 6);
+    EXPECT_EQ(console.Shown().Cursor.Start_Line, 6);
+    EXPECT_EQ(console.Shown().Cursor.End_Line, 7);
 }
 
 TEST_F(Windows, Which_Styles_Cast_A_Shadow_And_What_They_Save) {
@@ -80,18 +80,18 @@ TEST_F(Windows, Which_Styles_Cast_A_Shadow_And_What_They_Save) {
         EXPECT_EQ(console.Text(c.X1, 3, 1), c.Top_Left);
         EXPECT_EQ(console.Char(c.X1 - 1 < 1 ? 1 : c.X1 - 1, 8) == 219, c.Shadow);
         screen::Close_Window();
-        EXPECT_EQ(console.Video, before);
+        EXPECT_EQ(console.Shown().Cells, before);
     }
 }
 
 TEST_F(Windows, Nested_Windows_Close_Back_To_The_Screen_Before_The_First) {
     screen::Open_Window(5, 5, 40, 12, 15, 4, 9);
-    const auto between = console.Video;
+    const auto between = console.Shown().Cells;
     screen::Open_Window(20, 8, 60, 20, 0, 7, 9);
     screen::Close_Window();
-    EXPECT_EQ(console.Video, between);
+    EXPECT_EQ(console.Shown().Cells, between);
     screen::Close_Window();
-    EXPECT_EQ(console.Video, before);
+    EXPECT_EQ(console.Shown().Cells, before);
 }
 
 TEST_F(Windows, Eleventh_Window_Is_Drawn_But_Not_Pushed) {
@@ -121,10 +121,10 @@ TEST_F(Windows, Short_Memory_Pushes_Nothing) {
 
 TEST_F(Windows, Close_With_No_Window_Changes_Nothing) {
     screen::Set_Cursor_Position(7, 8);
-    const auto cursor = console.Cursor;
+    const auto cursor = console.Shown().Cursor;
     screen::Close_Window();
-    EXPECT_EQ(console.Video, before);
-    EXPECT_EQ(console.Cursor, cursor);
+    EXPECT_EQ(console.Shown().Cells, before);
+    EXPECT_EQ(console.Shown().Cursor, cursor);
 }
 
 TEST_F(Windows, A_Hidden_Cursor_Stays_Hidden_Across_A_Window) {
@@ -151,8 +151,8 @@ TEST_F(Windows, Cursor_Shapes_Follow_The_Screen_Kind) {
     for (const auto& c : cases) {
         screen::State.Colour_Screen = c.Colour;
         c.Shape();
-        EXPECT_EQ(console.Cursor.Start_Line, c.Start);
-        EXPECT_EQ(console.Cursor.End_Line, c.End);
+        EXPECT_EQ(console.Shown().Cursor.Start_Line, c.Start);
+        EXPECT_EQ(console.Shown().Cursor.End_Line, c.End);
     }
 }
 
@@ -165,12 +165,12 @@ TEST_F(Windows, Show_Message_Waits_For_One_Key_And_Puts_The_Cells_Back) {
     keys::Key key = keys::No_Key;
     screen::Show_Message(1, 24, 15, 4, "Hello you", key);
     EXPECT_EQ(key, 'q');
-    EXPECT_EQ(console.Video, before);
+    EXPECT_EQ(console.Shown().Cells, before);
 
     console.Type("z");
     screen::Show_Message(1, 24, 15, 4, "", key); // shows nothing, still reads one key
     EXPECT_EQ(key, 'z');
-    EXPECT_EQ(console.Video, before);
+    EXPECT_EQ(console.Shown().Cells, before);
 }
 
 // A text or a box past column 80 runs on into the next row, so what it covered there must
@@ -183,19 +183,19 @@ TEST_F(Windows, What_Ran_On_Past_Column_80_Is_Put_Back) {
     });
     keys::Key key = keys::No_Key;
     screen::Show_Message(75, 10, 15, 4, "0123456789", key);
-    EXPECT_EQ(console.Video, before);
+    EXPECT_EQ(console.Shown().Cells, before);
 
     // On the last row the cells past the screen are neither saved nor written.
     console.Type("q");
     screen::Show_Message(75, 25, 15, 4, "0123456789", key);
-    EXPECT_EQ(console.Video, before);
+    EXPECT_EQ(console.Shown().Cells, before);
 
     // A box whose right column is 85 has its right side at columns 1..5 of the next rows.
     screen::Open_Window(60, 5, 85, 8, 15, 1, 1);
     EXPECT_EQ(console.Text(5, 6, 1), "┐");
     EXPECT_EQ(console.Text(5, 9, 1), "┘");
     screen::Close_Window();
-    EXPECT_EQ(console.Video, before);
+    EXPECT_EQ(console.Shown().Cells, before);
 }
 
 TEST_F(Windows, Fill_Area_Paints_And_Fills_The_Rectangle) {
@@ -214,20 +214,20 @@ TEST_F(Windows, Write_Line_Writes_At_The_Cursor_And_Stops_Moving_Down_On_The_Las
     screen::Write_Line("first");
     EXPECT_EQ(console.Text(5, 24, 5), "first");
     EXPECT_EQ(console.Attr(5, 24), 0x07);
-    EXPECT_EQ(console.Cursor.Column, 1);
-    EXPECT_EQ(console.Cursor.Row, 25);
+    EXPECT_EQ(console.Shown().Cursor.Column, 1);
+    EXPECT_EQ(console.Shown().Cursor.Row, 25);
     screen::Write_Line("second");
     screen::Write_Line("third");
     EXPECT_EQ(console.Text(1, 25, 6), "thirdd");
-    EXPECT_EQ(console.Cursor.Column, 1);
-    EXPECT_EQ(console.Cursor.Row, 25);
+    EXPECT_EQ(console.Shown().Cursor.Column, 1);
+    EXPECT_EQ(console.Shown().Cursor.Row, 25);
 }
 
 TEST_F(Windows, Restore_Video_Brings_Back_The_Mode_And_Cursor_Of_Start_Up) {
     screen::Hide_Cursor();
     screen::Restore_Video();
-    EXPECT_EQ(console.Cursor.Start_Line, 6);
-    EXPECT_EQ(console.Cursor.End_Line, 7);
+    EXPECT_EQ(console.Shown().Cursor.Start_Line, 6);
+    EXPECT_EQ(console.Shown().Cursor.End_Line, 7);
     EXPECT_EQ(console.Row_Text(1), std::string(80, ' '));
 }
 

@@ -111,7 +111,8 @@ bool Check_Screen(const Virtual_Console& c) {
             return Named("the backdrop is bare but windows are still on the stack: ",
                          windows.Window_Count());
         });
-    Expect(c.Cursor.Column >= 1 && c.Cursor.Column <= 80 && c.Cursor.Row >= 1 && c.Cursor.Row <= 25,
+    Expect(c.Shown().Cursor.Column >= 1 && c.Shown().Cursor.Column <= 80 &&
+               c.Shown().Cursor.Row >= 1 && c.Shown().Cursor.Row <= 25,
            [] { return std::string("the cursor stands off the screen"); });
     return bare;
 }

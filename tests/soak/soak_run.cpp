@@ -297,7 +297,7 @@ private:
     // Runs whenever the program waits for input: check, then feed one input.
     void At_Wait(Virtual_Console& c) {
         quit_question_answered_yes_ = false;
-        last_screen_ = c.Video;
+        last_screen_ = c.Shown();
         Check_Race(app::Race);
         const bool bare_backdrop = Check_Screen(c);
         const std::string where = Screen_Name(c);
@@ -346,7 +346,7 @@ private:
             << options_.Seed << " (program run " << report_.Program_Runs << ")\n  the last inputs:";
         for (const auto& input : recent_) out << ' ' << input << ',';
         Virtual_Console shown;
-        shown.Video = last_screen_;
+        shown.Show(last_screen_);
         out << "\n  the screen at the last wait:\n" << shown.Screen_Text();
         return out.str();
     }
@@ -356,7 +356,7 @@ private:
     Soak_Report report_;
     std::deque<Input> pending_;
     std::deque<std::string> recent_;
-    platform::Video_Memory last_screen_{};
+    platform::Frame last_screen_{};
     bool quit_question_answered_yes_ = false;
     bool counted_result_ = false;
 };

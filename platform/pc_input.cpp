@@ -1,0 +1,70 @@
+// The mouse driver's arithmetic and the queue in front of it.
+#include "platform/pc_input.hpp"
+
+#include <algorithm>
+
+#include "platform/console.hpp"
+
+namespace platform {
+
+void Mouse_Driver::Report(const Mouse_Report& report) {
+    if (reported_column_ > 0) {
+        pointer_.Column =
+            std::clamp(pointer_.Column + report.Column - reported_column_, 1, Screen_Columns);
+        pointer_.Row = std::clamp(pointer_.Row + report.Row - reported_row_, 1, Screen_Lines);
+    }
+    reported_column_ = report.Column;
+    reported_row_ = report.Row;
+    const bool known = report.Button == Left_Button || report.Button == Right_Button;
+    if (report.What == Mouse_Report::Action::Press && known) {
+        pointer_.Buttons |= 1 << report.Button;
+        ++presses_[report.Button];
+    } else if (report.What == Mouse_Report::Action::Release) {
+        // SGR reports name the button let go; the older encoding only says "a release".
+        pointer_.Buttons &= known ? ~(1 << report.Button) : 0;
+    }
+}
+
+void Mouse_Driver::Place(int column, int row) {
+    pointer_.Column = std::clamp(column, 1, Screen_Columns);
+    pointer_.Row = std::clamp(row, 1, Screen_Lines);
+}
+
+bool Mouse_Driver::Button_Presses(int button) {
+    if (button != Left_Button && button != Right_Button) return false;
+    const bool pressed = presses_[button] > 0;
+    presses_[button] = 0;
+    return pressed;
+}
+
+void Pc_Input::Take_Mouse_Reports() {
+    while (!queue_.empty() && queue_.front().Is_Mouse) {
+        driver_.Report(queue_.front().Mouse);
+        queue_.pop_front();
+    }
+}
+
+bool Pc_Input::Key_Waiting() {
+    Take_Mouse_Reports();
+    return !queue_.empty();
+}
+
+std::optional<std::uint8_t> Pc_Input::Take_Key_Byte() {
+    Take_Mouse_Reports();
+    if (queue_.empty()) return std::nullopt;
+    const std::uint8_t byte = queue_.front().Byte;
+    queue_.pop_front();
+    return byte;
+}
+
+Mouse_Reading Pc_Input::Read_Mouse() {
+    Take_Mouse_Reports();
+    return driver_.Read();
+}
+
+bool Pc_Input::Button_Presses(int button) {
+    Take_Mouse_Reports();
+    return driver_.Button_Presses(button);
+}
+
+} // namespace platform
