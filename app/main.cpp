@@ -13,7 +13,8 @@ namespace {
 constexpr const char* Usage = R"(Usage: furlonix [M]
 
 Rates the runners of one horse race from their recent form and shows the two
-top-rated horses. Needs a terminal of at least 80 x 25.
+top-rated horses, then (Enter) the whole field in order with how each rating was
+made. Needs a terminal of at least 80 x 25.
 
   M, m          use the monochrome colour scheme
   --help        show this help and exit

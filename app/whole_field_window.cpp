@@ -20,9 +20,10 @@ namespace app {
 
 namespace {
 
-// The window spans the work area's width less a column each side for the shadow; its list
-// has an invisible border (style 0) inside the window's own, so the marks stand beside the
-// window's right side.
+// The window spans the work area (columns 3..78; its shadow falls on the frame's inner
+// column). Its list has an invisible border (style 0) just inside the window's own, which
+// leaves the text column room for a 30-character name and a full breakdown; the scroll
+// marks stand beside the window's right side.
 constexpr int Window_Left = 3;
 constexpr int Window_Right = 78;
 constexpr int Window_Top = 4;
