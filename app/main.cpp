@@ -28,7 +28,8 @@ Keys: arrows, Home, End, PgUp, PgDn, Tab, Shift-Tab, Enter, Esc, F10 (finish a
 form or the runner list), Ins, Del, Backspace, Alt-E (erase a form), Alt-D
 (delete a field). A letter picks the menu entry or runner it starts with. The
 mouse moves through menus and lists like the arrow keys; the left button is
-Enter, the right button Esc.
+Enter, the right button Esc. Ctrl-Z suspends the program (fg brings it back);
+Ctrl-C does nothing, so a stray one never ends a half-typed race.
 
 Exit codes: 0 normal end; 2 not started in a terminal; 10 field set-up error;
 12 menu definition error.

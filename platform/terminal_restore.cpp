@@ -185,8 +185,10 @@ void Install_Restore(int tty, const termios& original, bool cursor_shapes) {
     raw.c_cflag |= CS8;                            // 8-bit characters
     raw.c_lflag &= ~static_cast<tcflag_t>(ECHO |   // the program draws what is typed, if anything
                                           ICANON | // bytes arrive at once, not a line at a time
-                                          IEXTEN | // Ctrl-V and Ctrl-O are keys
-                                          ISIG);   // Ctrl-C, Ctrl-Z, Ctrl-\ are keys, as on the PC
+                                          IEXTEN); // Ctrl-V and Ctrl-O are keys
+    raw.c_lflag |= ISIG;                           // the suspend key (Ctrl-Z) stops the program,
+    raw.c_cc[VINTR] = _POSIX_VDISABLE;             // but Ctrl-C never ends a half-typed race:
+    raw.c_cc[VQUIT] = _POSIX_VDISABLE;             // it stays a key, as does Ctrl-\ (quit)
     raw.c_cc[VMIN] = 0;                            // read returns at once with what is there:
     raw.c_cc[VTIME] = 0;                           // poll does all the waiting
     record.Raw = raw;

@@ -72,10 +72,15 @@ class Resize(Fault_Test):
 
 
 class Stop_And_Continue(unittest.TestCase):
-    """A stop (what Ctrl-Z is to a program in cooked mode; in the program's raw mode Ctrl-Z
-    is a key) gives the terminal back to the shell; fg takes it again and repaints."""
+    """Ctrl-Z, or a stop sent from elsewhere, gives the terminal back to the shell; fg takes
+    it again and repaints. Ctrl-C and Ctrl-\\ are keys the program ignores."""
 
     def test_stopped_in_a_form_the_shell_gets_a_sane_terminal_and_fg_repaints_the_race(self):
+        for stopped_by in ("Ctrl-Z", "kill"):
+            with self.subTest(stopped_by=stopped_by):
+                self.stop_and_continue(stopped_by)
+
+    def stop_and_continue(self, stopped_by):
         tmux, directory = start_interactive_shell(self, "furlonix-faults-")
         # One command a line: bash goes on with the rest of a list when a job of it stops.
         tmux.send_text("stty -a > before")
@@ -88,7 +93,10 @@ class Stop_And_Continue(unittest.TestCase):
         tmux.send_text(MEETING)
         tmux.wait_for(meeting_shown, "the meeting in its field")
 
-        subprocess.run(["kill", "-TSTP", str(child_pid(tmux.shell_pid()))], check=True)
+        if stopped_by == "kill":
+            subprocess.run(["kill", "-TSTP", str(child_pid(tmux.shell_pid()))], check=True)
+        else:
+            tmux.send("C-z")
         tmux.wait_text("Stopped")
         for name, expected in (("alternate_on", "0"), ("cursor_flag", "1"), ("mouse_any_flag", "0"),
                                ("mouse_sgr_flag", "0")):
@@ -104,9 +112,10 @@ class Stop_And_Continue(unittest.TestCase):
         screen = tmux.wait_for(meeting_shown, "the form repainted after fg")
         self.assertEqual(tmux.flag("alternate_on"), "1")
         self.assertNotIn("Stopped", screen)
+        tmux.send("C-c", "C-\\")
         tmux.send_text("!")
         tmux.wait_for(lambda s: s.split("\n")[9][25:25 + len(MEETING) + 1] == MEETING + "!",
-                      "typing to go on after fg")
+                      "typing to go on after fg, Ctrl-C and Ctrl-\\ ignored")
 
         answer_stop_filling(tmux, "y")
         tmux.wait_for(backdrop_shown, "the menu")
