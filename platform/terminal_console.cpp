@@ -359,11 +359,21 @@ int Terminal_Console::Run_Program(const std::string& name, const std::string& co
 
     pid_t child = 0;
     int result = -1;
-    if (posix_spawn(&child, path.c_str(), nullptr, &attributes, arguments.data(), environ) == 0) {
+    // No signal between the start and the record of the child: one that ends the program
+    // must find the child to pass itself on to.
+    sigset_t all, before;
+    sigfillset(&all);
+    sigprocmask(SIG_BLOCK, &all, &before);
+    const int spawned =
+        posix_spawn(&child, path.c_str(), nullptr, &attributes, arguments.data(), environ);
+    if (spawned == 0) terminal::Set_Child(child);
+    sigprocmask(SIG_SETMASK, &before, nullptr);
+    if (spawned == 0) {
         int status = 0;
         pid_t waited;
         while ((waited = waitpid(child, &status, 0)) < 0 && errno == EINTR) {
         }
+        terminal::Set_Child(0);
         if (waited == child) {
             result = WIFEXITED(status)     ? WEXITSTATUS(status)
                      : WIFSIGNALED(status) ? 128 + WTERMSIG(status)

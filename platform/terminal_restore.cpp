@@ -1,11 +1,13 @@
 // The terminal's modes on and off, and the signal handlers that turn them off on every way
-// out. Only async-signal-safe calls here (write, read, poll, tcsetattr, sigaction, raise):
-// a crash must still leave a usable shell behind.
+// out. Only async-signal-safe calls here (write, read, poll, tcsetattr, sigaction, raise,
+// kill, waitpid, nanosleep): a crash must still leave a usable shell behind.
 #include "platform/terminal_restore.hpp"
 
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <array>
@@ -22,6 +24,7 @@ struct Restore_Record {
     termios Raw{};
     volatile sig_atomic_t Taken = 0; // our modes are on the terminal
     volatile sig_atomic_t Owned = 0; // the program wants them on (no child, not ending)
+    volatile pid_t Child = 0; // a child program running, to be ended with the program
     int Wake[2] = {-1, -1};
     bool Cursor_Shapes = true; // false where DECSCUSR would print a stray 'q'
     bool Installed = false;
@@ -139,13 +142,33 @@ void On_Stop(int) {
     errno = saved_errno;
 }
 
+// A child program running when the program is told to end gets the same signal (a fault
+// of our own: SIGTERM) and a moment to end and restore the terminal it uses; one that
+// takes longer is left to end by itself.
+void End_Child(int signal_number, bool sent) {
+    const pid_t child = record.Child;
+    if (child <= 0) return;
+    kill(child, sent ? signal_number : SIGTERM);
+    constexpr int Wait_Rounds = 100;
+    const timespec round{0, 10'000'000}; // 10 ms, so a second in all
+    for (int i = 0; i < Wait_Rounds; ++i) {
+        int status = 0;
+        const pid_t ended = waitpid(child, &status, WNOHANG);
+        if (ended == child || (ended < 0 && errno != EINTR)) break;
+        nanosleep(&round, nullptr);
+    }
+    record.Child = 0;
+}
+
 void On_Ending_Signal(int signal_number, siginfo_t* info, void*) {
+    const bool sent = info == nullptr || info->si_code <= 0;
+    End_Child(signal_number, sent);
     Release_Terminal(false);
     sigaction(signal_number, &previous_actions[static_cast<std::size_t>(signal_number)], nullptr);
     // A fault comes back by itself when the handler returns, now under the disposition it
     // had before (the default, or a sanitizer's report); a signal someone sent is sent
     // again, and stays pending until the handler returns.
-    if (info == nullptr || info->si_code <= 0) raise(signal_number);
+    if (sent) raise(signal_number);
 }
 
 void At_Exit() {
@@ -239,6 +262,10 @@ void Give_Back_Terminal(bool drain) {
 void Release_Terminal(bool drain) {
     record.Owned = 0;
     Give_Back_Terminal(drain);
+}
+
+void Set_Child(pid_t child) {
+    record.Child = child;
 }
 
 int Wake_Fd() {

@@ -3,6 +3,7 @@
 // one static record. The terminal console uses it; nothing else should.
 #pragma once
 
+#include <sys/types.h>
 #include <termios.h>
 
 namespace platform::terminal {
@@ -25,6 +26,10 @@ void Give_Back_Terminal(bool drain);
 // Gives the terminal back for good, or until the next Take_Terminal: a SIGCONT meanwhile
 // leaves it alone (a child program has it, or the program is ending).
 void Release_Terminal(bool drain);
+
+// The child program the terminal is handed to while it runs (0: none). A signal that ends
+// the program is passed on to it first, so it does not outlive the program.
+void Set_Child(pid_t child);
 
 // The read end of the self-pipe: a byte arrives on SIGWINCH ('W') and after a SIGCONT that
 // took the terminal back ('C').

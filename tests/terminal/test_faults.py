@@ -1,9 +1,9 @@
 #!/usr/bin/env python3
 """Terminal faults with the real program in tmux: the terminal shrunk below 80 x 25 and
 grown back, a stop and fg from an interactive shell, the ending signals, a manual viewer
-that crashes or cannot be run, and standard input or output that is not a terminal. The
-race typed before a fault is still there after it, and the terminal is sane after every
-way out.
+that crashes or cannot be run, an ending signal while the viewer runs, and standard input
+or output that is not a terminal. The race typed before a fault is still there after it,
+and the terminal is sane after every way out.
 
 The program's path comes in FURLONIX_PROGRAM. Run one group with: test_faults.py Resize
 """
@@ -11,6 +11,7 @@ The program's path comes in FURLONIX_PROGRAM. Run one group with: test_faults.py
 import os
 import re
 import shlex
+import signal
 import subprocess
 import sys
 import tempfile
@@ -19,7 +20,7 @@ import unittest
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from test_program import (PROGRAM, QUIT_QUESTION, TIME, Program_Test,  # noqa: E402
                           answer_after_esc, answer_stop_filling)
-from test_terminal import (child_pid, expect_terminal_restored,  # noqa: E402
+from test_terminal import (child_pid, expect_terminal_restored, running,  # noqa: E402
                            run_without_terminal, start_interactive_shell, wait_for_file)
 
 MEETING = "Haydock Park"
@@ -165,6 +166,17 @@ class Manual_Viewer(Fault_Test):
                           "printf '\\033[?1049h\\033[?25l'\nkill -SEGV $$\n")
         wait_for_file(self, os.path.join(self.directory, "ran"), "the viewer did not run")
         self.expect_menu_back()
+
+    def test_term_while_the_viewer_runs_ends_the_viewer_before_the_program(self):
+        self.start_viewer("#!/bin/sh\necho $$ > pid\nexec sleep 1000\n")
+        viewer = int(wait_for_file(self, os.path.join(self.directory, "pid"),
+                                   "the viewer did not run"))
+        self.addCleanup(lambda: running(viewer) and os.kill(viewer, signal.SIGKILL))
+        subprocess.run(["kill", "-TERM", str(child_pid(self.tmux.shell_pid()))], check=True)
+        screen = self.tmux.wait_text("STATUS=")
+        self.assertEqual(int(re.search(r"STATUS=(\d+)", screen).group(1)), 143)
+        self.assertFalse(running(viewer), "the viewer outlived the program")
+        self.expect_terminal_restored()
 
     def test_a_viewer_that_is_not_executable_returns_to_the_menu(self):
         self.start_viewer("#!/bin/sh\necho VIEWER-RAN > ran\n", executable=False)
