@@ -1,0 +1,55 @@
+// Entry point of furlonix-manual: --help and --version are answered before the terminal is
+// touched; then the terminal console is installed and the manual shown until the user
+// leaves.
+#include <cstdio>
+#include <cstring>
+
+#include "manual/manual_text.hpp"
+#include "manual/viewer.hpp"
+#include "platform/console.hpp"
+#include "platform/terminal_console.hpp"
+#include "support/strings.hpp"
+
+namespace {
+
+constexpr const char* Usage = R"(Usage: furlonix-manual [M]
+
+Shows the Furlonix manual in the terminal (at least 80 x 25). Info > Manual in
+furlonix starts it; run alone it works the same way.
+
+  M, m          use the monochrome scheme (furlonix passes m when it runs in it)
+  --help        show this help and exit
+  --version     show the version and exit
+
+Keys: Up, Down, PgUp, PgDn, Space, Home, End and the mouse wheel scroll; / finds
+a text (letter case ignored), n finds the next place; Tab or c lists the
+contents (Enter goes there); Esc or q leaves.
+
+Environment:
+  NO_COLOR      when set, the monochrome scheme is used
+  COLORTERM     truecolor or 24bit shows the exact PC colours
+
+The same manual is installed as share/doc/furlonix/manual.md; see also
+man furlonix.
+)";
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc > 1 && std::strcmp(argv[1], "--help") == 0) {
+        std::fputs(Usage, stdout);
+        return 0;
+    }
+    if (argc > 1 && std::strcmp(argv[1], "--version") == 0) {
+        std::puts("furlonix-manual 5.0");
+        return 0;
+    }
+    auto console = platform::Open_Terminal_Console(argc, argv);
+    platform::Install(*console);
+    const auto& parameters = platform::Con().Parameters();
+    const bool mono = !parameters.empty() && support::Upper_Case(parameters.front()) == "M";
+    manual::Start_Viewer(manual::Manual_Text(), mono);
+    manual::Run_Viewer();
+    manual::Leave_Viewer();
+    platform::Exit_Program(0);
+}
