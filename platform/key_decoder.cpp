@@ -441,6 +441,14 @@ private:
         return final ? i + 1 : i;
     }
 
+    // A turn of the mouse wheel (button 4 up, 5 down) is the Up or Down key, as terminals
+    // send it with mouse reporting off: the mouse then scrolls what the arrows scroll.
+    void Wheel(int code) {
+        if ((code & (32 | 64 | 128)) != 64) return;
+        if ((code & 3) == 0) Extended(Scan_Of(Up, {}));
+        if ((code & 3) == 1) Extended(Scan_Of(Down, {}));
+    }
+
     // SGR mouse report: ESC [ < code ; column ; row, M for press or motion, m for release.
     void Sgr_Mouse(std::string_view parameters, bool pressed) {
         const auto numbers = Numbers_Of(parameters);
@@ -449,6 +457,7 @@ private:
         report.Column = (*numbers)[1];
         report.Row = (*numbers)[2];
         const int code = (*numbers)[0];
+        if (pressed) Wheel(code);
         if ((code & (32 | 64 | 128)) == 0) {
             // Only the left and right buttons count; the middle one and the wheel only
             // tell where the pointer is.
@@ -466,6 +475,7 @@ private:
         report.Column = column_byte - 32;
         report.Row = row_byte - 32;
         const int code = code_byte - 32;
+        Wheel(code);
         if ((code & (32 | 64 | 128)) == 0) {
             const int button = code & 3;
             if (button == 3) {

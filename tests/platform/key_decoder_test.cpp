@@ -207,7 +207,10 @@ const std::vector<Sequence_Case> Sequences = {
     {"xterm", "\x1b[<2;3;4M\x1b[<2;3;4m", {"press right 3 4", "release right 3 4"}},
     {"xterm", "\x1b[<35;11;6M", {"move 11 6"}},
     {"xterm", "\x1b[<32;12;6M", {"move 12 6"}},
-    {"xterm", "\x1b[<64;1;1M", {"move 1 1"}},
+    // The wheel is Up and Down, where the pointer is still reported.
+    {"xterm", "\x1b[<64;1;1M", {Ext(72), "move 1 1"}},
+    {"xterm", "\x1b[<65;9;3M\x1b[<65;9;3M", {Ext(80), "move 9 3", Ext(80), "move 9 3"}},
+    {"xterm", "\x1b[<96;1;1M", {"move 1 1"}}, // wheel with motion bit: no key
     {"xterm", "\x1b[<1;5;5M\x1b[<1;5;5m", {"move 5 5", "move 5 5"}},
     {"xterm", "\x1b[<16;7;8M", {"press left 7 8"}}, // Ctrl held: still the left button
     {"xterm", "\x1b[<0;1M", {}},
@@ -216,6 +219,7 @@ const std::vector<Sequence_Case> Sequences = {
     {"x10", "\x1b[M !!", {"press left 1 1"}},
     {"x10", "\x1b[M#*%", {"release any 10 5"}},
     {"x10", "\x1b[MC+&", {"move 11 6"}},
+    {"x10", "\x1b[M`!!\x1b[Ma!!", {Ext(72), "move 1 1", Ext(80), "move 1 1"}},
     // tmux and screen.
     {"tmux", "\x1b[1~", {Ext(71)}},
     {"tmux", "\x1b[4~", {Ext(79)}},
