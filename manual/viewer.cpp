@@ -49,31 +49,25 @@ enum class Action { Nothing, Line_Up, Line_Down, Page_Up, Page_Down, Home, End, 
                     Contents, Leave };
 
 struct Key_Binding {
-    std::uint8_t Key;
+    keys::Key Key;
     Action What;
 };
 
-constexpr Key_Binding Extended_Bindings[] = {
+// Every other key, and moving the mouse, does nothing.
+constexpr Key_Binding Bindings[] = {
     {keys::Key_Up, Action::Line_Up},       {keys::Key_Down, Action::Line_Down},
     {keys::Key_PgUp, Action::Page_Up},     {keys::Key_PgDn, Action::Page_Down},
-    {keys::Key_Home, Action::Home},        {keys::Key_End, Action::End},
+    {' ', Action::Page_Down},              {keys::Key_Home, Action::Home},
+    {keys::Key_End, Action::End},          {'/', Action::Search},
+    {'n', Action::Next},                   {'N', Action::Next},
+    {keys::Key_Tab, Action::Contents},     {'c', Action::Contents},
+    {'C', Action::Contents},               {'q', Action::Leave},
+    {'Q', Action::Leave},                  {keys::Key_Esc, Action::Leave},
     {keys::Key_Right_Button, Action::Leave},
 };
 
-constexpr Key_Binding Ordinary_Bindings[] = {
-    {' ', Action::Page_Down},   {'/', Action::Search},      {'n', Action::Next},
-    {'N', Action::Next},        {keys::Key_Tab, Action::Contents}, {'c', Action::Contents},
-    {'C', Action::Contents},    {'q', Action::Leave},       {'Q', Action::Leave},
-    {keys::Key_Esc, Action::Leave},
-};
-
-Action Action_Of(std::uint8_t key, bool extended) {
-    if (extended) {
-        for (const auto& binding : Extended_Bindings)
-            if (binding.Key == key) return binding.What;
-        return Action::Nothing;
-    }
-    for (const auto& binding : Ordinary_Bindings)
+Action Action_Of(keys::Key key) {
+    for (const auto& binding : Bindings)
         if (binding.Key == key) return binding.What;
     return Action::Nothing;
 }
@@ -236,12 +230,12 @@ void Search() {
     fields::Add_Text_Field(1, Viewer.Search_Text, std::string(Search_Length, '*'));
     fields::Set_Field_Options(1, fields::Empty_Allowed + fields::Clear_On_First_Key);
     bool cancelled = false;
-    fields::Set_Key_Hook([&cancelled](std::uint8_t& key, std::uint8_t&, std::uint8_t&) {
-        const bool extended = keys::State.Last_Key_Extended;
-        if ((!extended && key == keys::Key_Esc) || (extended && key == keys::Key_Right_Button))
-            cancelled = true;
+    fields::Set_Key_Hook([&cancelled](keys::Key& key, std::uint8_t&, std::uint8_t&) {
+        if (key == keys::Key_Esc || key == keys::Key_Right_Button) cancelled = true;
         // Moving the mouse would leave the one field as Enter does.
-        if (extended && key >= keys::Key_Mouse_Up && key <= keys::Key_Mouse_Right) key = 0;
+        if (key == keys::Key_Mouse_Up || key == keys::Key_Mouse_Down ||
+            key == keys::Key_Mouse_Left || key == keys::Key_Mouse_Right)
+            key = keys::No_Key;
     });
     fields::Run_Fields(1);
     fields::Dispose_fields();
@@ -302,8 +296,7 @@ void Run_Viewer() {
     Viewer.Done = false;
     while (!Viewer.Done) {
         Draw_Viewer();
-        const std::uint8_t key = keys::Read_Key();
-        switch (Action_Of(key, keys::State.Last_Key_Extended)) {
+        switch (Action_Of(keys::Read_Key())) {
         case Action::Nothing:
             break;
         case Action::Line_Up:

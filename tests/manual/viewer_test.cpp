@@ -39,8 +39,8 @@ protected:
     }
 
     // Runs the viewer over the keys, then q.
-    void Run(const std::vector<int>& steps) {
-        for (const int key : steps) console.Key(static_cast<std::uint8_t>(key));
+    void Run(const std::vector<keys::Key>& steps) {
+        for (const keys::Key key : steps) console.Key(key);
         console.Type("q");
         manual::Run_Viewer();
     }
@@ -104,7 +104,7 @@ TEST_F(Viewer_Test, Scrolling_Stops_At_Both_Ends) {
     ASSERT_GT(last, 2 * manual::Text_Rows);
     struct Scroll_Case {
         const char* Keys;
-        std::vector<int> Steps;
+        std::vector<keys::Key> Steps;
         int Top;
     };
     const Scroll_Case cases[] = {
