@@ -249,7 +249,7 @@ TEST_F(Viewer_Test, Esc_Q_And_The_Right_Button_Leave_And_The_Screen_Is_Given_Bac
         manual::Leave_Viewer();
         EXPECT_EQ(console.Row_Text(1), std::string(80, ' '));
         EXPECT_EQ(console.Attr(1, 1), 0x07);
-        EXPECT_NE(console.Cursor.End_Line, 0); // the cursor shows again
+        EXPECT_NE(screen::State.Frame.Cursor.End_Line, 0); // the cursor shows again
     }
 }
 
