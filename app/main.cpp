@@ -33,6 +33,8 @@ Ctrl-C does nothing, so a stray one never ends a half-typed race.
 
 Exit codes: 0 normal end; 2 not started in a terminal; 10 field set-up error;
 12 menu definition error.
+
+The whole manual: Info > Manual in the program, or man furlonix.
 )";
 
 } // namespace

@@ -17,6 +17,7 @@
 #include "menu/menu.hpp"
 #include "picklist/pick_list.hpp"
 #include "platform/console.hpp"
+#include "platform/program_folder.hpp"
 #include "screen/screen.hpp"
 #include "screen/windows.hpp"
 #include "support/clock_text.hpp"
@@ -142,9 +143,15 @@ void About() {
     screen::Close_Window();
 }
 
-// Whether the viewer ran, failed or was never there, the next cycle redraws everything.
+// A viewer of the user's own in the current directory wins, as it always has; otherwise
+// the one installed beside this program, told when to be monochrome (the parameter m, as
+// this program takes it). Whether a viewer ran, failed or was never there, the next cycle
+// redraws everything.
 void Manual() {
-    Con().Run_Program("manual.exe", "");
+    if (Con().Run_Program("manual.exe", "") >= 0) return;
+    const std::string folder = platform::Program_Folder();
+    if (folder.empty()) return;
+    Con().Run_Program(folder + "/" + std::string(Manual_Viewer), Program.Mono_Mode ? "m" : "");
 }
 
 bool Ask_Yes(std::string_view question) {

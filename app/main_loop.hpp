@@ -31,7 +31,10 @@ void Draw_Backdrop();
 void Clock_Hook();
 void Analysis();
 void About();
+// Info > Manual: manual.exe from the current directory, or else Manual_Viewer from the
+// folder of this program's own file.
 void Manual();
+inline constexpr std::string_view Manual_Viewer = "furlonix-manual";
 void Quit_Confirmation();
 
 // The program's yes/no question box over the screen: true when the answer is Y or y. The

@@ -8,6 +8,7 @@
 #include "app/main_loop.hpp"
 #include "app/race.hpp"
 #include "program_fixture.hpp"
+#include "platform/program_folder.hpp"
 #include "screen/screen.hpp"
 
 namespace {
@@ -250,14 +251,29 @@ TEST_F(Program_Test, About_Shows_Its_Two_Windows_Two_Seconds_Apart) {
     EXPECT_GE(second_window_at - start, 2000);
 }
 
-TEST_F(Program_Test, Manual_Runs_The_Viewer_With_An_Empty_Command_Line_And_Repaints) {
-    for (bool present : {false, true}) {
-        SCOPED_TRACE(present);
-        Fresh();
-        console.Program_Runner = [&](const std::string&, const std::string&) {
+TEST_F(Program_Test, Manual_Runs_Manual_Exe_Or_Else_The_Viewer_Beside_The_Program_And_Repaints) {
+    const std::string beside = platform::Program_Folder() + "/furlonix-manual";
+    ASSERT_NE(platform::Program_Folder(), "");
+    struct Case {
+        const char* What;
+        std::vector<std::string> Parameters;
+        std::vector<std::string> Present; // the programs that start
+        std::vector<std::pair<std::string, std::string>> Runs;
+    };
+    const Case cases[] = {
+        {"the user's manual.exe wins", {}, {"manual.exe", beside}, {{"manual.exe", ""}}},
+        {"no manual.exe: ours", {}, {beside}, {{"manual.exe", ""}, {beside, ""}}},
+        {"ours, told to be monochrome", {"m"}, {beside}, {{"manual.exe", ""}, {beside, "m"}}},
+        {"neither", {}, {}, {{"manual.exe", ""}, {beside, ""}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        Fresh(c.Parameters);
+        console.Program_Runner = [&](const std::string& name, const std::string&) {
+            if (std::find(c.Present.begin(), c.Present.end(), name) == c.Present.end()) return -1;
             // A viewer scribbles over the screen; the program must draw it all again.
             for (auto& cell : screen::State.Frame.Cells) cell = {'#', 0x07};
-            return present ? 0 : -1;
+            return 0;
         };
         console.Type("i");
         console.Key(keys::Key_Down); // from About to Manual
@@ -267,9 +283,9 @@ TEST_F(Program_Test, Manual_Runs_The_Viewer_With_An_Empty_Command_Line_And_Repai
             EXPECT_EQ(c.Bytes(3, 12, 5), std::string(5, char(178)));
         });
         EXPECT_EQ(Run(), Script_Ran_Out);
-        ASSERT_EQ(console.Programs_Run().size(), 1u);
-        EXPECT_EQ(console.Programs_Run()[0].Name, "manual.exe");
-        EXPECT_EQ(console.Programs_Run()[0].Command_Line, "");
+        std::vector<std::pair<std::string, std::string>> runs;
+        for (const auto& run : console.Programs_Run()) runs.emplace_back(run.Name, run.Command_Line);
+        EXPECT_EQ(runs, c.Runs);
     }
 }
 

@@ -142,13 +142,13 @@ class Signals(Fault_Test):
 
 
 class Manual_Viewer(Fault_Test):
-    def start_viewer(self, script, executable=True):
+    def start_viewer(self, script, executable=True, program=None):
         directory = tempfile.mkdtemp(prefix="furlonix-faults-")
         viewer = os.path.join(directory, "manual.exe")
         with open(viewer, "w") as file:
             file.write(script)
         os.chmod(viewer, 0o755 if executable else 0o644)
-        self.start(directory=directory)
+        self.start(directory=directory, program=program)
         self.tmux.send("i", "Down", "Enter")
 
     def expect_menu_back(self):
@@ -179,7 +179,9 @@ class Manual_Viewer(Fault_Test):
         self.expect_terminal_restored()
 
     def test_a_viewer_that_is_not_executable_returns_to_the_menu(self):
-        self.start_viewer("#!/bin/sh\necho VIEWER-RAN > ran\n", executable=False)
+        # The program alone, so that no viewer beside it stands in for the one that fails.
+        self.start_viewer("#!/bin/sh\necho VIEWER-RAN > ran\n", executable=False,
+                          program=self.lone_program())
         self.expect_menu_back()
         self.assertFalse(os.path.exists(os.path.join(self.directory, "ran")))
 

@@ -8,6 +8,7 @@ The program's path comes in FURLONIX_PROGRAM. Run one group with: test_program.p
 
 import os
 import re
+import shutil
 import sys
 import tempfile
 import time
@@ -42,9 +43,16 @@ class Program_Test(unittest.TestCase):
     """Starts the program under sh in a fresh tmux; the shell reports the exit status and
     the terminal settings before and after."""
 
-    def start(self, arguments="", environment="", directory=None):
-        start_under_sh(self, PROGRAM, arguments, environment, directory, "furlonix-program-")
+    def start(self, arguments="", environment="", directory=None, program=None):
+        start_under_sh(self, program or PROGRAM, arguments, environment, directory,
+                       "furlonix-program-")
         return self.tmux.wait_for(lambda s: TIME.search(s) and "Furlonix v5" in s, "the menu and clock")
+
+    def lone_program(self):
+        """A copy of the program in a folder of its own, with no manual viewer beside it."""
+        folder = tempfile.mkdtemp(prefix="furlonix-lone-")
+        self.addCleanup(shutil.rmtree, folder, True)
+        return shutil.copy2(PROGRAM, folder)
 
     def cells(self):
         return parse_cells(self.tmux.capture(escapes=True))
@@ -118,8 +126,27 @@ class Manual(Program_Test):
             self.assertEqual(mark.read(), "viewer ran with []\n")
         self.quit()
 
-    def test_no_viewer_returns_to_the_menu(self):
-        self.start()
+    def test_without_manual_exe_the_manual_beside_the_program_shows_and_q_returns(self):
+        for arguments, body_background in (("", 4), ("m", 0)):  # DOS blue is ANSI 4
+            with self.subTest(arguments=arguments):
+                self.start(arguments=arguments)
+                self.tmux.send("i", "Down", "Enter")
+                screen = self.tmux.wait_for(lambda s: "Furlonix v5 manual" in s and
+                                            "Getting started" in s, "the manual")
+                self.assertIn("Furlonix rates the runners", screen)
+                self.assertEqual(at(self.cells(), 3, 4).bg, body_background)
+                self.tmux.send("q")
+                screen = self.tmux.wait_for(lambda s: "Furlonix v5" in s and "manual" not in s,
+                                            "the repainted menu")
+                self.assertIn("Race     Analysis", screen)
+                self.assertEqual(screen.split("\n")[10][2:78], "▓" * 76)
+                self.assertEqual(self.tmux.flag("mouse_any_flag"), "1")
+                self.quit()
+                self.expect_terminal_restored()
+                self.tmux.kill()
+
+    def test_no_viewer_at_all_returns_to_the_menu(self):
+        self.start(program=self.lone_program())
         self.tmux.send("i", "Down", "Enter")
         answer_after_esc(self.tmux, QUIT_QUESTION, "n")
         self.tmux.wait_for(lambda s: "quit?" not in s and "Furlonix v5" in s, "the menu again")
