@@ -119,22 +119,6 @@ constexpr std::array<Centred_Line, 5> Advice_Lines = {{
 
 constexpr const char* Done_Mark = " -Done";
 
-void Set_List_Settings() {
-    auto& s = picklist::State.Pick_Settings;
-    s.List_Column = 4;
-    s.List_Row = 10;
-    s.Visible_Rows = 12;
-    s.Item_Width = 35; // the last of an item's 36 characters is never shown
-    s.Box_Background = 4;
-    s.Normal_Foreground = 15;
-    s.Normal_Background = 4;
-    s.Selected_Background = 1;
-    s.Tagging_Allowed = false;
-    s.Esc_Allowed = false;
-    s.End_Keys.reset();
-    s.End_Keys.set(keys::Key_Enter).set(keys::Key_F10);
-}
-
 void Open_Help_Window() {
     screen::Open_Window(48, 10, 77, 22, 15, 1, 9);
     for (const auto& line : Help_Lines) screen::Write_Centred(49, 77, line.Row, 15, 1, line.Text);
@@ -223,10 +207,26 @@ void Show_Advice() {
 
 } // namespace
 
+void Use_Runner_List_Settings() {
+    auto& s = picklist::State.Pick_Settings;
+    s.List_Column = 4;
+    s.List_Row = 10;
+    s.Visible_Rows = 12;
+    s.Item_Width = 35; // the last of an item's 36 characters is never shown
+    s.Box_Background = 4;
+    s.Normal_Foreground = 15;
+    s.Normal_Background = 4;
+    s.Selected_Background = 1;
+    s.Tagging_Allowed = false;
+    s.Esc_Allowed = false;
+    s.End_Keys.reset();
+    s.End_Keys.set(keys::Key_Enter).set(keys::Key_F10);
+}
+
 void Input_Runner_Forms() {
     const int n = Race.Details.Field_Size;
     for (;;) {
-        Set_List_Settings();
+        Use_Runner_List_Settings();
         Open_Help_Window();
         picklist::Pick_From_List(Race.Pick_Texts.Slots, static_cast<int>(race::Pick_Text_Length), n);
         // Enter and F10 are the list's only end keys. Anything but Enter (F10, or no key at

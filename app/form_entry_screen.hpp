@@ -10,4 +10,7 @@ namespace app {
 // on Analysis.
 void Input_Runner_Forms();
 
+// The pick-list settings the runner list is shown with, assigned before every showing.
+void Use_Runner_List_Settings();
+
 } // namespace app

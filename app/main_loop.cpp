@@ -48,20 +48,8 @@ constexpr std::array<const char*, 12> Menu_Lines = {
 };
 
 void Run_Main_Menu() {
-    menu::Menu_Definition definition{};
-    for (std::size_t i = 0; i < Menu_Lines.size(); ++i) definition[i] = Menu_Lines[i];
-    auto& settings = menu::State;
-    settings.Menu_Left = 1;
-    settings.Menu_Top = 1;
-    if (!Program.Mono_Mode) {
-        settings.Menu_Text_Fg = 1;
-        settings.Menu_Back = 7;
-        settings.Menu_Hot_Fg = 4;
-        settings.Menu_Border_Fg = 15;
-    }
-    settings.Menu_Gap = 5;
-    settings.Menu_Restore_Screen = false;
-    menu::Run_Menu(definition, Program.Main_Pick, Program.Sub_Pick);
+    Use_Main_Menu_Settings();
+    menu::Run_Menu(Main_Menu_Definition(), Program.Main_Pick, Program.Sub_Pick);
 }
 
 [[noreturn]] void Exit_Sequence() {
@@ -75,6 +63,26 @@ void Run_Main_Menu() {
 }
 
 } // namespace
+
+menu::Menu_Definition Main_Menu_Definition() {
+    menu::Menu_Definition definition{};
+    for (std::size_t i = 0; i < Menu_Lines.size(); ++i) definition[i] = Menu_Lines[i];
+    return definition;
+}
+
+void Use_Main_Menu_Settings() {
+    auto& settings = menu::State;
+    settings.Menu_Left = 1;
+    settings.Menu_Top = 1;
+    if (!Program.Mono_Mode) {
+        settings.Menu_Text_Fg = 1;
+        settings.Menu_Back = 7;
+        settings.Menu_Hot_Fg = 4;
+        settings.Menu_Border_Fg = 15;
+    }
+    settings.Menu_Gap = 5;
+    settings.Menu_Restore_Screen = false;
+}
 
 void Start_Up() {
     screen::Find_Screen();

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "menu/menu_state.hpp"
+
 namespace app {
 
 struct Program_State {
@@ -24,6 +26,11 @@ inline int In_Scheme(int colour, int mono) {
 // Runs the whole program on the installed console, from start-up to the exit sequence,
 // which ends through the console's Exit with code 0.
 [[noreturn]] void Run_Program();
+
+// The main menu as every cycle runs it: its definition, and the settings it assigns just
+// before each run (by Program.Mono_Mode).
+menu::Menu_Definition Main_Menu_Definition();
+void Use_Main_Menu_Settings();
 
 // The pieces of one cycle, for the tests.
 void Start_Up();

@@ -93,10 +93,12 @@ TEST_F(Program_Test, Quit_Question_From_The_Bar_And_From_A_Drop_Down) {
             v.Type(std::string(1, c.Answer));
         });
         bool back_on_race = false;
-        console.Then([&](Virtual_Console& v) {
-            back_on_race = Race_Highlighted(v);
-            EXPECT_NE(v.Text(22, 13, 39), "      Do you really want to quit?      ");
-        });
+        if (c.Exit_Code != 0) {
+            console.Then([&](Virtual_Console& v) {
+                back_on_race = Race_Highlighted(v);
+                EXPECT_NE(v.Text(22, 13, 39), "      Do you really want to quit?      ");
+            });
+        }
         EXPECT_EQ(Run(), c.Exit_Code);
         if (c.Exit_Code == 0) {
             // The exit sequence: a cleared screen, the normal cursor at column 1 of row 20.

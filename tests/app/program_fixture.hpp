@@ -66,16 +66,20 @@ protected:
         SetUp();
     }
 
-    // Runs the program from start-up; the exit code, or Script_Ran_Out.
+    // Runs the program from start-up; the exit code, or Script_Ran_Out. A checkpoint that
+    // never ran or a key never read fails the test: the screen it was written for never came.
     int Run() {
+        int ending = Script_Ran_Out;
         try {
             app::Run_Program();
         } catch (const platform::Exit_Called& exit) {
             exit_message = exit.Message;
-            return exit.Code;
+            ending = exit.Code;
         } catch (const platform::Script_Ended&) {
-            return Script_Ran_Out;
         }
+        EXPECT_EQ(console.Checkpoints_Left(), 0u) << "scripted checkpoints never ran";
+        EXPECT_FALSE(console.Input_Left()) << "scripted input was never read";
+        return ending;
     }
 
     // The text of a row between two columns, as UTF-8.

@@ -40,13 +40,16 @@ protected:
         for (const keys::Key key : presses) console.Key(key);
     }
 
-    // Runs the form; a form still waiting when the script is done fails the test.
+    // Runs the form; a form still waiting when the script is done fails the test, and so
+    // does one that ended before its script did.
     void Run(int start = 1) {
         try {
             fields::Run_Fields(start);
         } catch (const platform::Script_Ended&) {
             FAIL() << "the form was still waiting for a key when the script ended";
         }
+        EXPECT_EQ(console.Checkpoints_Left(), 0u) << "the form ended before a checkpoint";
+        EXPECT_FALSE(console.Input_Left()) << "the form ended before a scripted key";
     }
 
     // A message shown at a checkpoint, then the key that answers it.

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/main_loop.hpp"
 #include "menu/menu.hpp"
 #include "tests/common/console_test_helpers.hpp"
 
@@ -25,22 +26,19 @@ inline menu::Menu_Definition Definition(const std::vector<std::string>& lines) {
     return definition;
 }
 
-// The application's menu lines as its main loop builds them.
-inline const std::vector<std::string> Application_Lines = {"\\Race",
-                                                           " New race ",
-                                                           " Continue with current race ",
-                                                           " Load race details ",
-                                                           " Save race details ",
-                                                           "\\Analysis",
-                                                           "\\Info",
-                                                           " About ",
-                                                           " Manual ",
-                                                           "\\Configure",
-                                                           "\\Quit",
-                                                           "\\\\"};
-
+// The application's own menu, as its main loop runs it.
 inline menu::Menu_Definition Application_Menu() {
-    return Definition(Application_Lines);
+    return app::Main_Menu_Definition();
+}
+
+// Its lines, up to and with the end line.
+inline std::vector<std::string> Application_Lines() {
+    std::vector<std::string> lines;
+    for (const auto& line : Application_Menu()) {
+        lines.emplace_back(line.view());
+        if (lines.back() == "\\\\") break;
+    }
+    return lines;
 }
 
 class Menu_Test : public console_test::Backdrop_Test {
@@ -61,23 +59,18 @@ protected:
         Start_Ups();
     }
 
-    // The settings the application's main loop assigns before every run (colour scheme).
+    // The settings the application's main loop assigns before every run, colour scheme.
     static void Use_Application_Settings() {
-        auto& s = menu::State;
-        s.Menu_Left = 1;
-        s.Menu_Top = 1;
-        s.Menu_Text_Fg = 1;
-        s.Menu_Back = 7;
-        s.Menu_Hot_Fg = 4;
-        s.Menu_Border_Fg = 15;
-        s.Menu_Gap = 5;
-        s.Menu_Restore_Screen = false;
+        app::Program.Mono_Mode = false;
+        app::Use_Main_Menu_Settings();
     }
 
     std::pair<int, int> Run(const menu::Menu_Definition& definition, int main, int sub) {
         auto m = static_cast<std::uint8_t>(main);
         auto s = static_cast<std::uint8_t>(sub);
         menu::Run_Menu(definition, m, s);
+        EXPECT_EQ(console.Checkpoints_Left(), 0u) << "the menu ended before a checkpoint";
+        EXPECT_FALSE(console.Input_Left()) << "the menu ended before a scripted key";
         return {m, s};
     }
 };

@@ -295,7 +295,7 @@ TEST_F(Layout, Definitions_Within_The_Limits_Are_Read_Line_By_Line) {
         std::vector<int> Sub_Counts;
         int Widest_Of_First;
     } cases[] = {
-        {"the application's menu", Application_Lines, 5, {4, 0, 2, 0, 0}, 28},
+        {"the application's menu", Application_Lines(), 5, {4, 0, 2, 0, 0}, 28},
         {"seven main picks and the end line", Main_Picks(7, true), 7, {0, 0, 0, 0, 0, 0, 0}, 0},
         {"ten sub picks under one title", Sub_Picks(10), 2, {10, 0}, 8},
         {"empty lines anywhere are skipped",

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/form_entry_screen.hpp"
 #include "keys/key_codes.hpp"
 #include "keys/keys.hpp"
 #include "picklist/pick_list.hpp"
@@ -55,21 +56,7 @@ protected:
     }
 
     // What the form entry sets before every showing of the runners.
-    static void Use_Form_Entry_Settings() {
-        auto& s = picklist::State.Pick_Settings;
-        s.Visible_Rows = 12;
-        s.Item_Width = 35;
-        s.List_Column = 4;
-        s.List_Row = 10;
-        s.Box_Background = 4;
-        s.Normal_Background = 4;
-        s.Normal_Foreground = 15;
-        s.Selected_Background = 1;
-        s.Tagging_Allowed = false;
-        s.End_Keys.reset();
-        s.End_Keys.set(keys::Key_Enter).set(keys::Key_F10);
-        s.Esc_Allowed = false;
-    }
+    static void Use_Form_Entry_Settings() { app::Use_Runner_List_Settings(); }
 
     // Each step is fed when the list waits: 128/129 move the mouse two rows up/down,
     // 132/133 click the right/left button, anything else is that key.
