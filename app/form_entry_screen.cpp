@@ -12,6 +12,7 @@
 #include "app/entry_form.hpp"
 #include "app/main_loop.hpp"
 #include "app/race.hpp"
+#include "app/race_file_screens.hpp"
 #include "fields/fields.hpp"
 #include "keys/key_codes.hpp"
 #include "keys/keys.hpp"
@@ -195,6 +196,7 @@ void Enter_Form(int r) {
     Race.Pick_Texts[r] = std::string(Race.Runner_Names[r].view()) + Done_Mark;
     screen::Close_Window(); // the form window
     screen::Close_Window(); // the help window
+    Keep_Last_Race();
 }
 
 void Show_Advice() {

@@ -1,52 +1,42 @@
-// Entry point of furlonix: the conventions of a terminal program (--help, --version) are
-// answered before the terminal is touched; then the terminal console is installed and the
-// program runs until its exit sequence ends it.
+// Entry point of furlonix: the command line is read, and a race file given on it loaded,
+// before the terminal is touched, so that --help, a usage error or a refused file print
+// on a sane terminal. Then the terminal console is installed and the program runs until
+// its exit sequence ends it.
 #include <cstdio>
-#include <cstring>
+#include <string>
+#include <vector>
 
+#include "app/command_line.hpp"
 #include "app/main_loop.hpp"
+#include "app/race_file_screens.hpp"
 #include "platform/console.hpp"
 #include "platform/terminal_console.hpp"
-
-namespace {
-
-constexpr const char* Usage = R"(Usage: furlonix [M]
-
-Rates the runners of one horse race from their recent form and shows the two
-top-rated horses, then (Enter) the whole field in order with how each rating was
-made. Needs a terminal of at least 80 x 25.
-
-  M, m          use the monochrome colour scheme
-  --help        show this help and exit
-  --version     show the version and exit
-
-Environment:
-  NO_COLOR      when set, the monochrome scheme is used
-  COLORTERM     truecolor or 24bit shows the exact PC colours
-
-Keys: arrows, Home, End, PgUp, PgDn, Tab, Shift-Tab, Enter, Esc, F10 (finish a
-form or the runner list), Ins, Del, Backspace, Alt-E (erase a form), Alt-D
-(delete a field). A letter picks the menu entry or runner it starts with. The
-mouse moves through menus and lists like the arrow keys; the left button is
-Enter, the right button Esc. Ctrl-Z suspends the program (fg brings it back);
-Ctrl-C does nothing, so a stray one never ends a half-typed race.
-
-Exit codes: 0 normal end; 2 not started in a terminal; 10 field set-up error;
-12 menu definition error.
-
-The whole manual: Info > Manual in the program, or man furlonix.
-)";
-
-} // namespace
+#include "race/race_file.hpp"
 
 int main(int argc, char** argv) {
-    if (argc > 1 && std::strcmp(argv[1], "--help") == 0) {
-        std::fputs(Usage, stdout);
+    const std::vector<std::string> arguments(argv + 1, argv + argc);
+    const app::Command_Line line = app::Read_Command_Line(arguments);
+    switch (line.What) {
+    case app::Command::Help:
+        std::fputs(app::Usage_Text, stdout);
         return 0;
-    }
-    if (argc > 1 && std::strcmp(argv[1], "--version") == 0) {
+    case app::Command::Version:
         std::puts("furlonix 5.0");
         return 0;
+    case app::Command::Usage_Error:
+        std::fprintf(stderr, "furlonix: %s\n\n%s", line.Problem.c_str(), app::Usage_Text);
+        return app::Exit_Usage;
+    case app::Command::Run:
+        break;
+    }
+    if (!line.Race_File.empty()) {
+        race::Race_Record opening{};
+        const race::File_Result loaded = race::Load_Race_File(line.Race_File, opening);
+        if (!loaded.Ok()) {
+            std::fprintf(stderr, "furlonix: %s\n", loaded.Error.c_str());
+            return app::Exit_Refused_File;
+        }
+        app::Race_Files.Opening_Race = opening;
     }
     auto console = platform::Open_Terminal_Console(argc, argv);
     platform::Install(*console);

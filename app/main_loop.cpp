@@ -9,6 +9,8 @@
 #include "app/form_entry_screen.hpp"
 #include "app/race_details_screen.hpp"
 #include "app/race.hpp"
+#include "app/race_file_screens.hpp"
+#include "race/race_file.hpp"
 #include "race/rating.hpp"
 #include "app/result_window.hpp"
 #include "app/runner_names_screen.hpp"
@@ -100,8 +102,19 @@ void Start_Up() {
     if (!parameters.empty() && support::Upper_Case(parameters.front()) == "M")
         Program.Mono_Mode = true;
 
-    fields::Create_Tables(4);
+    // Tables 1..4 are the race entry's; 5 is the Save window's file name.
+    fields::Create_Tables(5);
     Race = race::Race_Record{};
+    Race_Files.Kept_Text.clear();
+    Race_Files.Keeping_Failed = false;
+    if (Race_Files.Opening_Race) {
+        // A race from the command line: kept as loaded, and the menu on Continue with it.
+        Race = *Race_Files.Opening_Race;
+        Race_Files.Opening_Race.reset();
+        Race_Files.Kept_Text = race::Race_File_Text(Race);
+        Program.Main_Pick = 1;
+        Program.Sub_Pick = 2;
+    }
 }
 
 void Draw_Backdrop() {
@@ -179,9 +192,11 @@ void Quit_Confirmation() {
 }
 
 // The race entry screens, in the order a race is entered. The names follow the details
-// however the details form ended, as long as the race has runners to name.
+// however the details form ended, as long as the race has runners to name. The race is
+// kept for recovery after each screen (the form entry keeps it after each runner's form).
 void Enter_Race() {
     Input_Race_Details();
+    Keep_Last_Race();
     if (Race.Details.Field_Size > 1) {
         Input_Runner_Names();
         Input_Runner_Forms();
@@ -205,7 +220,9 @@ void Run_Program() {
                 Enter_Race();
             }
             if (Program.Sub_Pick == 2) Enter_Race();
-            break; // 3 and 4, Load and Save race details, have nothing to do here
+            if (Program.Sub_Pick == 3) Load_Race_Details();
+            if (Program.Sub_Pick == 4) Save_Race_Details();
+            break;
         case 2:
             Analysis();
             break;

@@ -9,6 +9,7 @@
 #include "app/entry_form.hpp"
 #include "app/main_loop.hpp"
 #include "app/race.hpp"
+#include "app/race_file_screens.hpp"
 #include "fields/fields.hpp"
 #include "screen/screen.hpp"
 #include "screen/windows.hpp"
@@ -73,6 +74,7 @@ void Input_Runner_Names() {
     } else {
         Run_Names_Screen(First_Screen, Names_Per_Screen);
         screen::Close_Window();
+        Keep_Last_Race();
         Run_Names_Screen(Second_Screen, runners - Names_Per_Screen);
     }
     // Every runner starts the form entry as not yet done, also on Continue with current race.
@@ -80,6 +82,7 @@ void Input_Runner_Names() {
         Race.Pick_Texts[r] = std::string(Race.Runner_Names[r].view()) + std::string(Not_Done);
     }
     screen::Close_Window();
+    Keep_Last_Race();
 }
 
 } // namespace app

@@ -62,4 +62,15 @@ Cp437_Text Cp437_From_Utf8(std::string_view utf8) {
     return out;
 }
 
+std::string Cp437_Shown(std::string_view utf8) {
+    std::string out;
+    for (std::size_t at = 0; at < utf8.size();) {
+        std::size_t length = 1;
+        const int byte = platform::Unicode_To_Cp437(Decode_Utf8(utf8, at, length));
+        out += byte < 0 ? '?' : static_cast<char>(byte);
+        at += length;
+    }
+    return out;
+}
+
 } // namespace support

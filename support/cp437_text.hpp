@@ -22,4 +22,8 @@ struct Cp437_Text {
 };
 Cp437_Text Cp437_From_Utf8(std::string_view utf8);
 
+// The same for showing a text of the system's (a path, a reason): a character code page 437
+// cannot show becomes "?".
+std::string Cp437_Shown(std::string_view utf8);
+
 } // namespace support

@@ -294,7 +294,7 @@ TEST_F(Program_Test, Manual_Runs_Manual_Exe_Or_Else_The_Viewer_Beside_The_Progra
 TEST_F(Program_Test, Entries_Without_An_Action_Return_To_The_Menu) {
     struct Case {
         const char* Keys;
-    } cases[] = {{"rl"}, {"rs"}, {"c\r"}};
+    } cases[] = {{"c\r"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Keys);
         Fresh();

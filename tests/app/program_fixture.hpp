@@ -15,6 +15,7 @@
 #include "keys/key_codes.hpp"
 #include "platform/virtual_console.hpp"
 #include "screen/screen.hpp"
+#include "tests/common/temporary_folder.hpp"
 
 namespace app_test {
 
@@ -56,6 +57,7 @@ protected:
         : console(std::move(parameters)) {}
 
     void SetUp() override {
+        file_test::Use_File_Places_In(files);
         platform::Install(console);
         console.Set_Clock({1998, 3, 3, 2, 13, 7, 45, 0}); // Tuesday March 3, 1998, 1:07:45 p.m.
     }
@@ -93,6 +95,7 @@ protected:
         console.Type("y");
     }
 
+    file_test::Temporary_Folder files; // the races folder and the recovery file's
     Virtual_Console console;
     std::string exit_message;
 };

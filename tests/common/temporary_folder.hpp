@@ -2,13 +2,12 @@
 // when the test ends, and small file helpers for the tests of the race files.
 #pragma once
 
-#include <gtest/gtest.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <set>
+#include <stdexcept>
 #include <string>
 
 namespace file_test {
@@ -17,7 +16,7 @@ class Temporary_Folder {
 public:
     Temporary_Folder() {
         std::string pattern = (std::filesystem::temp_directory_path() / "furlonix-test-XXXXXX").string();
-        if (!mkdtemp(pattern.data())) ADD_FAILURE() << "no temporary folder: " << pattern;
+        if (!mkdtemp(pattern.data())) throw std::runtime_error("no temporary folder: " + pattern);
         path_ = pattern;
     }
     ~Temporary_Folder() {
@@ -35,6 +34,16 @@ public:
 private:
     std::string path_;
 };
+
+// Points the program's races folder, recovery file and settings into folder, so that no
+// test ever reads or writes the user's own.
+inline void Use_File_Places_In(const Temporary_Folder& folder) {
+    setenv("FURLONIX_RACES", (folder / "races").c_str(), 1);
+    setenv("XDG_STATE_HOME", (folder / "state").c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (folder / "config").c_str(), 1);
+    setenv("XDG_DATA_HOME", (folder / "data").c_str(), 1);
+    unsetenv("FURLONIX_RATING");
+}
 
 inline std::string Contents_Of(const std::string& path) {
     std::ifstream in(path, std::ios::binary);

@@ -16,6 +16,8 @@
 #include "app/race.hpp"
 #include "platform/key_decoder.hpp"
 #include "platform/virtual_console.hpp"
+#include "race/safe_files.hpp"
+#include "tests/common/temporary_folder.hpp"
 #include "tests/soak/invariants.hpp"
 
 namespace {
@@ -48,6 +50,10 @@ public:
     explicit Program_Run(std::deque<Input_Event> events) : events_(std::move(events)) {}
 
     void Run() {
+        static const file_test::Temporary_Folder files; // saves and the last race land here
+        file_test::Use_File_Places_In(files);
+        // Saves need not reach the disk here, and syncing each would make runs crawl.
+        race::File_System.Sync = [](int) { return 0; };
         platform::Install(console_);
         console_.Then([this](Virtual_Console& c) { At_Wait(c); });
         try {

@@ -1,0 +1,80 @@
+// Reading the command line. Only the first argument can be the monochrome m, as it always
+// was; so a race file named m is given as ./m.
+#include "app/command_line.hpp"
+
+#include "support/strings.hpp"
+
+namespace app {
+
+const char* const Usage_Text = R"(Usage: furlonix [M] [RACE_FILE]
+       furlonix --help | --version
+
+Rates the runners of one horse race from their recent form and shows the two
+top-rated horses, then (Enter) the whole field in order with how each rating was
+made. Needs a terminal of at least 80 x 25.
+
+  M, m          use the monochrome colour scheme (the first argument only)
+  RACE_FILE     start with this race loaded (a file that Save race details wrote)
+  --help        show this help and exit
+  --version     show the version and exit
+
+Files:
+  saved races   $FURLONIX_RACES, else $XDG_DATA_HOME/furlonix/races
+                (default ~/.local/share/furlonix/races)
+  last race     $XDG_STATE_HOME/furlonix/last-race.json
+                (default ~/.local/state/furlonix/), kept after every entry screen
+                and offered first by Load race details while it is not saved
+
+Environment:
+  NO_COLOR      when set, the monochrome scheme is used
+  COLORTERM     truecolor or 24bit shows the exact PC colours
+  FURLONIX_RACES, XDG_DATA_HOME, XDG_STATE_HOME  where the files live (above)
+
+Keys: arrows, Home, End, PgUp, PgDn, Tab, Shift-Tab, Enter, Esc, F10 (finish a
+form or the runner list), Ins, Del, Backspace, Alt-E (erase a form), Alt-D
+(delete a field). A letter picks the menu entry or runner it starts with. The
+mouse moves through menus and lists like the arrow keys; the left button is
+Enter, the right button Esc. Ctrl-Z suspends the program (fg brings it back);
+Ctrl-C does nothing, so a stray one never ends a half-typed race.
+
+Exit codes: 0 normal end; 1 the race file was refused (the reason on stderr);
+2 not started in a terminal; 10 field set-up error; 12 menu definition error;
+64 a usage error (an unknown option, more than one race file).
+
+The whole manual: Info > Manual in the program, or man furlonix.
+)";
+
+namespace {
+
+Command_Line Asking(Command what, std::string problem) {
+    Command_Line line;
+    line.What = what;
+    line.Problem = std::move(problem);
+    return line;
+}
+
+} // namespace
+
+Command_Line Read_Command_Line(std::span<const std::string> arguments) {
+    Command_Line line;
+    for (const std::string& argument : arguments) {
+        if (argument == "--help") return Asking(Command::Help, "");
+        if (argument == "--version") return Asking(Command::Version, "");
+    }
+    std::size_t next = 0;
+    if (!arguments.empty() && support::Upper_Case(arguments[0]) == "M") {
+        line.Mono = true;
+        next = 1;
+    }
+    for (; next < arguments.size(); ++next) {
+        const std::string& argument = arguments[next];
+        if (argument.starts_with("-"))
+            return Asking(Command::Usage_Error, "unknown option " + argument);
+        if (!line.Race_File.empty())
+            return Asking(Command::Usage_Error, "more than one race file");
+        line.Race_File = argument;
+    }
+    return line;
+}
+
+} // namespace app

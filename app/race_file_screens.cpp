@@ -1,0 +1,347 @@
+// The Save and Load windows, the recovery file and the message window. Both windows use
+// the race details screen's colours; the Save window's one field is a form of its own in
+// field table 5, the Load window's list the pick list.
+#include "app/race_file_screens.hpp"
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <string>
+#include <sys/stat.h>
+#include <vector>
+
+#include "app/entry_form.hpp"
+#include "app/main_loop.hpp"
+#include "app/race.hpp"
+#include "fields/fields.hpp"
+#include "keys/keys.hpp"
+#include "picklist/pick_list.hpp"
+#include "race/file_places.hpp"
+#include "race/race_file.hpp"
+#include "race/race_folder.hpp"
+#include "screen/screen.hpp"
+#include "screen/windows.hpp"
+#include "support/cp437_text.hpp"
+#include "support/strings.hpp"
+
+namespace app {
+
+Race_File_State Race_Files;
+
+namespace {
+
+constexpr int Save_Table = 5;
+constexpr std::size_t File_Name_Length = 30;
+constexpr std::string_view Last_Race_Line = "Last race (not saved)";
+constexpr int Message_Width = 70; // the longest line of a message window
+
+int Window_Fg() {
+    return In_Scheme(14, 0);
+}
+int Window_Bg() {
+    return In_Scheme(4, 7);
+}
+
+// A window in the race details screen's look, its title on the row below the top border.
+void Open_File_Window(int x1, int y1, int x2, int y2, std::string_view title) {
+    screen::Open_Window(x1, y1, x2, y2, Window_Fg(), Window_Bg(), 9);
+    screen::State.Current_Foreground = static_cast<std::uint8_t>(Window_Fg());
+    screen::State.Current_Background = static_cast<std::uint8_t>(Window_Bg());
+    screen::Write_Centred(x1, x2, y1 + 1, In_Scheme(4, 0), 7, title);
+}
+
+void Write_Help(int x1, int x2, int row, std::string_view text) {
+    screen::Write_Centred(x1, x2, row, In_Scheme(15, 0), In_Scheme(4, 7), text);
+}
+
+// A text of the system's (UTF-8) in lines of at most Message_Width, broken after a blank
+// or a "/" where one is near the end.
+std::vector<std::string> Wrapped(std::string_view utf8) {
+    std::string text = support::Cp437_Shown(utf8);
+    std::vector<std::string> lines;
+    while (text.size() > Message_Width) {
+        std::size_t cut = text.find_last_of(" /", Message_Width - 1);
+        cut = (cut == std::string::npos || cut < Message_Width / 2) ? Message_Width : cut + 1;
+        lines.push_back(text.substr(0, cut));
+        text.erase(0, cut);
+    }
+    lines.push_back(text);
+    return lines;
+}
+
+void Show_Lines(const std::vector<std::string>& lines) {
+    constexpr std::string_view Close_Text = "Press any key to continue ...";
+    std::size_t widest = Close_Text.size();
+    for (const std::string& line : lines) widest = std::max(widest, line.size());
+    const int width = static_cast<int>(widest) + 4;
+    const int x1 = (80 - width) / 2 + 1;
+    const int x2 = x1 + width - 1;
+    const int y1 = 10;
+    const int y2 = y1 + static_cast<int>(lines.size()) + 3;
+    screen::Open_Window(x1, y1, x2, y2, In_Scheme(15, 0), 7, 9);
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        screen::Write_Centred(x1 + 1, x2 - 1, y1 + 1 + static_cast<int>(i), In_Scheme(1, 0), 7,
+                              lines[i]);
+    screen::Write_Centred(x1 + 1, x2 - 1, y2 - 1, In_Scheme(4, 0), 7, Close_Text);
+    keys::Read_Key();
+    screen::Close_Window();
+}
+
+// A message of the program's, then the system's "path: reason" below it, the reason on a
+// line of its own so that a long path never breaks it.
+void Show_Failure(std::string_view what, std::string_view system_message) {
+    std::vector<std::string> lines{std::string(what)};
+    const auto colon = system_message.find(": ");
+    const std::string_view path = system_message.substr(0, colon == std::string_view::npos ? system_message.size() : colon + 1);
+    for (std::string& line : Wrapped(path)) lines.push_back(std::move(line));
+    if (colon != std::string_view::npos) {
+        for (std::string& line : Wrapped(system_message.substr(colon + 2))) lines.push_back(std::move(line));
+    }
+    Show_Lines(lines);
+}
+
+std::string Trimmed(std::string_view text) {
+    const auto first = text.find_first_not_of(' ');
+    if (first == std::string_view::npos) return "";
+    const auto last = text.find_last_not_of(' ');
+    return std::string(text.substr(first, last - first + 1));
+}
+
+bool File_Exists(const std::string& path) {
+    struct stat status {};
+    return stat(path.c_str(), &status) == 0;
+}
+
+// The one-field form of the Save window. Enter saves as F10 does; Esc and the right button
+// leave without saving. True when the user asked to save.
+bool Ask_File_Name(support::Bounded_String<File_Name_Length>& name) {
+    Begin_Entry_Form(Save_Table, 1, fields::Empty_Allowed + fields::Zero_Blank);
+    fields::Add_Field(1, 1, 1, 1, 1, 27, 13);
+    fields::Add_Text_Field(1, name, std::string(File_Name_Length, '*'));
+    bool save = false;
+    fields::Set_Key_Hook([&save](keys::Key& key, std::uint8_t&, std::uint8_t& action) {
+        if (key == keys::Key_Enter) key = keys::Key_F10;
+        if (key == keys::Key_F10) save = true;
+        if (key == keys::Key_Esc || key == keys::Key_Right_Button) action = fields::Abandon_Form;
+    });
+    fields::Run_Fields(1);
+    fields::Dispose_fields();
+    return save;
+}
+
+// What the Load list offers: a saved file, or the last race.
+struct Load_Choice {
+    std::string Path;
+    std::string Line;
+    bool Readable = false;
+    bool Last_Race = false;
+    std::string Problem; // why it cannot be loaded
+};
+
+std::string Choice_Line(std::string_view label, const race::Race_Record& race) {
+    return support::Pad_Right(label, 22, ' ') + " " +
+           support::Pad_Right(race.Details.Race_Time.view(), 5, ' ') + "  " +
+           (race.Details.Field_Size < 10 ? " " : "") +
+           support::Number_To_Text(race.Details.Field_Size) + " runners";
+}
+
+// The label of a file: its meeting, or its name where the meeting is empty.
+std::string File_Label(const race::Race_File_Entry& file, const race::Race_Record& race) {
+    if (!race.Details.Meeting.empty()) return std::string(race.Details.Meeting.view());
+    return support::Cp437_Shown(file.Name.substr(0, file.Name.size() - 5)).substr(0, 22);
+}
+
+// The folder's files newest first (no more than the pick list shows), and the last race
+// first when it differs from every one of them.
+std::vector<Load_Choice> Load_Choices(const std::string& folder, race::File_Result& listed) {
+    std::vector<race::Race_File_Entry> files =
+        race::List_Race_Files(folder, race::File_Order::Newest_First, listed);
+    std::vector<Load_Choice> choices;
+    std::vector<std::string> saved_texts;
+    for (const race::Race_File_Entry& file : files) {
+        if (choices.size() + 1 >= picklist::Max_Items) break; // room for the last race
+        race::Race_Record race{};
+        const race::File_Result read = race::Load_Race_File(file.Path, race);
+        Load_Choice choice{file.Path, "", read.Ok(), false, read.Error};
+        if (read.Ok()) {
+            choice.Line = Choice_Line(File_Label(file, race), race);
+            saved_texts.push_back(race::Race_File_Text(race));
+        } else {
+            choice.Line = support::Pad_Right(support::Cp437_Shown(file.Name).substr(0, 22), 22, ' ') +
+                          " (cannot be loaded)";
+        }
+        choices.push_back(std::move(choice));
+    }
+    race::Race_Record last{};
+    const std::string last_path = race::Last_Race_File();
+    if (race::Load_Race_File(last_path, last).Ok()) {
+        const std::string text = race::Race_File_Text(last);
+        if (std::find(saved_texts.begin(), saved_texts.end(), text) == saved_texts.end()) {
+            choices.insert(choices.begin(),
+                           Load_Choice{last_path, Choice_Line(Last_Race_Line, last), true, true, ""});
+        }
+    }
+    return choices;
+}
+
+void Set_Load_List_Settings(int width) {
+    auto& s = picklist::State.Pick_Settings;
+    s.List_Column = 0; // centred
+    s.List_Row = 8;
+    s.Visible_Rows = 10;
+    s.Item_Width = static_cast<std::uint8_t>(width);
+    s.Box_Background = 4;
+    s.Normal_Foreground = 15;
+    s.Normal_Background = 4;
+    s.Selected_Background = 1;
+    s.Tagging_Allowed = false;
+    s.Esc_Allowed = true;
+    s.End_Keys.reset();
+    s.End_Keys.set(keys::Key_Enter).set(keys::Key_Left_Button);
+}
+
+// Loads the chosen race into memory. False when it was not (refused, or kept on purpose).
+bool Load_Choice_Into_Race(const Load_Choice& choice) {
+    race::Race_Record loaded{};
+    const race::File_Result result = race::Load_Race_File(choice.Path, loaded);
+    if (!result.Ok()) {
+        Show_Failure("This race cannot be loaded:", result.Error);
+        return false;
+    }
+    if (Race_Changed()) {
+        const bool replace = Ask_Yes("This race has changed. Replace it?");
+        screen::Close_Window();
+        if (!replace) return false;
+    }
+    Race = loaded;
+    // The last race is not saved anywhere but in the recovery file, which the next entry
+    // screen overwrites: so it counts as changed until it is saved.
+    Race_Files.Kept_Text = choice.Last_Race ? "" : race::Race_File_Text(Race);
+    return true;
+}
+
+} // namespace
+
+std::string Offered_File_Name(const race::Race_Details& details) {
+    const std::string source =
+        std::string(details.Meeting.view()) + " " + std::string(details.Race_Time.view());
+    std::string name;
+    for (const char c : source) {
+        const bool kept = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+                          (c >= '0' && c <= '9') || c == '_';
+        if (kept) {
+            name += c;
+        } else if (!name.empty() && name.back() != '-') {
+            name += '-';
+        }
+    }
+    while (!name.empty() && name.back() == '-') name.pop_back();
+    return name.empty() ? "race" : name.substr(0, File_Name_Length);
+}
+
+std::string Refused_Name_Reason(std::string_view typed) {
+    const std::string name = Trimmed(typed);
+    if (name.empty()) return "Please type a name for the file.";
+    if (name.find('/') != std::string::npos) return "A file name cannot hold a /.";
+    if (name.front() == '.') return "A file name cannot start with a dot.";
+    return "";
+}
+
+void Show_Message(std::initializer_list<std::string_view> lines) {
+    Show_Lines(std::vector<std::string>(lines.begin(), lines.end()));
+}
+
+bool Race_Changed() {
+    return Race.Details.Field_Size >= race::Min_Saved_Runners &&
+           race::Race_File_Text(Race) != Race_Files.Kept_Text;
+}
+
+void Keep_Last_Race() {
+    if (Race.Details.Field_Size < race::Min_Saved_Runners) return;
+    const race::File_Result kept =
+        race::Save_Race_File(race::Last_Race_File(), Race, race::State_Folder_Mode);
+    if (kept.Ok() || Race_Files.Keeping_Failed) return;
+    Race_Files.Keeping_Failed = true;
+    Show_Failure("The race could not be kept for recovery (save it):", kept.Error);
+}
+
+void Save_Race_Details() {
+    if (Race.Details.Field_Size < race::Min_Saved_Runners) {
+        Show_Message({"There is no race to save:", "it needs two runners or more."});
+        return;
+    }
+    const std::string folder = race::Races_Folder();
+    support::Bounded_String<File_Name_Length> name = Offered_File_Name(Race.Details);
+
+    Open_File_Window(13, 8, 68, 17, "Save Race Details");
+    std::string shown_folder = support::Cp437_Shown(folder);
+    if (shown_folder.size() > 44) shown_folder = "..." + shown_folder.substr(shown_folder.size() - 41);
+    screen::Write_Current(16, 11, "   Folder: " + shown_folder);
+    screen::Write_Current(16, 13, "File name: ");
+    screen::Write_Current(57, 13, ".json");
+    Write_Help(13, 68, 15, "Letters, digits, - and _ make a safe name.");
+    Write_Help(13, 68, 16, "F10 or Enter saves, Esc returns.");
+
+    while (Ask_File_Name(name)) {
+        if (const std::string reason = Refused_Name_Reason(name.view()); !reason.empty()) {
+            Show_Message({reason});
+            continue;
+        }
+        std::string file = Trimmed(name.view());
+        if (file.ends_with(".json")) file.resize(file.size() - 5);
+        const std::string path = folder + "/" + support::Utf8_From_Cp437(file) + ".json";
+        if (File_Exists(path)) {
+            const bool replace = Ask_Yes("That file exists. Replace it?");
+            screen::Close_Window();
+            if (!replace) continue;
+        }
+        const race::File_Result saved = race::Save_Race_File(path, Race, race::Folder_Mode);
+        if (!saved.Ok()) {
+            Show_Failure("The race was not saved:", saved.Error);
+            continue;
+        }
+        Race_Files.Kept_Text = race::Race_File_Text(Race);
+        Show_Message({"The race is saved as " + file + ".json."});
+        break;
+    }
+    screen::Close_Window();
+}
+
+void Load_Race_Details() {
+    const std::string folder = race::Races_Folder();
+    race::File_Result listed;
+    const std::vector<Load_Choice> choices = Load_Choices(folder, listed);
+    if (!listed.Ok()) {
+        Show_Failure("The races folder cannot be read:", listed.Error);
+        return;
+    }
+    if (choices.empty()) {
+        std::vector<std::string> lines{"There are no saved races in"};
+        for (std::string& line : Wrapped(folder)) lines.push_back(std::move(line));
+        Show_Lines(lines);
+        return;
+    }
+    std::vector<std::string_view> lines;
+    int width = 0;
+    for (const Load_Choice& choice : choices) {
+        lines.push_back(choice.Line);
+        width = std::max(width, static_cast<int>(choice.Line.size()));
+    }
+
+    Open_File_Window(12, 5, 69, 22, "Load Race Details");
+    Write_Help(12, 69, 21, "Enter loads the race, Esc returns.");
+    for (;;) {
+        Set_Load_List_Settings(width + 1);
+        picklist::Pick_From_List(std::span<const std::string_view>(lines));
+        const keys::Key key = picklist::State.Pick_Last_Key;
+        if (key != keys::Key_Enter && key != keys::Key_Left_Button) break;
+        if (Load_Choice_Into_Race(choices[static_cast<std::size_t>(picklist::State.Pick_Chosen - 1)])) {
+            Program.Main_Pick = 1;
+            Program.Sub_Pick = 2; // Continue with current race
+            break;
+        }
+    }
+    screen::Close_Window();
+}
+
+} // namespace app

@@ -1,0 +1,54 @@
+// The race files in the program: Race > Save race details, Race > Load race details, the
+// last race kept for recovery after every completed entry screen, and the race a file on
+// the command line opens with. The files themselves are race/'s; this is their screens.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "race/race_record.hpp"
+
+namespace app {
+
+struct Race_File_State {
+    // The file text of the race when it was last saved or loaded from a saved file; empty
+    // when it never was, so that any race of two runners or more counts as changed.
+    std::string Kept_Text;
+    // Set by main from the command line; Start_Up takes it as the race to start with.
+    std::optional<race::Race_Record> Opening_Race;
+    // The recovery file could not be written: said once, not after every screen.
+    bool Keeping_Failed = false;
+};
+
+extern Race_File_State Race_Files;
+
+// Race > Save race details: asks for a file name in the races folder, offered from the
+// meeting and the time, and saves the race there, asking before it replaces a file.
+void Save_Race_Details();
+
+// Race > Load race details: the race files of the folder in the pick list, newest first,
+// with the last race first while it is not saved; Enter loads (asking first when the race
+// in memory has changed), Esc returns. After a load the menu opens on Race > Continue with
+// current race.
+void Load_Race_Details();
+
+// Writes the race to the recovery file, when it has runners enough to be saved. Run after
+// every completed entry screen; a failure is shown once in a run.
+void Keep_Last_Race();
+
+// The race has two runners or more and differs from the one last saved or loaded.
+bool Race_Changed();
+
+// The file name offered for the race: the meeting and the time, each letter and digit kept,
+// anything else a "-" (one between words, none at the ends); "race" when nothing is left.
+std::string Offered_File_Name(const race::Race_Details& details);
+
+// Why a typed name cannot be saved under (empty when it can): nothing in it, a "/" in it,
+// or a leading ".". Blanks at either end do not count.
+std::string Refused_Name_Reason(std::string_view name);
+
+// The program's message window: the lines centred, then a key to close it.
+void Show_Message(std::initializer_list<std::string_view> lines);
+
+} // namespace app

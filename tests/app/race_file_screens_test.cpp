@@ -1,0 +1,448 @@
+// Race > Save race details and Race > Load race details through the whole program, the
+// last race kept after every entry screen, the race a command-line file opens with, and
+// the command line itself.
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <set>
+#include <string>
+#include <sys/stat.h>
+#include <vector>
+
+#include "app/command_line.hpp"
+#include "app/main_loop.hpp"
+#include "app/race.hpp"
+#include "app/race_file_screens.hpp"
+#include "keys/key_codes.hpp"
+#include "program_fixture.hpp"
+#include "race/race_file.hpp"
+#include "race/rating.hpp"
+#include "race/safe_files.hpp"
+#include "screen/windows.hpp"
+
+namespace {
+
+using app_test::Program_Test;
+using app_test::Script_Ran_Out;
+using file_test::Contents_Of;
+using file_test::Names_In;
+using platform::Virtual_Console;
+
+// A race with forms that rate apart, as reading its file gives it back.
+race::Race_Record Race_Of(const char* meeting, const char* time, int runners) {
+    race::Race_Record race{};
+    race.Details = {.Meeting = meeting, .Flat = "Y", .Going = 3, .Race_Time = time,
+                    .Handicap = "N", .Field_Size = static_cast<std::uint8_t>(runners)};
+    const char* const names[] = {"Red Rum", "Arkle", "Shergar"};
+    for (int r = 1; r <= runners; ++r) {
+        race.Runner_Names[r] = names[r - 1];
+        race.Pick_Texts[r] = std::string(names[r - 1]) + "      ";
+        auto& form = race.Runner_Form[r];
+        form.Days_Since_Run = static_cast<std::uint16_t>(10 * r);
+        form.Course_Winner = r == 2 ? "Y" : "N";
+        form.Distance_Winner = "N";
+        for (int p = 1; p <= 3; ++p)
+            form.Past_Races[p] = {.Value = 3000 * r + 1000 * p, .Runners = 10,
+                                  .Going = 3, .Result = static_cast<std::uint8_t>(r + p - 1),
+                                  .Score = 0};
+    }
+    return race;
+}
+
+race::Race_Record Kempton() {
+    return Race_Of("Kempton", "12:45", 3);
+}
+
+race::Race_Record Newmarket() {
+    return Race_Of("Newmarket", "3:10", 2);
+}
+
+class Race_File_Test : public Program_Test {
+protected:
+    std::string Races() const { return files / "races"; }
+    std::string Last_Race() const { return files / "state/furlonix/last-race.json"; }
+
+    void Put_Race(const std::string& path, const race::Race_Record& race) {
+        ASSERT_TRUE(race::Save_Race_File(path, race, 0755).Ok());
+    }
+    // Saved with the given age, so the list's newest-first order is known.
+    void Put_Saved(const std::string& name, const race::Race_Record& race, int seconds_old) {
+        const std::string path = Races() + "/" + name;
+        Put_Race(path, race);
+        const timespec times[2] = {{time(nullptr) - seconds_old, 0}, {time(nullptr) - seconds_old, 0}};
+        utimensat(AT_FDCWD, path.c_str(), times, 0);
+    }
+    // Starts the program with the race loaded, as a file on the command line does.
+    void Start_With(const race::Race_Record& race) { app::Race_Files.Opening_Race = race; }
+
+    // The pick list's lines of the Load window, from row 9 down to its bottom border.
+    std::vector<std::string> Load_Lines(const Virtual_Console& c) {
+        std::vector<std::string> lines;
+        for (int row = 9; row <= 18; ++row) {
+            const std::string text = c.Text(20, row, 41);
+            if (text.find_first_not_of(' ') == std::string::npos || text.find("─") != std::string::npos) break;
+            lines.push_back(text.substr(0, text.find_last_not_of(' ') + 1));
+        }
+        return lines;
+    }
+};
+
+TEST_F(Race_File_Test, Save_Offers_The_Meeting_And_Time_And_Saves_There) {
+    Start_With(Kempton());
+    console.Type("s"); // the menu opens on Race > Continue, its drop-down open
+    console.Then([](Virtual_Console& c) {
+        EXPECT_EQ(c.Text(13, 9, 56), "│" + std::string(18, ' ') + "Save Race Details" +
+                                         std::string(19, ' ') + "│");
+        EXPECT_EQ(c.Text(16, 13, 11), "File name: ");
+        EXPECT_EQ(c.Text(27, 13, 13), "Kempton-12-45");
+        EXPECT_EQ(c.Text(57, 13, 5), ".json");
+        EXPECT_EQ(c.Attr(20, 13), 0x4E); // the window in the race details screen's colours
+        c.Key(keys::Key_Enter);
+    });
+    console.Then([](Virtual_Console& c) {
+        EXPECT_NE(c.Row_Text(11).find("The race is saved as Kempton-12-45.json."), std::string::npos);
+        c.Type(" ");
+    });
+    console.Then([](Virtual_Console&) { EXPECT_EQ(screen::State.Window_Count(), 0); });
+    EXPECT_EQ(Run(), Script_Ran_Out);
+    EXPECT_EQ(Contents_Of(Races() + "/Kempton-12-45.json"), race::Race_File_Text(Kempton()));
+    EXPECT_FALSE(app::Race_Changed());
+}
+
+TEST_F(Race_File_Test, Save_In_Monochrome_Uses_The_Monochrome_Colours) {
+    Fresh({"m"});
+    Start_With(Kempton());
+    console.Type("s");
+    console.Then([](Virtual_Console& c) {
+        EXPECT_EQ(c.Attr(20, 13), 0x70);
+        EXPECT_EQ(c.Attr(31, 9), 0x70);
+    });
+    EXPECT_EQ(Run(), Script_Ran_Out);
+}
+
+TEST_F(Race_File_Test, A_Name_That_Could_Leave_The_Folder_Or_Has_Nothing_Is_Refused) {
+    struct Case {
+        const char* Typed;
+        const char* Message;
+    } cases[] = {
+        {"", "Please type a name for the file."},
+        {"   ", "Please type a name for the file."},
+        {"../etc/x", "A file name cannot hold a /."},
+        {"a/b", "A file name cannot hold a /."},
+        {".hidden", "A file name cannot start with a dot."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Typed);
+        Fresh();
+        Start_With(Kempton());
+        console.Type("s");
+        console.Key(keys::Key_Alt_D); // empties the offered name
+        console.Type(c.Typed);
+        console.Key(keys::Key_Enter);
+        console.Then([message = std::string(c.Message)](Virtual_Console& v) {
+            EXPECT_NE(v.Row_Text(11).find(message), std::string::npos) << v.Screen_Text();
+            v.Type(" ");
+        });
+        console.Then([](Virtual_Console& v) {
+            EXPECT_EQ(v.Text(32, 9, 17), "Save Race Details"); // back in the form
+            v.Key(keys::Key_Esc);
+        });
+        console.Then([](Virtual_Console&) { EXPECT_EQ(screen::State.Window_Count(), 0); });
+        EXPECT_EQ(Run(), Script_Ran_Out);
+        struct stat status {};
+        EXPECT_NE(stat(Races().c_str(), &status), 0) << "nothing written, no folder made";
+    }
+}
+
+TEST_F(Race_File_Test, An_Existing_File_Is_Replaced_Only_When_The_User_Says_So) {
+    Put_Saved("Kempton-12-45.json", Newmarket(), 0);
+    const std::string old_text = Contents_Of(Races() + "/Kempton-12-45.json");
+    for (const char answer : {'n', 'y'}) {
+        SCOPED_TRACE(answer);
+        Fresh();
+        Start_With(Kempton());
+        console.Type("s");
+        console.Key(keys::Key_Enter);
+        console.Then([answer](Virtual_Console& c) {
+            EXPECT_EQ(c.Text(27, 13, 29), "That file exists. Replace it?");
+            c.Type(std::string(1, answer));
+        });
+        if (answer == 'n') {
+            console.Then([](Virtual_Console& c) {
+                EXPECT_EQ(c.Text(32, 9, 17), "Save Race Details");
+                c.Key(keys::Key_Esc);
+            });
+        } else {
+            console.Then([](Virtual_Console& c) { c.Type(" "); }); // the saved message
+        }
+        EXPECT_EQ(Run(), Script_Ran_Out);
+        EXPECT_EQ(Contents_Of(Races() + "/Kempton-12-45.json"),
+                  answer == 'n' ? old_text : race::Race_File_Text(Kempton()));
+    }
+}
+
+TEST_F(Race_File_Test, A_Failed_Save_Shows_The_Reason_And_Keeps_The_Race_And_The_Old_File) {
+    Put_Saved("Kempton-12-45.json", Newmarket(), 0);
+    const std::string old_text = Contents_Of(Races() + "/Kempton-12-45.json");
+    Start_With(Kempton());
+    console.Type("s");
+    console.Key(keys::Key_Enter);
+    console.Type("y");
+    console.Then([this](Virtual_Console& c) {
+        race::File_System = race::Real_File_System();
+        const std::string screen = c.Screen_Text();
+        EXPECT_NE(screen.find("The race was not saved:"), std::string::npos) << screen;
+        EXPECT_NE(screen.find(std::strerror(ENOSPC)), std::string::npos) << screen;
+        EXPECT_EQ(Names_In(Races()), std::set<std::string>{"Kempton-12-45.json"});
+        c.Type(" ");
+    });
+    console.Then([](Virtual_Console& c) { c.Key(keys::Key_Esc); }); // the form again, left
+    console.Then([](Virtual_Console&) { EXPECT_EQ(screen::State.Window_Count(), 0); });
+    race::File_System.Write = [](int, const void*, std::size_t) -> ssize_t {
+        errno = ENOSPC;
+        return -1;
+    };
+    EXPECT_EQ(Run(), Script_Ran_Out);
+    race::File_System = race::Real_File_System();
+    EXPECT_EQ(Contents_Of(Races() + "/Kempton-12-45.json"), old_text);
+    EXPECT_EQ(app::Race, Kempton());
+}
+
+TEST_F(Race_File_Test, Fewer_Than_Two_Runners_Have_Nothing_To_Save) {
+    console.Type("rs");
+    console.Then([](Virtual_Console& c) {
+        EXPECT_NE(c.Screen_Text().find("There is no race to save:"), std::string::npos);
+        c.Type(" ");
+    });
+    console.Then([](Virtual_Console&) { EXPECT_EQ(screen::State.Window_Count(), 0); });
+    EXPECT_EQ(Run(), Script_Ran_Out);
+}
+
+TEST_F(Race_File_Test, Load_Lists_The_Races_Newest_First_And_Loads_The_Chosen_One) {
+    Put_Saved("newmarket.json", Newmarket(), 100);
+    Put_Saved("kempton.json", Kempton(), 10);
+    Put_Saved("untitled.json", Race_Of("", "3:10", 2), 1000);
+    file_test::Put_File(Races() + "/broken.json", "{\"format\": \"furlonix-race\"");
+    utimensat(AT_FDCWD, (Races() + "/broken.json").c_str(), nullptr, 0);
+    console.Type("rl");
+    console.Then([this](Virtual_Console& c) {
+        EXPECT_EQ(c.Text(32, 6, 17), "Load Race Details");
+        EXPECT_EQ(Load_Lines(c), (std::vector<std::string>{
+                                     "broken.json            (cannot be loaded)",
+                                     "Kempton                12:45   3 runners",
+                                     "Newmarket              3:10    2 runners",
+                                     "untitled               3:10    2 runners",
+                                 }));
+        c.Key(keys::Key_Down);
+        c.Key(keys::Key_Enter);
+    });
+    console.Then([](Virtual_Console& c) {
+        EXPECT_EQ(screen::State.Window_Count(), 0);
+        EXPECT_EQ(app::Program.Main_Pick, 1); // Race > Continue with current race
+        EXPECT_EQ(app::Program.Sub_Pick, 2);
+        EXPECT_EQ(c.Text(3, 5, 30), "► Continue with current race ◄");
+    });
+    EXPECT_EQ(Run(), Script_Ran_Out);
+    EXPECT_EQ(app::Race, Kempton());
+    EXPECT_FALSE(app::Race_Changed());
+}
+
+TEST_F(Race_File_Test, A_Refused_File_In_The_List_Says_Why_And_Loads_Nothing) {
+    std::filesystem::create_directories(Races());
+    file_test::Put_File(Races() + "/new.json",
+                        "{\"format\": \"furlonix-race\", \"version\": 2}");
+    console.Type("rl");
+    console.Key(keys::Key_Enter);
+    console.Then([](Virtual_Console& c) {
+        const std::string screen = c.Screen_Text();
+        EXPECT_NE(screen.find("This race cannot be loaded:"), std::string::npos) << screen;
+        EXPECT_NE(screen.find("/new.json:"), std::string::npos) << screen;
+        EXPECT_NE(screen.find("version 2: made by a newer Furlonix"), std::string::npos) << screen;
+        c.Type(" ");
+    });
+    console.Then([](Virtual_Console& c) { c.Key(keys::Key_Esc); }); // the list, left
+    console.Then([](Virtual_Console&) { EXPECT_EQ(screen::State.Window_Count(), 0); });
+    EXPECT_EQ(Run(), Script_Ran_Out);
+    EXPECT_EQ(app::Race, race::Race_Record{});
+}
+
+TEST_F(Race_File_Test, A_Changed_Race_Is_Replaced_Only_When_The_User_Says_So) {
+    Put_Saved("newmarket.json", Newmarket(), 0);
+    for (const char answer : {'n', 'y'}) {
+        SCOPED_TRACE(answer);
+        Fresh();
+        Start_With(Kempton());
+        console.Then([](Virtual_Console& c) {
+            app::Race.Runner_Names[1] = "Changed"; // as an entry screen would
+            c.Type("l");
+            c.Key(keys::Key_Enter);
+        });
+        console.Then([answer](Virtual_Console& c) {
+            EXPECT_EQ(c.Text(24, 13, 34), "This race has changed. Replace it?");
+            c.Type(std::string(1, answer));
+        });
+        if (answer == 'n') console.Then([](Virtual_Console& c) { c.Key(keys::Key_Esc); });
+        console.Then([](Virtual_Console&) { EXPECT_EQ(screen::State.Window_Count(), 0); });
+        EXPECT_EQ(Run(), Script_Ran_Out);
+        EXPECT_EQ(app::Race.Details.Meeting.view(), answer == 'n' ? "Kempton" : "Newmarket");
+    }
+}
+
+TEST_F(Race_File_Test, An_Empty_Or_Missing_Folder_Says_So) {
+    for (const bool make_folder : {false, true}) {
+        SCOPED_TRACE(make_folder);
+        Fresh();
+        if (make_folder) std::filesystem::create_directories(Races());
+        console.Type("rl");
+        console.Then([this](Virtual_Console& c) {
+            const std::string screen = c.Screen_Text();
+            EXPECT_NE(screen.find("There are no saved races in"), std::string::npos) << screen;
+            EXPECT_NE(screen.find(Races().substr(0, 30)), std::string::npos) << screen;
+            c.Type(" ");
+        });
+        console.Then([](Virtual_Console&) { EXPECT_EQ(screen::State.Window_Count(), 0); });
+        EXPECT_EQ(Run(), Script_Ran_Out);
+    }
+}
+
+TEST_F(Race_File_Test, The_Last_Race_Comes_First_While_It_Is_Not_Saved) {
+    Put_Saved("kempton.json", Kempton(), 0);
+    struct Case {
+        race::Race_Record Last;
+        bool Listed;
+    } cases[] = {{Newmarket(), true}, {Kempton(), false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Listed);
+        Fresh();
+        Put_Race(Last_Race(), c.Last);
+        console.Type("rl");
+        console.Then([listed = c.Listed, this](Virtual_Console& v) {
+            const std::vector<std::string> lines = Load_Lines(v);
+            ASSERT_EQ(lines.size(), listed ? 2u : 1u);
+            if (listed) {
+                EXPECT_EQ(lines[0], "Last race (not saved)  3:10    2 runners");
+                v.Key(keys::Key_Enter);
+            } else {
+                v.Key(keys::Key_Esc);
+            }
+        });
+        EXPECT_EQ(Run(), Script_Ran_Out);
+        if (c.Listed) {
+            EXPECT_EQ(app::Race, Newmarket());
+            EXPECT_TRUE(app::Race_Changed()) << "only in the recovery file: not saved";
+        }
+    }
+}
+
+TEST_F(Race_File_Test, The_Race_Is_Kept_After_Every_Completed_Entry_Screen) {
+    console.Type("rnKempton\tY\t3\t12:45\tN\t2");
+    console.Key(keys::Key_F10);
+    console.Then([this](Virtual_Console&) {
+        race::Race_Record kept{};
+        ASSERT_TRUE(race::Load_Race_File(Last_Race(), kept).Ok()) << "kept after the details";
+        EXPECT_EQ(kept.Details.Meeting.view(), "Kempton");
+        EXPECT_EQ(kept.Runner_Names[1].view(), "");
+        struct stat status {};
+        stat((files / "state/furlonix").c_str(), &status);
+        EXPECT_EQ(status.st_mode & 0777, 0700u);
+    });
+    console.Then([](Virtual_Console& c) {
+        c.Type("Red Rum\tArkle");
+        c.Key(keys::Key_F10);
+    });
+    console.Then([this](Virtual_Console& c) {
+        race::Race_Record kept{};
+        ASSERT_TRUE(race::Load_Race_File(Last_Race(), kept).Ok());
+        EXPECT_EQ(kept.Runner_Names[2].view(), "Arkle") << "kept after the names";
+        c.Key(keys::Key_Enter);
+        c.Type("45");
+        c.Key(keys::Key_F10);
+    });
+    console.Then([this](Virtual_Console&) {
+        race::Race_Record kept{};
+        ASSERT_TRUE(race::Load_Race_File(Last_Race(), kept).Ok());
+        EXPECT_EQ(kept.Runner_Form[1].Days_Since_Run, 45) << "kept after the runner's form";
+    });
+    EXPECT_EQ(Run(), Script_Ran_Out);
+}
+
+TEST_F(Race_File_Test, A_Loaded_Race_Rates_As_The_Saved_One_Did) {
+    race::Race_Record expected = Kempton();
+    race::Rate_Runners(expected);
+    race::Sort_By_Rating(expected);
+    Put_Saved("kempton.json", Kempton(), 0);
+    console.Type("rl");
+    console.Key(keys::Key_Enter);
+    console.Then([](Virtual_Console& c) {
+        c.Key(keys::Key_Right); // to Analysis
+        c.Key(keys::Key_Enter);
+    });
+    console.Then([&expected](Virtual_Console& c) {
+        for (int place = 1; place <= 2; ++place) {
+            const std::string line = std::string(expected.Sorted_Names[place].view()) + " " +
+                                     std::to_string(expected.Ratings[place]);
+            EXPECT_EQ(c.Text(22, 12 + place, static_cast<int>(line.size())), line);
+        }
+    });
+    EXPECT_EQ(Run(), Script_Ran_Out);
+}
+
+TEST(Offered_File_Name, Keeps_Letters_Digits_And_Underscores) {
+    struct Case {
+        const char* Meeting;
+        const char* Time;
+        const char* Name;
+    } cases[] = {
+        {"Kempton", "12:45", "Kempton-12-45"},
+        {"Newmarket Rowley", "3.10", "Newmarket-Rowley-3-10"},
+        {"  Ascot (Royal) ", "", "Ascot-Royal"},
+        {"Caf\x82", "2:30", "Caf-2-30"},
+        {"my_race", "", "my_race"},
+        {"", "", "race"},
+        {"--", "::", "race"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Meeting);
+        race::Race_Details details;
+        details.Meeting = c.Meeting;
+        details.Race_Time = c.Time;
+        EXPECT_EQ(app::Offered_File_Name(details), c.Name);
+    }
+}
+
+TEST(Command_Line, Mono_A_Race_File_Help_Version_And_Usage_Errors) {
+    using app::Command;
+    struct Case {
+        std::vector<std::string> Arguments;
+        Command What;
+        bool Mono;
+        std::string File, Problem;
+    } cases[] = {
+        {{}, Command::Run, false, "", ""},
+        {{"m"}, Command::Run, true, "", ""},
+        {{"M", "races/k.json"}, Command::Run, true, "races/k.json", ""},
+        {{"k.json"}, Command::Run, false, "k.json", ""},
+        {{"mono"}, Command::Run, false, "mono", ""},
+        {{"k.json", "m"}, Command::Usage_Error, false, "", "more than one race file"},
+        {{"--help"}, Command::Help, false, "", ""},
+        {{"m", "--version"}, Command::Version, false, "", ""},
+        {{"-x"}, Command::Usage_Error, false, "", "unknown option -x"},
+        {{"m", "--colour"}, Command::Usage_Error, false, "", "unknown option --colour"},
+        {{"-"}, Command::Usage_Error, false, "", "unknown option -"},
+    };
+    for (const Case& c : cases) {
+        std::string trace;
+        for (const auto& a : c.Arguments) trace += a + " ";
+        SCOPED_TRACE(trace);
+        const app::Command_Line line = app::Read_Command_Line(c.Arguments);
+        EXPECT_EQ(line.What, c.What);
+        EXPECT_EQ(line.Mono, c.Mono);
+        EXPECT_EQ(line.Race_File, c.File);
+        EXPECT_EQ(line.Problem, c.Problem);
+    }
+}
+
+} // namespace
