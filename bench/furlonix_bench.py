@@ -19,11 +19,14 @@ usage: furlonix_bench.py PROGRAM BARE_SLEEPER [--idle-seconds 30] [--samples 300
 """
 
 import argparse
+import atexit
 import os
 import select
+import shutil
 import signal
 import subprocess
 import sys
+import tempfile
 import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -194,6 +197,13 @@ def main():
     parser.add_argument("--idle-seconds", type=float, default=30.0)
     parser.add_argument("--samples", type=int, default=300)
     arguments = parser.parse_args()
+
+    # The race the bench types is kept for recovery: in a folder of the bench's own.
+    places = tempfile.mkdtemp(prefix="furlonix-bench-")
+    atexit.register(shutil.rmtree, places, True)
+    os.environ.update(FURLONIX_RACES=os.path.join(places, "races"),
+                      XDG_STATE_HOME=os.path.join(places, "state"),
+                      XDG_CONFIG_HOME=os.path.join(places, "config"))
 
     bare = Pty_Child([arguments.bare])
     program = Pty_Child([arguments.program])

@@ -8,6 +8,7 @@ The program's path comes in FURLONIX_PROGRAM. Run one group with: test_program.p
 
 import os
 import re
+import shlex
 import shutil
 import sys
 import tempfile
@@ -43,8 +44,17 @@ class Program_Test(unittest.TestCase):
     """Starts the program under sh in a fresh tmux; the shell reports the exit status and
     the terminal settings before and after."""
 
-    def start(self, arguments="", environment="", directory=None, program=None):
-        start_under_sh(self, program or PROGRAM, arguments, environment, directory,
+    def start(self, arguments="", environment="", directory=None, program=None, places=None):
+        """The races folder, the last race and the settings live in `places` (a fresh folder,
+        removed after the test, unless one is given), never in the user's own."""
+        if places is None:
+            places = tempfile.mkdtemp(prefix="furlonix-places-")
+            self.addCleanup(shutil.rmtree, places, True)
+        self.places = places
+        q = shlex.quote(places)
+        files = (f"FURLONIX_RACES={q}/races XDG_STATE_HOME={q}/state XDG_CONFIG_HOME={q}/config "
+                 f"XDG_DATA_HOME={q}/data")
+        start_under_sh(self, program or PROGRAM, arguments, f"{files} {environment}", directory,
                        "furlonix-program-")
         return self.tmux.wait_for(lambda s: TIME.search(s) and "Furlonix v5" in s, "the menu and clock")
 
