@@ -52,8 +52,7 @@ class Program_Test(unittest.TestCase):
             self.addCleanup(shutil.rmtree, places, True)
         self.places = places
         q = shlex.quote(places)
-        files = (f"FURLONIX_RACES={q}/races XDG_STATE_HOME={q}/state XDG_CONFIG_HOME={q}/config "
-                 f"XDG_DATA_HOME={q}/data")
+        files = f"FURLONIX_RACES={q}/races XDG_STATE_HOME={q}/state XDG_CONFIG_HOME={q}/config"
         start_under_sh(self, program or PROGRAM, arguments, f"{files} {environment}", directory,
                        "furlonix-program-")
         return self.tmux.wait_for(lambda s: TIME.search(s) and "Furlonix v5" in s, "the menu and clock")
