@@ -1,0 +1,122 @@
+#!/usr/bin/env python3
+"""The man pages, the install and the Debian package: the pages render with no warnings
+and name every option and variable --help lists; cmake --install into a DESTDIR puts the
+programs, pages and manual where a Linux user looks and the installed programs run; cpack
+makes a package with those files and the right fields.
+
+FURLONIX_BUILD names the build folder, FURLONIX_SOURCE the sources. Run one group with:
+test_install.py Man_Pages
+"""
+
+import gzip
+import os
+import re
+import shutil
+import subprocess
+import tempfile
+import unittest
+
+BUILD = os.environ.get("FURLONIX_BUILD", "")
+SOURCE = os.environ.get("FURLONIX_SOURCE", "")
+PROGRAMS = ("furlonix", "furlonix-manual")
+
+
+def run(*command, **options):
+    return subprocess.run(command, capture_output=True, text=True, timeout=120, **options)
+
+
+def listed_options(help_text):
+    """The first word of every indented line of --help: the options, parameters and
+    variables it explains ("M, m" gives M and m)."""
+    found = []
+    for line in help_text.splitlines():
+        match = re.match(r"^  (\S+(?:, \S+)*)  ", line)
+        if match:
+            found.extend(word.strip(",") for word in match.group(1).split(", "))
+    return found
+
+
+class Man_Pages(unittest.TestCase):
+    def test_each_page_is_clean_for_mandoc_at_every_level(self):
+        for program in PROGRAMS:
+            with self.subTest(page=program):
+                result = run("mandoc", "-T", "lint", os.path.join(SOURCE, "docs", program + ".1"))
+                self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
+                self.assertEqual(result.stdout + result.stderr, "")
+
+    def test_every_option_and_variable_of_help_is_in_the_page(self):
+        for program in PROGRAMS:
+            with self.subTest(program=program):
+                help_text = run(os.path.join(BUILD, program), "--help").stdout
+                options = listed_options(help_text)
+                self.assertIn("--help", options)
+                self.assertIn("--version", options)
+                page = run("mandoc", "-T", "ascii",
+                           os.path.join(SOURCE, "docs", program + ".1")).stdout
+                page = re.sub(r".\x08", "", page)  # overstrike bold and underline
+                for option in options:
+                    self.assertRegex(page, r"(?<![\w-])" + re.escape(option) + r"(?![\w-])",
+                                     f"{option} is in --help but not in {program}(1)")
+                self.assertIn("man furlonix", help_text)
+
+
+class Install(unittest.TestCase):
+    def test_install_into_a_destdir_and_run_what_was_installed(self):
+        destination = tempfile.mkdtemp(prefix="furlonix-install-")
+        self.addCleanup(shutil.rmtree, destination, True)
+        result = run("cmake", "--install", BUILD, "--prefix", "/usr",
+                     env=dict(os.environ, DESTDIR=destination))
+        self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
+        usr = os.path.join(destination, "usr")
+        for path in ("bin/furlonix", "bin/furlonix-manual", "share/man/man1/furlonix.1.gz",
+                     "share/man/man1/furlonix-manual.1.gz", "share/doc/furlonix/manual.md"):
+            self.assertTrue(os.path.isfile(os.path.join(usr, path)), path)
+        version = run(os.path.join(usr, "bin", "furlonix"), "--version", stdin=subprocess.DEVNULL)
+        self.assertEqual((version.returncode, version.stdout), (0, "furlonix 5.0\n"))
+        viewer = run(os.path.join(usr, "bin", "furlonix-manual"), "--help", stdin=subprocess.DEVNULL)
+        self.assertEqual(viewer.returncode, 0)
+        self.assertTrue(viewer.stdout.startswith("Usage: furlonix-manual"), viewer.stdout)
+        with open(os.path.join(SOURCE, "docs", "manual.md"), "rb") as source, \
+                open(os.path.join(usr, "share/doc/furlonix/manual.md"), "rb") as installed:
+            self.assertEqual(installed.read(), source.read())
+        with gzip.open(os.path.join(usr, "share/man/man1/furlonix.1.gz"), "rt") as page:
+            self.assertIn(".TH FURLONIX 1", page.read())
+
+
+class Package(unittest.TestCase):
+    def test_cpack_makes_a_debian_package_of_the_install(self):
+        folder = tempfile.mkdtemp(prefix="furlonix-package-")
+        self.addCleanup(shutil.rmtree, folder, True)
+        result = run("cpack", "--config", os.path.join(BUILD, "CPackConfig.cmake"), "-G", "DEB",
+                     "-B", folder)
+        self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
+        packages = [name for name in os.listdir(folder) if name.endswith(".deb")]
+        self.assertEqual(len(packages), 1, packages)
+        package = os.path.join(folder, packages[0])
+        contents = run("dpkg-deb", "-c", package)
+        self.assertEqual(contents.returncode, 0, contents.stderr)
+        files = {line.split()[-1] for line in contents.stdout.splitlines()
+                 if not line.startswith("d")}
+        self.assertEqual(files, {"./usr/bin/furlonix", "./usr/bin/furlonix-manual",
+                                 "./usr/share/man/man1/furlonix.1.gz",
+                                 "./usr/share/man/man1/furlonix-manual.1.gz",
+                                 "./usr/share/doc/furlonix/manual.md",
+                                 "./usr/share/doc/furlonix/changelog.gz"})
+        for line in contents.stdout.splitlines():
+            self.assertIn(" root/root ", line)
+        fields = run("dpkg-deb", "-f", package).stdout
+        self.assertRegex(fields, r"(?m)^Package: furlonix$")
+        self.assertRegex(fields, r"(?m)^Version: 5\.0$")
+        self.assertRegex(fields, r"(?m)^Architecture: \S+$")
+        self.assertRegex(fields, r"(?m)^Depends: .*\blibmd4c0\b")
+        self.assertRegex(fields, r"(?m)^Depends: .*\blibstdc\+\+6\b")
+        self.assertRegex(fields, r"(?m)^Description: rates the runners of a horse race")
+        info = run("dpkg-deb", "-I", package)
+        self.assertEqual(info.returncode, 0, info.stderr)
+        self.assertIn("md5sums", info.stdout)
+
+
+if __name__ == "__main__":
+    if not BUILD or not SOURCE:
+        raise SystemExit("FURLONIX_BUILD and FURLONIX_SOURCE must be set")
+    unittest.main(verbosity=2)
