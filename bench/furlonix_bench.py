@@ -5,6 +5,8 @@ pseudo-terminal, beside a bare C++ process that only sleeps, for scale. Prints a
   - CPU used while idle in the menu with the clock running, and bytes written per idle second
   - key-to-frame latency, p50 and p99: Left/Right on the menu bar, and typing into a field
     (Race > New race opens the race details form; a letter and Backspace in turn)
+  - 40 refused characters pasted into a full field: from the paste to the frame of a
+    Backspace sent right after it (each refusal beeps; the frame shows all are through)
   - time from start to the first full frame
   - peak resident memory (VmHWM) of the program, after it has also taken a four-runner
     race through every screen to the result window, and of the bare process
@@ -37,6 +39,9 @@ from sample_race import FORMS, HEADER  # noqa: E402  (the race the whole-race te
 
 QUIET = 0.030  # the end of a frame's burst
 TAB, ENTER, DOWN, F10 = b"\t", b"\r", b"\x1b[B", b"\x1b[21~"
+BACKSPACE, ALT_D = b"\x7f", b"\x1bd"
+PASTE_START, PASTE_END = b"\x1b[200~", b"\x1b[201~"
+PASTE_SAMPLES = 20
 
 
 class Screen_Model:
@@ -185,6 +190,30 @@ def key_latencies(program, keys, samples, shows=None):
     return found
 
 
+def refused_paste_latencies(program):
+    """In the race details form's meeting field (20 places): emptied and filled, then each
+    sample pastes 40 characters it refuses and a Backspace; milliseconds to the frame that
+    shows the Backspace. The field is emptied again with Alt-D for the race typed next."""
+    full, one_short = "x" * 20, "x" * 19 + "\u00b7"
+    os.write(program.master, ALT_D + full.encode())
+    program.wait_for_text(full)
+    found = []
+    for _ in range(PASTE_SAMPLES):
+        inside_a_second()
+        sent = time.perf_counter()
+        os.write(program.master, PASTE_START + b"y" * 40 + PASTE_END + BACKSPACE)
+        end = time.monotonic() + 30.0
+        while not program.screen.shows(one_short):
+            if program.read_chunk(max(0.0, end - time.monotonic())) in (b"", None):
+                raise SystemExit("no frame came after the paste and Backspace")
+        found.append(1000.0 * (time.perf_counter() - sent))
+        os.write(program.master, b"x")
+        program.wait_for_text(full)
+    os.write(program.master, ALT_D)
+    program.read_burst(first_wait=1.0)
+    return found
+
+
 def percentile(values, p):
     ordered = sorted(values)
     return ordered[min(len(ordered) - 1, int(round(p / 100.0 * (len(ordered) - 1))))]
@@ -238,6 +267,7 @@ def main():
     if b"Input Race Data" not in form:
         raise SystemExit("Race > New race did not open the race details form")
     typing = key_latencies(program, [b"a", b"\x7f"], arguments.samples, shows=[b"a", b""])
+    pasted = refused_paste_latencies(program)
 
     # On through the rest of a race and Analysis, so the peak memory covers every
     # screen: names, the pick list, the form window, the waits and the result window.
@@ -277,6 +307,8 @@ def main():
         p50, p99 = percentile(values, 50), percentile(values, 99)
         row(f"key to frame, {name}: p50", f"{p50:.3f} ms", "", True)
         row(f"key to frame, {name}: p99", f"{p99:.3f} ms", f"<= {BUDGETS['latency_ms']:g} ms", p99 <= BUDGETS["latency_ms"])
+    row("40 refused chars pasted, to next frame: p50", f"{percentile(pasted, 50):.3f} ms", "", True)
+    row("  the same, slowest", f"{max(pasted):.3f} ms", "", True)
     row("start to the first full frame", f"{start_ms:.1f} ms", "", True)
     row("peak RSS of the program (a whole race)", f"{rss} KiB", "", True)
     row("peak RSS of the bare process", f"{bare_rss} KiB", "", True)

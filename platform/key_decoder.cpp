@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "platform/console.hpp"
@@ -216,6 +217,13 @@ public:
 
 private:
     void Key(std::uint8_t character) {
+        if (state_.Pasting) {
+            if (state_.Paste_Keys == Key_Decoder::Longest_Paste) {
+                state_.Paste_Cut = true;
+                return;
+            }
+            ++state_.Paste_Keys;
+        }
         state_.Events.push_back({Input_Event::Kind::Key, character, 0, {}});
     }
     void Extended(std::uint8_t scan) { state_.Events.push_back({Input_Event::Kind::Key, 0, scan, {}}); }
@@ -335,6 +343,7 @@ private:
         if (final == '~' && first == 200) {
             state_.Pasting = true;
             state_.Paste_After_Cr = false;
+            state_.Paste_Keys = 0;
             return;
         }
         if (final == '~' && first == 27 && numbers->size() > 2) {
@@ -596,6 +605,10 @@ Input_Event Key_Decoder::Take() {
     const Input_Event event = state_.Events.front();
     state_.Events.pop_front();
     return event;
+}
+
+bool Key_Decoder::Take_Paste_Cut() {
+    return std::exchange(state_.Paste_Cut, false);
 }
 
 void Key_Decoder::Decode(bool timed_out) {

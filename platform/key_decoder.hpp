@@ -28,6 +28,11 @@ public:
     // send a whole sequence in one write, so 25 ms is far more than a sequence needs to
     // arrive, even over ssh, and still too short for a person to notice.
     static constexpr int Lone_Escape_Ms = 25;
+    // The most keys one paste gives: far more than any screen of the program takes (the
+    // names of twenty runners are some 600), and few enough to be typed in a moment. The
+    // rest of a longer paste is dropped, so a paste of megabytes neither fills the memory
+    // nor keeps the keys typed after it waiting.
+    static constexpr int Longest_Paste = 4096;
 
     void Feed(std::string_view bytes);
     // Time passed since the last Feed or Tick; resolves what is pending once the pause
@@ -40,11 +45,15 @@ public:
 
     bool Has_Event() const { return !state_.Events.empty(); }
     Input_Event Take();
+    // Whether a paste has been cut since the last ask.
+    bool Take_Paste_Cut();
 
     // What parsing the bytes changes besides using them up.
     struct Parse_State {
         bool Pasting = false;
         bool Paste_After_Cr = false;
+        int Paste_Keys = 0;     // given by the paste so far
+        bool Paste_Cut = false; // a paste was cut, not yet asked for
         // '[' or 'O' while the rest of a CSI or SS3 sequence dropped for its length comes in
         char Discarding = 0;
         std::deque<Input_Event> Events;

@@ -37,9 +37,21 @@ bool Mouse_Driver::Button_Presses(int button) {
     return pressed;
 }
 
+void Pc_Input::Mouse(const Mouse_Report& report) {
+    queue_.push_back({true, static_cast<std::uint8_t>(report.What),
+                      static_cast<std::int8_t>(std::clamp(report.Button, -1, 1)), report.Column,
+                      report.Row});
+}
+
 void Pc_Input::Take_Mouse_Reports() {
     while (!queue_.empty() && queue_.front().Is_Mouse) {
-        driver_.Report(queue_.front().Mouse);
+        const Input& input = queue_.front();
+        Mouse_Report report;
+        report.What = static_cast<Mouse_Report::Action>(input.Byte);
+        report.Button = input.Button;
+        report.Column = input.Column;
+        report.Row = input.Row;
+        driver_.Report(report);
         queue_.pop_front();
     }
 }

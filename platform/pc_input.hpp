@@ -6,6 +6,7 @@
 // movement made after a key is never seen before it.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <optional>
@@ -54,9 +55,10 @@ private:
 // reports in one queue, in arrival order, in front of the driver.
 class Pc_Input {
 public:
-    void Key_Byte(std::uint8_t byte) { queue_.push_back({false, byte, {}}); }
-    void Mouse(const Mouse_Report& report) { queue_.push_back({true, 0, report}); }
+    void Key_Byte(std::uint8_t byte) { queue_.push_back({false, byte, 0, 0, 0}); }
+    void Mouse(const Mouse_Report& report);
     bool Empty() const { return queue_.empty(); }
+    std::size_t Size() const { return queue_.size(); }
     void Clear() { queue_.clear(); }
 
     bool Key_Waiting();
@@ -68,11 +70,15 @@ public:
     Mouse_Driver& Driver() { return driver_; }
 
 private:
+    // A key byte, or a mouse report, in twelve bytes: a paste queues thousands.
     struct Input {
-        bool Is_Mouse = false;
-        std::uint8_t Byte = 0;
-        Mouse_Report Mouse{};
+        bool Is_Mouse;
+        std::uint8_t Byte;  // the key byte, or the report's action
+        std::int8_t Button; // the report's button
+        std::int32_t Column;
+        std::int32_t Row;
     };
+    static_assert(sizeof(Input) == 12);
     void Take_Mouse_Reports(); // those in front of the first key byte
 
     std::deque<Input> queue_;

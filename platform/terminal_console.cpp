@@ -26,6 +26,7 @@
 
 #include "platform/key_decoder.hpp"
 #include "platform/renderer.hpp"
+#include "platform/terminal_bell.hpp"
 #include "platform/terminal_restore.hpp"
 
 extern char** environ;
@@ -41,6 +42,14 @@ std::int64_t Monotonic_Ms() {
     clock_gettime(CLOCK_MONOTONIC, &now);
     return static_cast<std::int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1'000'000;
 }
+
+// The most input entries (key bytes and mouse reports) kept waiting, 128 KiB. The decoder
+// cuts a paste far below this; this holds a terminal that sends a long paste as if typed
+// (no bracketed paste). What comes while the queue is full is dropped.
+constexpr std::size_t Input_Limit = 16384;
+
+// The length of the bell rung when input had to be dropped: the program's error beep's.
+constexpr int Dropped_Input_Bell_Ms = 150;
 
 // Linux overcommits memory, so no reading would mean what the program's memory checks ask
 // ("is there room for this window?"); every allocation it makes is a few kilobytes.
@@ -132,6 +141,7 @@ public:
     void Delay(int milliseconds) override {
         Show();
         if (milliseconds <= 0) return;
+        if (bell_.Holds_Tone(milliseconds, Monotonic_Ms())) return; // the bell times itself
         timespec until{};
         clock_gettime(CLOCK_MONOTONIC, &until);
         until.tv_sec += milliseconds / 1000;
@@ -144,11 +154,11 @@ public:
         }
     }
 
-    // A terminal has no speaker to hold a tone: each tone started rings the bell once.
+    // A terminal has no speaker to hold a tone, only its bell (see Terminal_Bell).
     void Sound(int hertz) override {
-        if (hertz > 0) Write("\a");
+        if (bell_.Sound(hertz, Monotonic_Ms())) Write("\a");
     }
-    void No_Sound() override {}
+    void No_Sound() override { bell_.No_Sound(); }
 
     int Run_Program(const std::string& name, const std::string& command_line) override;
 
@@ -238,7 +248,15 @@ private:
         const std::int64_t now = Monotonic_Ms();
         if (!fed) decoder_.Tick(static_cast<int>(now - last_tick_));
         last_tick_ = now;
-        while (decoder_.Has_Event()) Queue(decoder_.Take());
+        Take_Decoded();
+    }
+
+    // The decoder's events join the queue, after each read so that they never pile up
+    // there; a paste cut or input dropped for want of room rings the bell once.
+    void Take_Decoded() {
+        bool dropped = decoder_.Take_Paste_Cut();
+        while (decoder_.Has_Event()) dropped = !Queue(decoder_.Take()) || dropped;
+        if (dropped && bell_.Tone(Dropped_Input_Bell_Ms, Monotonic_Ms())) Write("\a");
     }
 
     bool Read_Terminal() {
@@ -251,6 +269,7 @@ private:
             // Keys typed while the screen cannot be shown are dropped.
             if (!Too_Small()) {
                 decoder_.Feed(std::string_view(buffer, static_cast<std::size_t>(n)));
+                Take_Decoded();
                 fed = true;
             }
             if (static_cast<std::size_t>(n) < sizeof buffer) break;
@@ -258,13 +277,17 @@ private:
         return fed;
     }
 
-    void Queue(const Input_Event& event) {
+    // False when there is no room for it: then nothing of it is queued.
+    bool Queue(const Input_Event& event) {
+        const bool extended = event.What == Input_Event::Kind::Key && event.Character == 0;
+        if (input_.Size() + (extended ? 2 : 1) > Input_Limit) return false;
         if (event.What == Input_Event::Kind::Mouse) {
             input_.Mouse(event.Mouse);
-            return;
+            return true;
         }
         input_.Key_Byte(event.Character);
-        if (event.Character == 0) input_.Key_Byte(event.Scan);
+        if (extended) input_.Key_Byte(event.Scan);
+        return true;
     }
 
     void Handle_Wake_Ups() {
@@ -310,6 +333,7 @@ private:
     int mode_;
     Key_Decoder decoder_;
     Pc_Input input_; // the keyboard buffer and the mouse driver
+    Terminal_Bell bell_;
     Shown_Screen shown_;
     bool notice_shown_ = false;
     int columns_ = Screen_Columns;

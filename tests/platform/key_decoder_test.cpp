@@ -351,6 +351,28 @@ TEST(Key_Decoder, A_Paste_Without_Its_End_Marker_Ends_After_A_Second_Of_Silence)
     EXPECT_EQ(Take_All(decoder), (std::vector<std::string>{Ext(72)}));
 }
 
+TEST(Key_Decoder, A_Paste_Is_Cut_After_Its_Longest_And_What_Follows_It_Comes_At_Once) {
+    Key_Decoder decoder;
+    EXPECT_FALSE(decoder.Take_Paste_Cut());
+    const std::string long_text(Key_Decoder::Longest_Paste + 1000, 'x');
+    // In reads of 4 KiB, as the terminal console reads, with the end marker and Esc after.
+    const std::string bytes = "\x1b[200~" + long_text + "\x1b[201~\x1b";
+    for (std::size_t at = 0; at < bytes.size(); at += 4096) decoder.Feed(bytes.substr(at, 4096));
+    decoder.Tick(Key_Decoder::Lone_Escape_Ms);
+    const auto events = Take_All(decoder);
+    ASSERT_EQ(events.size(), static_cast<std::size_t>(Key_Decoder::Longest_Paste) + 1);
+    EXPECT_EQ(events.front(), Key('x'));
+    EXPECT_EQ(events[Key_Decoder::Longest_Paste - 1], Key('x'));
+    EXPECT_EQ(events.back(), Key(27));
+    EXPECT_TRUE(decoder.Take_Paste_Cut());
+    EXPECT_FALSE(decoder.Take_Paste_Cut()); // told once
+
+    // Each paste has the whole length; one that fits is not cut.
+    decoder.Feed("\x1b[200~" + std::string(Key_Decoder::Longest_Paste, 'y') + "\x1b[201~z");
+    EXPECT_EQ(Take_All(decoder).size(), static_cast<std::size_t>(Key_Decoder::Longest_Paste) + 1);
+    EXPECT_FALSE(decoder.Take_Paste_Cut());
+}
+
 TEST(Key_Decoder, Reset_Forgets_Pending_Bytes_And_Events) {
     Key_Decoder decoder;
     decoder.Feed("ab\x1b[1;");

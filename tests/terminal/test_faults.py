@@ -1,9 +1,9 @@
 #!/usr/bin/env python3
 """Terminal faults with the real program in tmux: the terminal shrunk below 80 x 25 and
-grown back, a stop and fg from an interactive shell, the ending signals, a manual viewer
-that crashes or cannot be run, an ending signal while the viewer runs, and standard input
-or output that is not a terminal. The race typed before a fault is still there after it,
-and the terminal is sane after every way out.
+grown back, a paste of a mebibyte, a stop and fg from an interactive shell, the ending
+signals, a manual viewer that crashes or cannot be run, an ending signal while the viewer
+runs, and standard input or output that is not a terminal. The race typed before a fault
+is still there after it, and the terminal is sane after every way out.
 
 The program's path comes in FURLONIX_PROGRAM. Run one group with: test_faults.py Resize
 """
@@ -125,6 +125,40 @@ class Stop_And_Continue(unittest.TestCase):
         tmux.send_text("stty -a > after")
         tmux.send("Enter")
         expect_terminal_restored(self, tmux, directory)
+
+
+def resident_kib(pid):
+    with open(f"/proc/{pid}/status") as status:
+        return int(next(line for line in status if line.startswith("VmRSS:")).split()[1])
+
+
+class Paste(Fault_Test):
+    # The sanitizer keeps freed blocks for a while before reusing them; with a small
+    # quarantine what stays resident is the program's own memory.
+    SANITIZER = "ASAN_OPTIONS=quarantine_size_mb=1"
+
+    def test_a_mebibyte_pasted_into_a_field_is_cut_and_esc_after_it_is_answered_at_once(self):
+        self.start(environment=self.SANITIZER)
+        self.type_meeting()  # 12 of the field's 20 places
+        program = child_pid(self.tmux.shell_pid())
+        before = resident_kib(program)
+        paste = os.path.join(self.directory, "paste")
+        with open(paste, "w") as file:
+            file.write("x" * (1 << 20))
+        self.tmux.tmux("load-buffer", paste)
+        self.tmux.tmux("paste-buffer", "-p", "-t", "t")  # bracketed, as the program asks
+        answer_stop_filling(self.tmux, "n")
+        screen = self.tmux.capture()
+        self.assertEqual(screen.split("\n")[9][25:46], MEETING + "x" * 8 + " ")
+        self.assertLess(resident_kib(program) - before, 4096, "KiB more resident after the paste")
+        # The program goes on as before.
+        self.tmux.send("BSpace")
+        self.tmux.wait_for(lambda s: s.split("\n")[9][25:45] == MEETING + "x" * 7 + "·",
+                           "Backspace after the paste")
+        answer_stop_filling(self.tmux, "y")
+        self.tmux.wait_for(backdrop_shown, "the menu")
+        self.quit()
+        self.expect_terminal_restored()
 
 
 class Signals(Fault_Test):
