@@ -7,6 +7,7 @@
 namespace app {
 
 const char* const Usage_Text = R"(Usage: furlonix [M] [RACE_FILE]
+       furlonix rate [--csv|--json] [--settings FILE] PATH...
        furlonix --help | --version
 
 Rates the runners of one horse race from their recent form and shows the two
@@ -17,6 +18,9 @@ made. Needs a terminal of at least 80 x 25.
   RACE_FILE     start with this race loaded (a file that Save race details wrote)
   --help        show this help and exit
   --version     show the version and exit
+
+  rate          rate race files without the screen, as a table, --csv or --json;
+                PATH is a race file, a folder of them or - (furlonix rate --help)
 
 Files:
   saved races   $FURLONIX_RACES, else $XDG_DATA_HOME/furlonix/races
@@ -57,6 +61,7 @@ Command_Line Asking(Command what, std::string problem) {
 
 Command_Line Read_Command_Line(std::span<const std::string> arguments) {
     Command_Line line;
+    if (!arguments.empty() && arguments[0] == "rate") return Asking(Command::Rate, "");
     for (const std::string& argument : arguments) {
         if (argument == "--help") return Asking(Command::Help, "");
         if (argument == "--version") return Asking(Command::Version, "");

@@ -3,12 +3,14 @@
 // on a sane terminal. Then the terminal console is installed and the program runs until
 // its exit sequence ends it.
 #include <cstdio>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "app/command_line.hpp"
 #include "app/main_loop.hpp"
 #include "app/race_file_screens.hpp"
+#include "app/rate_command.hpp"
 #include "platform/console.hpp"
 #include "platform/terminal_console.hpp"
 #include "race/race_file.hpp"
@@ -26,6 +28,8 @@ int main(int argc, char** argv) {
     case app::Command::Usage_Error:
         std::fprintf(stderr, "furlonix: %s\n\n%s", line.Problem.c_str(), app::Usage_Text);
         return app::Exit_Usage;
+    case app::Command::Rate: // a plain filter: it never opens the terminal
+        return app::Rate_Command(std::span<char* const>(argv + 2, argv + argc), stdout, stderr);
     case app::Command::Run:
         break;
     }

@@ -72,32 +72,38 @@ od::json_type Type_Of(od::value& value) {
 }
 
 std::string Trimmed(std::string_view token) {
-    while (!token.empty() && (token.back() == ' ' || token.back() == '\n' ||
-                              token.back() == '\r' || token.back() == '\t'))
+    while (!token.empty() && (token.back() == ' ' || token.back() == '\n' || token.back() == '\r' ||
+                              token.back() == '\t'))
         token.remove_suffix(1);
     return std::string(token);
+}
+
+// A number that is no 64-bit integer is refused as such below; any other error is the
+// JSON's own.
+void Check_Number_Error(simdjson::error_code error) {
+    if (error != simdjson::INCORRECT_TYPE && error != simdjson::NUMBER_OUT_OF_RANGE) Check(error);
 }
 
 std::int64_t Integer(od::value& value, std::string_view key, const Place& at, std::int64_t low,
                      std::int64_t high, std::string_view range = {}) {
     if (Type_Of(value) != od::json_type::number)
         Refuse(at, std::string(key) + " is not an integer");
-    const std::string token = Trimmed(value.raw_json_token());
-    const std::string range_text =
-        !range.empty() ? std::string(range)
-        : low == high  ? std::to_string(low)
-                       : std::to_string(low) + ".." + std::to_string(high);
+    const std::string_view raw = value.raw_json_token();
     std::int64_t number = 0;
     const simdjson::error_code error = value.get_int64().get(number);
-    if (error == simdjson::INCORRECT_TYPE || error == simdjson::NUMBER_OUT_OF_RANGE) {
-        // Beyond 64 bits or with a fraction or an exponent: only the first is a whole number.
-        if (token.find_first_of(".eE") != std::string::npos)
-            Refuse(at, std::string(key) + " " + token + " is not an integer");
-        Refuse(at, std::string(key) + " " + token + " is not " + range_text);
-    }
-    Check(error);
-    if (number < low || number > high) Refuse(at, std::string(key) + " " + token + " is not " + range_text);
-    return number;
+    if (error == simdjson::SUCCESS && number >= low && number <= high) return number;
+    Check_Number_Error(error);
+
+    // Only a refusal needs the words: a season of files is read through here.
+    const std::string token = Trimmed(raw);
+    const std::string range_text = !range.empty() ? std::string(range)
+                                   : low == high
+                                       ? std::to_string(low)
+                                       : std::to_string(low) + ".." + std::to_string(high);
+    // Beyond 64 bits or with a fraction or an exponent: only the first is a whole number.
+    if (error != simdjson::SUCCESS && token.find_first_of(".eE") != std::string::npos)
+        Refuse(at, std::string(key) + " " + token + " is not an integer");
+    Refuse(at, std::string(key) + " " + token + " is not " + range_text);
 }
 
 // A text of at most max_length characters, each with a CP437 form.
@@ -110,8 +116,8 @@ std::string Text(od::value& value, std::string_view key, const Place& at, std::s
         std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(text.Missing));
         // The character as the file has it, unless it is a broken sequence.
         const std::string shown = text.Missing == 0xFFFD ? "" : " \"" + text.Missing_Utf8 + "\"";
-        Refuse(at, std::string(key) + " has" + shown + " (" + code +
-                       "), which code page 437 lacks");
+        Refuse(at,
+               std::string(key) + " has" + shown + " (" + code + "), which code page 437 lacks");
     }
     if (text.Text.size() > max_length)
         Refuse(at, std::string(key) + " has " + std::to_string(text.Text.size()) +
@@ -137,8 +143,8 @@ od::array Array(od::value& value, std::string_view key, const Place& at, std::si
     od::array array = Get(value.get_array());
     const std::size_t count = Get(array.count_elements());
     if (count < low || count > high) {
-        const std::string range = low == high ? std::to_string(low)
-                                              : std::to_string(low) + ".." + std::to_string(high);
+        const std::string range =
+            low == high ? std::to_string(low) : std::to_string(low) + ".." + std::to_string(high);
         Refuse(at, std::string(key) + " has " + std::to_string(count) + " " + std::string(what) +
                        (count == 1 ? "" : "s") + ", not " + range);
     }
@@ -178,8 +184,8 @@ Past_Race Read_Past_Race(od::value& value, const Place& at) {
         od::value item = field.value();
         switch (index) {
         case 0:
-            past.Value = static_cast<std::int32_t>(
-                Integer(item, "value", at, INT32_MIN, INT32_MAX));
+            past.Value =
+                static_cast<std::int32_t>(Integer(item, "value", at, INT32_MIN, INT32_MAX));
             break;
         case 1: {
             const auto runners = Integer(item, "runners", at, 0, Max_Runners, "0 or 2..40");
@@ -206,8 +212,8 @@ void Read_Runner(od::value& value, int runner, Race_Record& race) {
     const Place at{runner, 0};
     od::object object = Object(value, {}, "runner " + std::to_string(runner));
     Runner_Form& form = race.Runner_Form[runner];
-    Required_Keys<5> keys{{"name", "days_since_run", "course_winner", "distance_winner",
-                           "past_races"}};
+    Required_Keys<5> keys{
+        {"name", "days_since_run", "course_winner", "distance_winner", "past_races"}};
     for (auto entry : object) {
         od::field field = Get(std::move(entry));
         const int index = keys.Index(Get(field.unescaped_key()));
@@ -227,7 +233,8 @@ void Read_Runner(od::value& value, int runner, Race_Record& race) {
             form.Distance_Winner = Yes_No_Answer(item, "distance_winner", at);
             break;
         case 4: {
-            od::array races = Array(item, "past_races", at, Past_Race_Count, Past_Race_Count, "race");
+            od::array races =
+                Array(item, "past_races", at, Past_Race_Count, Past_Race_Count, "race");
             int number = 0;
             for (auto element : races) {
                 od::value past = Get(std::move(element));
@@ -255,7 +262,8 @@ void Check_Format_And_Version(od::object& top) {
     if (Type_Of(format) != od::json_type::string) Refuse({}, "format is not a string");
     const std::string_view name = Get(format.get_string());
     if (name != Format_Name)
-        Refuse({}, "format \"" + std::string(name) + "\" is not \"" + std::string(Format_Name) + "\"");
+        Refuse({},
+               "format \"" + std::string(name) + "\" is not \"" + std::string(Format_Name) + "\"");
 
     od::value version;
     const simdjson::error_code no_version = top.find_field_unordered("version").get(version);
@@ -299,7 +307,8 @@ Race_Record Read_Race(od::document& document) {
             details.Handicap = Yes_No_Answer(item, "handicap", {});
             break;
         case 5: {
-            od::array runners = Array(item, "runners", {}, Min_Saved_Runners, Max_Runners, "runner");
+            od::array runners =
+                Array(item, "runners", {}, Min_Saved_Runners, Max_Runners, "runner");
             int number = 0;
             for (auto element : runners) {
                 od::value runner = Get(std::move(element));

@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <stdexcept>
+#include <string_view>
 
 #include "support/bounded_string.hpp"
 
@@ -31,6 +32,11 @@ inline constexpr std::uint8_t Going_Good = 3;
 inline constexpr std::uint8_t Going_Good_To_Soft = 4;
 inline constexpr std::uint8_t Going_Soft = 5;
 inline constexpr std::uint8_t Going_Heavy = 6;
+
+// The names of the scale, as the entry screens' help line gives them; 0 is a going not
+// entered yet.
+inline constexpr std::array<std::string_view, 7> Going_Names = {
+    "not entered", "Firm", "Good to Firm", "Good", "Good to Soft", "Soft", "Heavy"};
 
 // N slots numbered 1..N. Indexing outside 1..N throws std::out_of_range rather than
 // touching a neighbour. Slots is the plain array (item 1 first) for code that takes a list,

@@ -134,14 +134,16 @@ std::uint8_t Rate_Runner(const Race_Record& race, int runner, const Rating_Setti
     return Explain_Rating(race, runner, settings).Rating;
 }
 
+std::string Adjustment_Text(const Adjustment& adjustment) {
+    return adjustment.Code + std::string(adjustment.Amount < 0 ? "-" : "+") +
+           std::to_string(std::abs(adjustment.Amount));
+}
+
 std::string Adjustments_Text(const Rating_Breakdown& why) {
     std::string text;
     for (int k = 0; k < why.Adjustment_Count; ++k) {
-        const Adjustment& a = why.Adjustments[static_cast<std::size_t>(k)];
         if (!text.empty()) text += ' ';
-        text += a.Code;
-        text += a.Amount < 0 ? '-' : '+';
-        text += std::to_string(std::abs(a.Amount));
+        text += Adjustment_Text(why.Adjustments[static_cast<std::size_t>(k)]);
     }
     return text;
 }

@@ -75,6 +75,8 @@ Rating_Breakdown Explain_Rating(const Race_Record& race, int runner,
 std::uint8_t Rate_Runner(const Race_Record& race, int runner,
                          const Rating_Settings& settings = Default_Rating_Settings);
 
+// One adjustment as the rate command writes it: "C+5", "H-5".
+std::string Adjustment_Text(const Adjustment& adjustment);
 // The adjustments as the rate command writes them, in the rating's order and separated by
 // blanks: "A-5 C+5 H-5". Empty when none applied.
 std::string Adjustments_Text(const Rating_Breakdown& why);

@@ -1,0 +1,205 @@
+#!/usr/bin/env python3
+"""`furlonix rate` as a process: the table, CSV and JSON read back with Python's own
+readers, folders, standard input, refused files among good ones, rating settings, and
+usage errors. The program's path comes in FURLONIX_PROGRAM.
+
+The race rated in most tests, worked by hand from the rating rules (flat, going Good):
+  Arkle:   won 8 ran worth 10001: factor 1875 x 35 -> 65, no other race: 65; won on the
+           race's going + 5 = 70.
+  Red Rum: 2nd of 2 worth 0 on heavy: 1000 x 15 -> 15; off 30 days on the flat - 5 = 10;
+           course winner + 5 = 15.
+  Shergar: the same form as Red Rum: 15, joint second with it.
+"""
+
+import csv
+import io
+import json
+import os
+import subprocess
+import tempfile
+import unittest
+
+PROGRAM = os.environ.get("FURLONIX_PROGRAM", "")
+
+NOT_RUN = {"value": 0, "runners": 0, "going": 3, "result": 0}
+
+
+def runner(name, past, days=10, course=False, distance=False):
+    return {"name": name, "days_since_run": days, "course_winner": course,
+            "distance_winner": distance, "past_races": [past, NOT_RUN, NOT_RUN]}
+
+
+def race_file(meeting="Kempton", time="12:45", runners=None, **header):
+    race = {"format": "furlonix-race", "version": 1, "meeting": meeting, "flat": True,
+            "going": 3, "time": time, "handicap": False}
+    race.update(header)
+    race["runners"] = runners or [
+        runner("Arkle", {"value": 10001, "runners": 8, "going": 3, "result": 1}),
+        runner("Red Rum", {"value": 0, "runners": 2, "going": 6, "result": 2}, days=30,
+               course=True),
+        runner("Shergar", {"value": 0, "runners": 2, "going": 6, "result": 2}, days=30,
+               course=True),
+    ]
+    return json.dumps(race, indent=2)
+
+
+def rate(*words, stdin="", env=None):
+    # No rating settings of the user's may change the ratings under test.
+    run_env = {k: v for k, v in os.environ.items() if k != "FURLONIX_RATING"}
+    run_env.update(env or {})
+    return subprocess.run([PROGRAM, "rate", *words], input=stdin, capture_output=True,
+                          text=True, env=run_env, timeout=60)
+
+
+class Rate_Test(unittest.TestCase):
+    def setUp(self):
+        self.folder = tempfile.TemporaryDirectory()
+        self.addCleanup(self.folder.cleanup)
+        self.env = {"XDG_CONFIG_HOME": self.path("config")}
+
+    def path(self, *parts):
+        return os.path.join(self.folder.name, *parts)
+
+    def write(self, name, text):
+        full = self.path(name)
+        os.makedirs(os.path.dirname(full), exist_ok=True)
+        with open(full, "w", encoding="utf-8") as f:
+            f.write(text)
+        return full
+
+    def rate(self, *words, stdin=""):
+        return rate(*words, stdin=stdin, env=self.env)
+
+    def test_table_has_a_header_per_race_and_aligned_runners_in_rating_order(self):
+        first = self.write("races/a.json", race_file())
+        second = self.write("races/b.json", race_file(
+            meeting="Aintree", time="3:15", flat=False, going=6, handicap=None))
+        done = self.rate(first, second)
+        self.assertEqual(done.returncode, 0, done.stderr)
+        self.assertEqual(done.stderr, "")
+        blocks = done.stdout.split("\n\n")
+        self.assertEqual(len(blocks), 2)
+        lines = blocks[0].splitlines()
+        self.assertEqual(lines[0], first + ": Kempton 12:45, going Good, flat, not a handicap, "
+                         "3 runners")
+        self.assertIn("Aintree 3:15, going Heavy, jumps, handicap not given, 3 runners",
+                      blocks[1].splitlines()[0])
+        heading, rows = lines[1], lines[2:]
+        self.assertEqual([row.split()[:4] for row in rows],
+                         [["1", "1", "Arkle", "70"], ["=2", "2", "Red", "Rum"],
+                          ["=2", "3", "Shergar", "15"]])
+        self.assertTrue(rows[0].endswith("65    0   (0)        G+5"), rows[0])
+        self.assertTrue(rows[1].endswith("A-5 C+5"), rows[1])
+        # Every rating ends under the heading's "Rating".
+        end = heading.index("Rating") + len("Rating")
+        for row in rows:
+            self.assertTrue(row[end - 1].isdigit() and row[end] == " ", row)
+
+    def test_csv_reads_back_with_one_row_per_runner_and_the_race_on_every_row(self):
+        tricky = self.write("races/with, comma.json", race_file(
+            meeting='Sandown "Park", Ely', runners=[
+                runner('The "Quote"', {"value": 10001, "runners": 8, "going": 3, "result": 1}),
+                runner("Café ▓", NOT_RUN)]))
+        plain = self.write("races/plain.json", race_file())
+        done = self.rate("--csv", tricky, plain)
+        self.assertEqual(done.returncode, 0, done.stderr)
+        rows = list(csv.reader(io.StringIO(done.stdout)))
+        self.assertEqual(rows[0], ["file", "meeting", "time", "place", "number", "name",
+                                   "rating", "score_1", "score_2", "score_3", "left_out",
+                                   "bonus", "adjustments"])
+        self.assertEqual(rows[1], [tricky, 'Sandown "Park", Ely', "12:45", "1", "1",
+                                   'The "Quote"', "70", "65", "0", "0", "3", "0", "G+5"])
+        self.assertEqual(rows[2][5], "Café ▓")
+        self.assertEqual([row[:7] for row in rows[3:]], [
+            [plain, "Kempton", "12:45", "1", "1", "Arkle", "70"],
+            [plain, "Kempton", "12:45", "=2", "2", "Red Rum", "15"],
+            [plain, "Kempton", "12:45", "=2", "3", "Shergar", "15"]])
+        self.assertEqual(rows[4][12], "A-5 C+5")
+
+    def test_json_is_one_object_per_race_per_line(self):
+        plain = self.write("races/plain.json", race_file())
+        done = self.rate("--json", plain, plain)
+        self.assertEqual(done.returncode, 0, done.stderr)
+        lines = done.stdout.splitlines()
+        self.assertEqual(len(lines), 2)
+        race = json.loads(lines[0])
+        self.assertEqual(list(race), ["file", "meeting", "time", "settings", "runners"])
+        self.assertEqual((race["file"], race["meeting"], race["time"], race["settings"]),
+                         (plain, "Kempton", "12:45", "default"))
+        self.assertEqual(race["runners"][0], {
+            "place": "1", "number": 1, "name": "Arkle", "rating": 70, "scores": [65, 0, 0],
+            "left_out": 3, "bonus": 0, "adjustments": ["G+5"]})
+        self.assertEqual([(r["place"], r["adjustments"]) for r in race["runners"][1:]],
+                         [("=2", ["A-5", "C+5"]), ("=2", ["A-5", "C+5"])])
+
+    def test_a_folder_is_its_json_files_by_name_and_a_refused_one_spoils_only_itself(self):
+        self.write("season/b.json", race_file(meeting="Bath"))
+        self.write("season/a.json", race_file(meeting="Ascot"))
+        self.write("season/c.json", race_file(meeting="Chester").replace('"going": 3,', '"going": 9,', 1))
+        self.write("season/d.json", race_file(meeting="Doncaster"))
+        self.write("season/notes.txt", "not a race")
+        self.write("season/.hidden.json", race_file(meeting="Hidden"))
+        done = self.rate("--csv", self.path("season"))
+        self.assertEqual(done.returncode, 1)
+        meetings = [row[1] for row in list(csv.reader(io.StringIO(done.stdout)))[1:]]
+        self.assertEqual(sorted(set(meetings), key=meetings.index), ["Ascot", "Bath", "Doncaster"])
+        self.assertEqual(done.stderr, "furlonix rate: " + self.path("season", "c.json") +
+                         ": going 9 is not 0..6\n")
+
+    def test_a_missing_file_is_named_and_the_others_rated(self):
+        plain = self.write("plain.json", race_file())
+        done = self.rate(self.path("missing.json"), plain)
+        self.assertEqual(done.returncode, 1)
+        self.assertIn(self.path("missing.json") + ": No such file or directory", done.stderr)
+        self.assertIn("Arkle", done.stdout)
+
+    def test_dash_reads_one_race_from_a_pipe(self):
+        done = self.rate("--json", "-", stdin=race_file(meeting="Piped"))
+        self.assertEqual(done.returncode, 0, done.stderr)
+        race = json.loads(done.stdout)
+        self.assertEqual((race["file"], race["meeting"]), ("-", "Piped"))
+
+    def test_settings_named_or_in_force_rate_with_own_weights(self):
+        plain = self.write("plain.json", race_file())
+        # Adjustments worth nothing: Arkle loses its 5, and the output says own settings.
+        own = self.write("own.json", '{"format": "furlonix-rating", "version": 1, '
+                                     '"adjustment": 0}')
+        for words, env in ((["--settings", own], {}), ([], {"FURLONIX_RATING": own})):
+            with self.subTest(words=words, env=env):
+                self.env.update(env)
+                done = self.rate(*words, "--json", plain)
+                self.assertEqual(done.returncode, 0, done.stderr)
+                race = json.loads(done.stdout)
+                self.assertEqual(race["settings"], "own")
+                self.assertEqual([(r["name"], r["rating"], r["adjustments"])
+                                  for r in race["runners"]],
+                                 [("Arkle", 65, []), ("Red Rum", 15, []), ("Shergar", 15, [])])
+                self.assertIn("own weights", self.rate(*words, plain).stdout.splitlines()[0])
+                self.env.pop("FURLONIX_RATING", None)
+        refused = self.write("bad.json", '{"format": "furlonix-rating", "version": 1, '
+                                         '"adjustment": 99}')
+        done = self.rate("--settings", refused, plain)
+        self.assertEqual((done.returncode, done.stdout), (1, ""))
+        self.assertIn(refused + ":", done.stderr)
+        done = self.rate("--settings", self.path("none.json"), plain)
+        self.assertEqual(done.returncode, 1)
+        self.assertIn("No such file or directory", done.stderr)
+
+    def test_usage_errors_exit_64_with_the_usage_on_stderr(self):
+        plain = self.write("plain.json", race_file())
+        for words in (["--bogus", plain], [], ["--csv"], ["--settings"], ["--csv", "--json", plain],
+                      ["-x", plain]):
+            with self.subTest(words=words):
+                done = self.rate(*words)
+                self.assertEqual(done.returncode, 64)
+                self.assertEqual(done.stdout, "")
+                self.assertIn("Usage: furlonix rate", done.stderr)
+        helped = self.rate("--help")
+        self.assertEqual(helped.returncode, 0)
+        self.assertIn("--settings FILE", helped.stdout)
+
+
+if __name__ == "__main__":
+    if not PROGRAM:
+        raise SystemExit("FURLONIX_PROGRAM must name the furlonix binary")
+    unittest.main()
