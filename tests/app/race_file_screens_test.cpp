@@ -432,6 +432,9 @@ TEST(Command_Line, Mono_A_Race_File_Help_Version_And_Usage_Errors) {
         {{"-x"}, Command::Usage_Error, false, "", "unknown option -x"},
         {{"m", "--colour"}, Command::Usage_Error, false, "", "unknown option --colour"},
         {{"-"}, Command::Usage_Error, false, "", "unknown option -"},
+        // rate's options are its own, --help among them
+        {{"rate", "--help"}, Command::Rate, false, "", ""},
+        {{"m", "rate"}, Command::Run, true, "rate", ""},
     };
     for (const Case& c : cases) {
         std::string trace;
