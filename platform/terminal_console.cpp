@@ -142,15 +142,12 @@ public:
         Show();
         if (milliseconds <= 0) return;
         if (bell_.Holds_Tone(milliseconds, Monotonic_Ms())) return; // the bell times itself
-        timespec until{};
-        clock_gettime(CLOCK_MONOTONIC, &until);
-        until.tv_sec += milliseconds / 1000;
-        until.tv_nsec += static_cast<long>(milliseconds % 1000) * 1'000'000L;
-        if (until.tv_nsec >= 1'000'000'000L) {
-            until.tv_sec += 1;
-            until.tv_nsec -= 1'000'000'000L;
-        }
-        while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr) == EINTR) {
+        // What is typed meanwhile is read and queued as it comes, so the decoder sees each
+        // byte when it came: an Esc pressed during the pause is a whole key by its end, and
+        // a caller that drops what was typed meanwhile drops it too.
+        const std::int64_t until = Monotonic_Ms() + milliseconds;
+        for (std::int64_t left = milliseconds; left > 0; left = until - Monotonic_Ms()) {
+            Pump(static_cast<int>(left));
         }
     }
 

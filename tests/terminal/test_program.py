@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Terminal tests of the real program in tmux at 80 x 25: the start-up screen and its
-colours, the running clock, the monochrome scheme, Info > Manual with a real viewer, and
-Esc then Y ending with exit code 0 and a sane terminal.
+colours, the running clock, the monochrome scheme, Info > Manual with a real viewer, keys
+typed during Analysis's pauses, and Esc then Y ending with exit code 0 and a sane terminal.
 
 The program's path comes in FURLONIX_PROGRAM. Run one group with: test_program.py Start_Up
 """
@@ -159,6 +159,24 @@ class Manual(Program_Test):
         self.tmux.send("i", "Down", "Enter")
         answer_after_esc(self.tmux, QUIT_QUESTION, "n")
         self.tmux.wait_for(lambda s: "quit?" not in s and "Furlonix v5" in s, "the menu again")
+        self.quit()
+
+
+class Analysis(Program_Test):
+    def test_keys_typed_during_the_analysing_pauses_leave_what_follows_on_screen(self):
+        self.start()
+        self.tmux.send("a", "Enter")
+        self.tmux.wait_text("Please wait .")
+        # A letter, an arrow and Esc alone while the program pauses: none of them may close
+        # the window that follows (here the one saying that there is no race yet).
+        self.tmux.send("x", "Down")
+        time.sleep(LONE_ESC_PAUSE)
+        self.tmux.send("Escape")
+        self.tmux.wait_text("There is no race to analyse")
+        time.sleep(0.5)  # far past the lone-Esc wait: a key left over would have closed it
+        self.assertIn("There is no race to analyse", self.tmux.capture())
+        self.tmux.send("Enter")
+        self.tmux.wait_for(lambda s: "no race" not in s and "Furlonix v5" in s, "the menu again")
         self.quit()
 
 
