@@ -5,13 +5,13 @@
 
 #include <array>
 #include <string>
+#include <vector>
 
+#include "app/configure_screen.hpp"
 #include "app/form_entry_screen.hpp"
-#include "app/race_details_screen.hpp"
 #include "app/race.hpp"
+#include "app/race_details_screen.hpp"
 #include "app/race_file_screens.hpp"
-#include "race/race_file.hpp"
-#include "race/rating.hpp"
 #include "app/result_window.hpp"
 #include "app/runner_names_screen.hpp"
 #include "fields/fields.hpp"
@@ -20,6 +20,8 @@
 #include "picklist/pick_list.hpp"
 #include "platform/console.hpp"
 #include "platform/program_folder.hpp"
+#include "race/race_file.hpp"
+#include "race/rating.hpp"
 #include "screen/screen.hpp"
 #include "screen/windows.hpp"
 #include "support/clock_text.hpp"
@@ -29,6 +31,7 @@ namespace app {
 
 Program_State Program;
 race::Race_Record Race{};
+race::Rating_Settings Settings{};
 
 namespace {
 
@@ -115,6 +118,7 @@ void Start_Up() {
         Program.Main_Pick = 1;
         Program.Sub_Pick = 2;
     }
+    Program.Settings_Problem = Load_Settings_In_Force();
 }
 
 void Draw_Backdrop() {
@@ -145,7 +149,7 @@ void Analysis() {
     screen::Write_Current(31, 13, "Please wait . . ");
     Con().Delay(1000);
     screen::Write_Current(31, 13, "Please wait . . . ");
-    race::Rate_Runners(Race);
+    race::Rate_Runners(Race, Settings);
     race::Sort_By_Rating(Race);
     // What was typed or moved while the user waited would close the result window before
     // it was ever seen.
@@ -173,6 +177,31 @@ void Manual() {
     const std::string folder = platform::Program_Folder();
     if (folder.empty()) return;
     Con().Run_Program(folder + "/" + std::string(Manual_Viewer), Program.Mono_Mode ? "m" : "");
+}
+
+void Show_Message_Window(std::string_view heading, std::string_view text) {
+    constexpr int Left = 6, Right = 75, Top = 9;
+    constexpr int Width = Right - Left - 3; // a blank each side inside the border
+    constexpr std::size_t Most_Lines = 6;
+    std::vector<std::string> lines;
+    for (std::string_view rest = text; !rest.empty() && lines.size() < Most_Lines;) {
+        std::size_t cut = rest.size();
+        if (cut > Width) {
+            cut = rest.rfind(' ', Width);
+            if (cut == std::string_view::npos || cut == 0) cut = Width; // one long word
+        }
+        lines.emplace_back(rest.substr(0, cut));
+        rest.remove_prefix(cut);
+        while (!rest.empty() && rest.front() == ' ') rest.remove_prefix(1);
+    }
+    const int bottom = Top + static_cast<int>(lines.size()) + 5;
+    screen::Open_Window(Left, Top, Right, bottom, 15, 4, 9);
+    screen::Write_Centred(Left + 1, Right - 1, Top + 1, 15, 4, heading);
+    for (std::size_t k = 0; k < lines.size(); ++k)
+        screen::Write_At(Left + 2, Top + 3 + static_cast<int>(k), 15, 4, lines[k]);
+    screen::Write_Centred(Left + 1, Right - 1, bottom - 1, 14, 4, "Press any key to continue ...");
+    keys::Read_Key();
+    screen::Close_Window();
 }
 
 bool Ask_Yes(std::string_view question) {
@@ -207,6 +236,12 @@ void Run_Program() {
     Start_Up();
     for (;;) {
         Draw_Backdrop();
+        // Said once, over the first backdrop; the defaults are in force meanwhile.
+        if (!Program.Settings_Problem.empty()) {
+            Show_Message_Window("The rating settings could not be read; the defaults are in force.",
+                                Program.Settings_Problem);
+            Program.Settings_Problem.clear();
+        }
         Run_Main_Menu();
         switch (Program.Main_Pick) {
         case 0:
@@ -233,8 +268,11 @@ void Run_Program() {
         case 5:
             Quit_Confirmation();
             break;
+        case 4:
+            Configure();
+            break;
         default:
-            break; // Configure has nothing to do here
+            break;
         }
         if (Program.Main_Pick == 0) Exit_Sequence();
     }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "menu/menu_state.hpp"
@@ -14,6 +15,7 @@ struct Program_State {
     bool Mono_Mode = false;
     std::uint8_t Main_Pick = 0; // kept between menu runs, so the menu opens where it was left
     std::uint8_t Sub_Pick = 0;
+    std::string Settings_Problem; // why the settings file was not used, until it is shown
 };
 
 extern Program_State Program;
@@ -47,6 +49,10 @@ void Quit_Confirmation();
 // The program's yes/no question box over the screen: true when the answer is Y or y. The
 // box stays open for the caller to close (the quit question keeps it for the exit).
 bool Ask_Yes(std::string_view question);
+
+// The program's message window: a heading, then text wrapped to the window's width, and a
+// key to go on. The window is closed again.
+void Show_Message_Window(std::string_view heading, std::string_view text);
 
 // The entry screens the Race commands run, in order; screens not built yet are absent.
 void Enter_Race();

@@ -41,8 +41,10 @@ void Show_No_Race() {
 }
 
 void Show_Result() {
-    const std::string title = std::string(Race.Details.Meeting.view()) + " - " +
-                              std::string(Race.Details.Race_Time.view());
+    std::string title = std::string(Race.Details.Meeting.view()) + " - " +
+                        std::string(Race.Details.Race_Time.view());
+    // Ratings of other numbers than the defaults are not comparable with anyone else's.
+    if (!race::Is_Default(Settings)) title += title.size() <= 25 ? ", own weights" : " (own)";
     screen::Write_Centred(21, 59, 11, 15, 4, title);
     screen::Write_Centred(21, 59, 12, 15, 4, "Top Two rated horses:-");
     screen::Write_At(22, 13, 15, 4, Result_Line(1));

@@ -140,7 +140,7 @@ std::string Field_Line(const race::Ranked_Runner& runner, std::string_view name)
 }
 
 void Show_Whole_Field() {
-    const std::vector<race::Ranked_Runner> field = race::Rank_Field(Race);
+    const std::vector<race::Ranked_Runner> field = race::Rank_Field(Race, Settings);
     if (field.empty()) return;
     const Scheme& colours = Program.Mono_Mode ? Mono_Scheme : Colour_Scheme;
 

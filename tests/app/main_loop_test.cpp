@@ -291,22 +291,6 @@ TEST_F(Program_Test, Manual_Runs_Manual_Exe_Or_Else_The_Viewer_Beside_The_Progra
     }
 }
 
-TEST_F(Program_Test, Entries_Without_An_Action_Return_To_The_Menu) {
-    struct Case {
-        const char* Keys;
-    } cases[] = {{"c\r"}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.Keys);
-        Fresh();
-        console.Type(c.Keys);
-        console.Then([](Virtual_Console& v) {
-            EXPECT_EQ(screen::State.Window_Count(), 0);
-            EXPECT_EQ(v.Bytes(3, 12, 5), std::string(5, char(178)));
-        });
-        EXPECT_EQ(Run(), Script_Ran_Out);
-    }
-}
-
 class Monochrome_Test : public Program_Test {
 protected:
     Monochrome_Test() : Program_Test({"m"}) {}

@@ -96,6 +96,10 @@ protected:
     }
 
     file_test::Temporary_Folder files; // the races folder and the recovery file's
+
+    // Where the program keeps its rating settings, under XDG_CONFIG_HOME.
+    std::string Config_Home() const { return files / "config"; }
+    std::string Settings_File() const { return Config_Home() + "/furlonix/rating.json"; }
     Virtual_Console console;
     std::string exit_message;
 };

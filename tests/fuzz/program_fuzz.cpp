@@ -68,6 +68,7 @@ private:
     void At_Wait(Virtual_Console& c) {
         quit_answered_yes_ = false;
         soak::Check_Race(app::Race);
+        soak::Check_Settings(app::Settings);
         soak::Check_Screen(c);
         if (events_.empty()) return;
         const bool quit_asked = soak::Quit_Question_Shown(c);
@@ -105,7 +106,22 @@ private:
 
 } // namespace
 
+// Configure saves the settings to a file of the fuzzer's own, removed before every input so
+// that each one starts from the defaults, as a run must not depend on the runs before it.
+namespace {
+std::string Settings_File;
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    char folder[] = "/tmp/furlonix-fuzz-XXXXXX";
+    if (!mkdtemp(folder)) std::abort();
+    Settings_File = std::string(folder) + "/rating.json";
+    setenv("FURLONIX_RATING", Settings_File.c_str(), 1);
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    std::remove(Settings_File.c_str());
     FuzzedDataProvider in(data, size);
     Program_Run run(Decode(in));
     try {

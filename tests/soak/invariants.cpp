@@ -47,6 +47,11 @@ bool Quit_Question_Shown(const Virtual_Console& c) {
     return c.Bytes(1, 13, 80).find("Do you really want to quit?") != std::string::npos;
 }
 
+void Check_Settings(const race::Rating_Settings& settings) {
+    const std::string problem = race::First_Problem(settings);
+    Expect(problem.empty(), [&] { return "the rating settings in force: " + problem; });
+}
+
 void Check_Race(const race::Race_Record& race) {
     const auto& details = race.Details;
     Check_Text(details.Meeting, [] { return std::string("Meeting"); });

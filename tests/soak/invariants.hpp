@@ -1,13 +1,15 @@
 // What must hold whenever the program waits for input, whatever was typed before: the race
 // record within its ranges and every text within its bound (and free of escape bytes), the
+// rating settings in force within theirs, the
 // window stack sound, and no window left on the stack under a bare backdrop. Shared by the
 // soak and the whole-program fuzz target.
 #pragma once
 
 #include <string>
 
-#include "race/race_record.hpp"
 #include "platform/virtual_console.hpp"
+#include "race/race_record.hpp"
+#include "race/rating_settings.hpp"
 
 namespace soak {
 
@@ -17,6 +19,8 @@ struct Invariant_Broken {
 
 // Each throws Invariant_Broken, saying what broke.
 void Check_Race(const race::Race_Record& race);
+// The settings in force: every number in its range, the bands falling.
+void Check_Settings(const race::Rating_Settings& settings);
 // Also says whether the screen is the bare backdrop, nothing but its shading below the
 // drop-downs: the menu waiting on a fresh backdrop.
 bool Check_Screen(const platform::Virtual_Console& console);

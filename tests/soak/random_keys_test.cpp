@@ -27,7 +27,8 @@ TEST(Soak, Random_Keys_Keep_Every_Invariant_Through_Every_Screen) {
     EXPECT_TRUE(report.Fault.empty()) << report.Fault;
     EXPECT_EQ(report.Inputs_Fed, options.Keys);
     // The run must reach the deep screens, or it proves little about them.
-    for (const char* screen : {"menu", "race details", "quit question", "result window"})
+    for (const char* screen :
+         {"menu", "race details", "quit question", "result window", "configure"})
         EXPECT_GT(report.Waits_By_Screen.count(screen), 0u) << screen << " never reached";
 }
 

@@ -226,7 +226,7 @@ struct Screen_Sign {
     const char* Text;
 };
 
-constexpr std::array<Screen_Sign, 11> Screen_Signs = {{
+constexpr std::array<Screen_Sign, 13> Screen_Signs = {{
     {"quit question", 13, "Do you really want to quit?"},
     {"stop filling question", 13, "Do you want to stop filling this in?"},
     {"field message", 24, "Error"},
@@ -238,6 +238,8 @@ constexpr std::array<Screen_Sign, 11> Screen_Signs = {{
     {"runner names", 8, "- Enter the names of the horses."},
     {"runner names", 8, "- Continue from runner number 21."},
     {"about", 10, "FURLONIX V5"},
+    {"configure", 5, "Configure the Rating"},
+    {"settings message", 10, "The rating settings could not be read"},
 }};
 
 std::string Screen_Name(const Virtual_Console& c) {
@@ -305,6 +307,7 @@ private:
         quit_question_answered_yes_ = false;
         last_screen_ = c.Shown();
         Check_Race(app::Race);
+        Check_Settings(app::Settings);
         const bool bare_backdrop = Check_Screen(c);
         const std::string where = Screen_Name(c);
         ++report_.Waits_By_Screen[bare_backdrop ? "menu" : where];

@@ -1,0 +1,23 @@
+// Configure: the rating's numbers as one form. The user edits a copy of the settings in
+// force; F10 puts the copy in force and saves it to the rating settings file, Esc (after
+// its question) leaves everything as it was, and Alt-R brings the defaults back into the
+// form.
+#pragma once
+
+#include <string>
+
+#include "keys/key_codes.hpp"
+
+namespace app {
+
+// Alt-R: scan code 19.
+inline constexpr keys::Key Key_Alt_R = keys::Extended_Key(128 + 19);
+
+void Configure();
+
+// Start-up: the settings file into the settings in force. A file that cannot be used leaves
+// the defaults in force; the message why is returned (empty when all is well) for the
+// program to show once.
+std::string Load_Settings_In_Force();
+
+} // namespace app
