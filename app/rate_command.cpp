@@ -95,6 +95,10 @@ race::File_Result Settings_For(const Rate_Options& options, race::Rating_Setting
 }
 
 void Append_Number(std::string& out, long long value) {
+    if (value >= 0 && value < 10) { // most numbers of a rated race are one or two digits
+        out += static_cast<char>('0' + value);
+        return;
+    }
     char digits[24];
     const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
     out.append(digits, end);
@@ -190,7 +194,7 @@ void Write_Table(const Rated_Race& rated, bool first, std::string& out) {
         line += "  ";
         line += race::Adjustments_Text(why);
         while (!line.empty() && line.back() == ' ') line.pop_back();
-        out += Utf8(line);
+        support::Append_Utf8_From_Cp437(out, line);
         out += '\n';
     }
 }
@@ -214,13 +218,23 @@ void Append_Csv_Field(std::string& out, std::string_view field) {
     out += '"';
 }
 
+// A text of the race as a field: the characters that need quotes are the same bytes in
+// code page 437 as in UTF-8.
+void Append_Csv_Text(std::string& out, std::string_view cp437) {
+    if (cp437.find_first_of(",\"\r\n") == std::string_view::npos) {
+        support::Append_Utf8_From_Cp437(out, cp437);
+    } else {
+        Append_Csv_Field(out, Utf8(cp437));
+    }
+}
+
 void Write_Csv(const Rated_Race& rated, std::string& out) {
     std::string common; // file, meeting and time: the same on every row of the race
     Append_Csv_Field(common, rated.File);
     common += ',';
-    Append_Csv_Field(common, Utf8(rated.Race.Details.Meeting.view()));
+    Append_Csv_Text(common, rated.Race.Details.Meeting.view());
     common += ',';
-    Append_Csv_Field(common, Utf8(rated.Race.Details.Race_Time.view()));
+    Append_Csv_Text(common, rated.Race.Details.Race_Time.view());
     for (const race::Ranked_Runner& runner : rated.Field) {
         const race::Rating_Breakdown& why = runner.Breakdown;
         out += common;
@@ -229,7 +243,7 @@ void Write_Csv(const Rated_Race& rated, std::string& out) {
         out += ',';
         Append_Number(out, runner.Number);
         out += ',';
-        Append_Csv_Field(out, Utf8(rated.Race.Runner_Names[runner.Number].view()));
+        Append_Csv_Text(out, rated.Race.Runner_Names[runner.Number].view());
         for (long long number :
              {static_cast<long long>(why.Rating), static_cast<long long>(why.Scores[0]),
               static_cast<long long>(why.Scores[1]), static_cast<long long>(why.Scores[2]),

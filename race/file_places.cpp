@@ -22,7 +22,8 @@ std::string Home_Folder(Environment_Lookup lookup) {
     if (home.empty()) {
         if (const passwd* user = getpwuid(getuid()); user && user->pw_dir) home = user->pw_dir;
     }
-    while (!home.empty() && home.back() == '/') home.pop_back(); // "/" gives "/.config", not "//.config"
+    while (!home.empty() && home.back() == '/')
+        home.pop_back(); // "/" gives "/.config", not "//.config"
     return home;
 }
 

@@ -137,23 +137,46 @@ Yes_No Yes_No_Answer(od::value& value, std::string_view key, const Place& at) {
     }
 }
 
-od::array Array(od::value& value, std::string_view key, const Place& at, std::size_t low,
-                std::size_t high, std::string_view what) {
+// Reads each element of an array that must have low..high of them, with read(element,
+// number) for numbers 1, 2, ... The count is checked as the elements go by rather than in
+// a first pass of its own, which would read a season's files twice: past high the rest
+// are only counted, so the message gives the whole count.
+template <typename Read>
+int For_Each_Element(od::value& value, std::string_view key, const Place& at, std::size_t low,
+                     std::size_t high, std::string_view what, Read read) {
     if (Type_Of(value) != od::json_type::array) Refuse(at, std::string(key) + " is not an array");
     od::array array = Get(value.get_array());
-    const std::size_t count = Get(array.count_elements());
+    std::size_t count = 0;
+    for (auto element : array) {
+        od::value item = Get(std::move(element));
+        if (++count <= high) read(item, static_cast<int>(count));
+    }
     if (count < low || count > high) {
         const std::string range =
             low == high ? std::to_string(low) : std::to_string(low) + ".." + std::to_string(high);
         Refuse(at, std::string(key) + " has " + std::to_string(count) + " " + std::string(what) +
                        (count == 1 ? "" : "s") + ", not " + range);
     }
-    return array;
+    return static_cast<int>(count);
 }
 
-od::object Object(od::value& value, const Place& at, const std::string& what) {
-    if (Type_Of(value) != od::json_type::object) Refuse(at, what + " is not an object");
+// what and number name the object in a refusal ("runner 3"); the words are only built for
+// one.
+od::object Object(od::value& value, const Place& at, std::string_view what, int number) {
+    if (Type_Of(value) != od::json_type::object)
+        Refuse(at, std::string(what) + " " + std::to_string(number) + " is not an object");
     return Get(value.get_object());
+}
+
+// A field's key, compared as the file has it so that no copy is made; only a key written
+// with escapes (legal JSON, though never written so here) is unescaped. The parser has
+// checked that every string of the text ends in a quote.
+std::string_view Key_Of(od::field& field) {
+    const char* raw = field.key().raw();
+    const char* end = raw;
+    while (*end != '"' && *end != '\\') ++end;
+    if (*end == '"') return {raw, static_cast<std::size_t>(end - raw)};
+    return Get(field.unescaped_key());
 }
 
 // The keys an object must have, as bits in the order of the names given.
@@ -175,12 +198,12 @@ template <std::size_t N> struct Required_Keys {
 };
 
 Past_Race Read_Past_Race(od::value& value, const Place& at) {
-    od::object object = Object(value, {at.Runner, 0}, "past race " + std::to_string(at.Past_Race));
+    od::object object = Object(value, {at.Runner, 0}, "past race", at.Past_Race);
     Past_Race past;
     Required_Keys<4> keys{{"value", "runners", "going", "result"}};
     for (auto entry : object) {
         od::field field = Get(std::move(entry));
-        const int index = keys.Index(Get(field.unescaped_key()));
+        const int index = keys.Index(Key_Of(field));
         od::value item = field.value();
         switch (index) {
         case 0:
@@ -210,13 +233,13 @@ Past_Race Read_Past_Race(od::value& value, const Place& at) {
 
 void Read_Runner(od::value& value, int runner, Race_Record& race) {
     const Place at{runner, 0};
-    od::object object = Object(value, {}, "runner " + std::to_string(runner));
+    od::object object = Object(value, {}, "runner", runner);
     Runner_Form& form = race.Runner_Form[runner];
     Required_Keys<5> keys{
         {"name", "days_since_run", "course_winner", "distance_winner", "past_races"}};
     for (auto entry : object) {
         od::field field = Get(std::move(entry));
-        const int index = keys.Index(Get(field.unescaped_key()));
+        const int index = keys.Index(Key_Of(field));
         od::value item = field.value();
         switch (index) {
         case 0:
@@ -233,14 +256,10 @@ void Read_Runner(od::value& value, int runner, Race_Record& race) {
             form.Distance_Winner = Yes_No_Answer(item, "distance_winner", at);
             break;
         case 4: {
-            od::array races =
-                Array(item, "past_races", at, Past_Race_Count, Past_Race_Count, "race");
-            int number = 0;
-            for (auto element : races) {
-                od::value past = Get(std::move(element));
-                ++number;
-                form.Past_Races[number] = Read_Past_Race(past, {runner, number});
-            }
+            For_Each_Element(item, "past_races", at, Past_Race_Count, Past_Race_Count, "race",
+                             [&](od::value& past, int number) {
+                                 form.Past_Races[number] = Read_Past_Race(past, {runner, number});
+                             });
             break;
         }
         default:
@@ -288,7 +307,7 @@ Race_Record Read_Race(od::document& document) {
     Required_Keys<6> keys{{"meeting", "flat", "going", "time", "handicap", "runners"}};
     for (auto entry : top) {
         od::field field = Get(std::move(entry));
-        const int index = keys.Index(Get(field.unescaped_key()));
+        const int index = keys.Index(Key_Of(field));
         od::value item = field.value();
         switch (index) {
         case 0:
@@ -307,14 +326,9 @@ Race_Record Read_Race(od::document& document) {
             details.Handicap = Yes_No_Answer(item, "handicap", {});
             break;
         case 5: {
-            od::array runners =
-                Array(item, "runners", {}, Min_Saved_Runners, Max_Runners, "runner");
-            int number = 0;
-            for (auto element : runners) {
-                od::value runner = Get(std::move(element));
-                Read_Runner(runner, ++number, race);
-            }
-            details.Field_Size = static_cast<std::uint8_t>(number);
+            details.Field_Size = static_cast<std::uint8_t>(For_Each_Element(
+                item, "runners", {}, Min_Saved_Runners, Max_Runners, "runner",
+                [&](od::value& runner, int number) { Read_Runner(runner, number, race); }));
             break;
         }
         default:

@@ -13,8 +13,10 @@ namespace race {
 
 namespace {
 
-bool Is(std::string_view answer, std::string_view letter) {
-    return support::Upper_Case(answer) == letter;
+// A one-letter answer, upper-cased, against the letter: an empty or longer text is neither.
+bool Is(std::string_view answer, char letter) {
+    return answer.size() == 1 &&
+           support::Upper_Char(static_cast<std::uint8_t>(answer[0])) == letter;
 }
 
 bool Going_Form(const Runner_Form& form, std::uint8_t race_going, int distance) {
@@ -109,13 +111,13 @@ Rating_Breakdown Explain_Rating(const Race_Record& race, int runner,
     };
 
     // The order matters: the take-offs only apply to a rating above the size at that moment.
-    const bool flat = Is(details.Flat, "Y");
-    const bool jumps = Is(details.Flat, "N");
+    const bool flat = Is(details.Flat, 'Y');
+    const bool jumps = Is(details.Flat, 'N');
     if (jumps && form.Days_Since_Run > settings.Absence_Days_Jumps) take_off('A');
     if (flat && form.Days_Since_Run > settings.Absence_Days_Flat) take_off('A');
-    if (Is(form.Course_Winner, "Y")) apply('C', size);
-    if (Is(form.Distance_Winner, "Y")) apply('D', size);
-    if (Is(details.Handicap, "Y") &&
+    if (Is(form.Course_Winner, 'Y')) apply('C', size);
+    if (Is(form.Distance_Winner, 'Y')) apply('D', size);
+    if (Is(details.Handicap, 'Y') &&
         runner <= details.Field_Size / settings.Handicap_Front_Divisor) {
         if (flat && details.Going <= settings.Good_Or_Firmer_Up_To) {
             apply('H', size);
@@ -150,16 +152,25 @@ std::string Adjustments_Text(const Rating_Breakdown& why) {
 
 std::vector<Ranked_Runner> Rank_Field(const Race_Record& race, const Rating_Settings& settings) {
     const int n = std::min<int>(race.Details.Field_Size, Max_Runners);
+    std::array<Rating_Breakdown, Max_Runners> why;
+    // Runner numbers, highest rating first: each goes in after every runner rated as high
+    // or higher, so equal ratings keep entry order, as in Sort_By_Rating. An insertion into
+    // at most 40 needs no buffer, which a season of races would otherwise allocate anew.
+    std::array<int, Max_Runners> order{};
+    for (int i = 1; i <= n; ++i) {
+        const std::size_t slot = static_cast<std::size_t>(i - 1);
+        why[slot] = Explain_Rating(race, i, settings);
+        std::size_t k = slot;
+        for (; k > 0 && why[static_cast<std::size_t>(order[k - 1] - 1)].Rating < why[slot].Rating;
+             --k)
+            order[k] = order[k - 1];
+        order[k] = i;
+    }
     std::vector<Ranked_Runner> field;
     field.reserve(static_cast<std::size_t>(n));
-    for (int i = 1; i <= n; ++i)
-        field.push_back({.Number = i, .Breakdown = Explain_Rating(race, i, settings)});
-    // Stable, highest first: the order of Sort_By_Rating, equal ratings in entry order.
-    std::stable_sort(field.begin(), field.end(),
-                     [](const Ranked_Runner& a, const Ranked_Runner& b) {
-                         return a.Breakdown.Rating > b.Breakdown.Rating;
-                     });
-    for (std::size_t k = 0; k < field.size(); ++k) {
+    for (std::size_t k = 0; k < static_cast<std::size_t>(n); ++k) {
+        const int number = order[k];
+        field.push_back({.Number = number, .Breakdown = why[static_cast<std::size_t>(number - 1)]});
         const bool same_as_before =
             k > 0 && field[k].Breakdown.Rating == field[k - 1].Breakdown.Rating;
         field[k].Place = same_as_before ? field[k - 1].Place : static_cast<int>(k) + 1;

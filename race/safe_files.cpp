@@ -51,8 +51,8 @@ bool Write_All(int fd, std::string_view data) {
 // Opens a temporary file beside path, named after it and this process, so that two
 // programs saving at once never share one and the races list (of *.json) never shows it.
 int Open_Temporary(const std::string& path, std::string& temporary) {
-    const std::string stem = Folder_Of(path) + "/." + Name_Of(path) + "." +
-                             std::to_string(static_cast<long>(getpid()));
+    const std::string stem =
+        Folder_Of(path) + "/." + Name_Of(path) + "." + std::to_string(static_cast<long>(getpid()));
     for (int attempt = 0; attempt < 100; ++attempt) {
         temporary = stem + "." + std::to_string(attempt) + ".tmp";
         const int fd =
@@ -134,8 +134,8 @@ File_Result Read_Whole_Descriptor(int fd, const std::string& name, std::string& 
         if (data.size() > Max_File_Size) return {name + ": larger than 1 MiB"};
         const std::size_t size = data.size();
         // The size the file said it had, and one more to see its end; else a chunk.
-        const std::size_t want = std::min(
-            expected >= size ? expected + 1 - size : Chunk, Max_File_Size + 1 - size);
+        const std::size_t want =
+            std::min(expected >= size ? expected + 1 - size : Chunk, Max_File_Size + 1 - size);
         if (data.capacity() < size + want + Read_Padding) data.reserve(size + want + Read_Padding);
         data.resize(size + want);
         const ssize_t got = File_System.Read(fd, data.data() + size, want);

@@ -43,10 +43,26 @@ std::string Utf8_From_Cp437(std::string_view cp437) {
     return platform::Cp437_To_Utf8(cp437);
 }
 
+void Append_Utf8_From_Cp437(std::string& out, std::string_view cp437) {
+    for (const char byte : cp437) {
+        // Blank to tilde are the same in both; the rest goes through the table.
+        if (byte >= ' ' && byte <= '~') {
+            out += byte;
+        } else {
+            platform::Append_Utf8(out,
+                                  platform::Cp437_To_Unicode[static_cast<unsigned char>(byte)]);
+        }
+    }
+}
+
 Cp437_Text Cp437_From_Utf8(std::string_view utf8) {
     Cp437_Text out;
     out.Text.reserve(utf8.size());
     for (std::size_t at = 0; at < utf8.size();) {
+        if (utf8[at] >= ' ' && utf8[at] <= '~') { // the same in both: no table needed
+            out.Text += utf8[at++];
+            continue;
+        }
         std::size_t length = 1;
         const char32_t code = Decode_Utf8(utf8, at, length);
         const int byte = platform::Unicode_To_Cp437(code);

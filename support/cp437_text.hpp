@@ -10,6 +10,8 @@ namespace support {
 
 // Each byte as the character a PC shows for it (1 as ☺, 178 as ▓, 0 as a blank).
 std::string Utf8_From_Cp437(std::string_view cp437);
+// The same, appended to out.
+void Append_Utf8_From_Cp437(std::string& out, std::string_view cp437);
 
 // The CP437 bytes of a UTF-8 text. Ok is false at the first character that code page 437
 // cannot show (or a broken UTF-8 sequence, taken as U+FFFD); Missing is then that character,
