@@ -15,13 +15,15 @@ import signal
 import subprocess
 import sys
 import tempfile
+import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from test_program import (PROGRAM, QUIT_QUESTION, TIME, Program_Test,  # noqa: E402
                           answer_after_esc, answer_stop_filling)
-from test_terminal import (child_pid, expect_terminal_restored, running,  # noqa: E402
-                           run_without_terminal, start_interactive_shell, wait_for_file)
+from test_terminal import (WAIT_SECONDS, child_pid, expect_terminal_restored,  # noqa: E402
+                           running, run_without_terminal, start_interactive_shell,
+                           wait_for_file)
 
 MEETING = "Haydock Park"
 NOTICE = "Please make the terminal at least 80 x 25"
@@ -132,21 +134,50 @@ def resident_kib(pid):
         return int(next(line for line in status if line.startswith("VmRSS:")).split()[1])
 
 
+def cpu_ticks(pid):
+    with open(f"/proc/{pid}/stat") as stat:
+        fields = stat.read().rsplit(")", 1)[1].split()
+    return int(fields[11]) + int(fields[12])  # user and system time
+
+
 class Paste(Fault_Test):
     # The sanitizer keeps freed blocks for a while before reusing them; with a small
     # quarantine what stays resident is the program's own memory.
     SANITIZER = "ASAN_OPTIONS=quarantine_size_mb=1"
 
-    def test_a_mebibyte_pasted_into_a_field_is_cut_and_esc_after_it_is_answered_at_once(self):
+    def paste_a_mebibyte(self, *options):
+        """Into the meeting field, 12 of its 20 places filled: the program and its resident
+        memory before the paste."""
         self.start(environment=self.SANITIZER)
-        self.type_meeting()  # 12 of the field's 20 places
+        self.type_meeting()
         program = child_pid(self.tmux.shell_pid())
         before = resident_kib(program)
         paste = os.path.join(self.directory, "paste")
         with open(paste, "w") as file:
             file.write("x" * (1 << 20))
         self.tmux.tmux("load-buffer", paste)
-        self.tmux.tmux("paste-buffer", "-p", "-t", "t")  # bracketed, as the program asks
+        self.tmux.tmux("paste-buffer", *options, "-t", "t")
+        return program, before
+
+    def test_a_mebibyte_sent_as_typing_is_cut_at_the_queue_and_the_program_goes_on(self):
+        program, before = self.paste_a_mebibyte()  # unbracketed: like keys typed
+        # Through it once its time stands still: the rest of the paste was dropped.
+        deadline = time.monotonic() + WAIT_SECONDS
+        last = -1
+        while (now := cpu_ticks(program)) != last:
+            self.assertTrue(time.monotonic() < deadline, "the program still busy with the paste")
+            last = now
+            time.sleep(0.5)
+        # The sanitized build's own bookkeeping grows with the keys it took (the optimised
+        # build grows by some 300 KiB), but the queue of a whole mebibyte would be 12 MiB.
+        self.assertLess(resident_kib(program) - before, 10240, "KiB more resident after the paste")
+        answer_stop_filling(self.tmux, "y")
+        self.tmux.wait_for(backdrop_shown, "the menu")
+        self.quit()
+        self.expect_terminal_restored()
+
+    def test_a_mebibyte_pasted_into_a_field_is_cut_and_esc_after_it_is_answered_at_once(self):
+        program, before = self.paste_a_mebibyte("-p")  # bracketed, as the program asks
         answer_stop_filling(self.tmux, "n")
         screen = self.tmux.capture()
         self.assertEqual(screen.split("\n")[9][25:46], MEETING + "x" * 8 + " ")
