@@ -15,6 +15,7 @@
 #include "app/entry_form.hpp"
 #include "app/main_loop.hpp"
 #include "app/race.hpp"
+#include "app/race_file_screens.hpp"
 #include "fields/fields.hpp"
 #include "keys/keys.hpp"
 #include "race/file_places.hpp"
@@ -287,8 +288,7 @@ void Put_In_Force(const race::Rating_Settings& settings) {
     Settings = settings;
     const race::File_Result saved =
         race::Save_Rating_Settings(race::Rating_Settings_File(), settings);
-    if (!saved.Ok())
-        Show_Message_Window("The settings are in force but could not be saved:", saved.Error);
+    if (!saved.Ok()) Show_Failure("The settings are in force but could not be saved:", saved.Error);
 }
 
 } // namespace

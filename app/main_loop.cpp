@@ -179,31 +179,6 @@ void Manual() {
     Con().Run_Program(folder + "/" + std::string(Manual_Viewer), Program.Mono_Mode ? "m" : "");
 }
 
-void Show_Message_Window(std::string_view heading, std::string_view text) {
-    constexpr int Left = 6, Right = 75, Top = 9;
-    constexpr int Width = Right - Left - 3; // a blank each side inside the border
-    constexpr std::size_t Most_Lines = 6;
-    std::vector<std::string> lines;
-    for (std::string_view rest = text; !rest.empty() && lines.size() < Most_Lines;) {
-        std::size_t cut = rest.size();
-        if (cut > Width) {
-            cut = rest.rfind(' ', Width);
-            if (cut == std::string_view::npos || cut == 0) cut = Width; // one long word
-        }
-        lines.emplace_back(rest.substr(0, cut));
-        rest.remove_prefix(cut);
-        while (!rest.empty() && rest.front() == ' ') rest.remove_prefix(1);
-    }
-    const int bottom = Top + static_cast<int>(lines.size()) + 5;
-    screen::Open_Window(Left, Top, Right, bottom, 15, 4, 9);
-    screen::Write_Centred(Left + 1, Right - 1, Top + 1, 15, 4, heading);
-    for (std::size_t k = 0; k < lines.size(); ++k)
-        screen::Write_At(Left + 2, Top + 3 + static_cast<int>(k), 15, 4, lines[k]);
-    screen::Write_Centred(Left + 1, Right - 1, bottom - 1, 14, 4, "Press any key to continue ...");
-    keys::Read_Key();
-    screen::Close_Window();
-}
-
 bool Ask_Yes(std::string_view question) {
     screen::Open_Window(21, 12, 61, 14, In_Scheme(15, 0), 7, 9);
     screen::Write_Centred(22, 60, 13, In_Scheme(1, 0), 7, question);
@@ -238,8 +213,8 @@ void Run_Program() {
         Draw_Backdrop();
         // Said once, over the first backdrop; the defaults are in force meanwhile.
         if (!Program.Settings_Problem.empty()) {
-            Show_Message_Window("The rating settings could not be read; the defaults are in force.",
-                                Program.Settings_Problem);
+            Show_Failure("The rating settings could not be read; the defaults are in force:",
+                         Program.Settings_Problem);
             Program.Settings_Problem.clear();
         }
         Run_Main_Menu();

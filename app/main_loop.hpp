@@ -50,10 +50,6 @@ void Quit_Confirmation();
 // box stays open for the caller to close (the quit question keeps it for the exit).
 bool Ask_Yes(std::string_view question);
 
-// The program's message window: a heading, then text wrapped to the window's width, and a
-// key to go on. The window is closed again.
-void Show_Message_Window(std::string_view heading, std::string_view text);
-
 // The entry screens the Race commands run, in order; screens not built yet are absent.
 void Enter_Race();
 

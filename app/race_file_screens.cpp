@@ -87,19 +87,6 @@ void Show_Lines(const std::vector<std::string>& lines) {
     screen::Close_Window();
 }
 
-// A message of the program's, then the system's "path: reason" below it, the reason on a
-// line of its own so that a long path never breaks it.
-void Show_Failure(std::string_view what, std::string_view system_message) {
-    std::vector<std::string> lines{std::string(what)};
-    const auto colon = system_message.find(": ");
-    const std::string_view path = system_message.substr(0, colon == std::string_view::npos ? system_message.size() : colon + 1);
-    for (std::string& line : Wrapped(path)) lines.push_back(std::move(line));
-    if (colon != std::string_view::npos) {
-        for (std::string& line : Wrapped(system_message.substr(colon + 2))) lines.push_back(std::move(line));
-    }
-    Show_Lines(lines);
-}
-
 std::string Trimmed(std::string_view text) {
     const auto first = text.find_first_not_of(' ');
     if (first == std::string_view::npos) return "";
@@ -249,6 +236,19 @@ std::string Refused_Name_Reason(std::string_view typed) {
 
 void Show_Message(std::initializer_list<std::string_view> lines) {
     Show_Lines(std::vector<std::string>(lines.begin(), lines.end()));
+}
+
+// A message of the program's, then the system's "path: reason" below it, the reason on a
+// line of its own so that a long path never breaks it.
+void Show_Failure(std::string_view what, std::string_view system_message) {
+    std::vector<std::string> lines{std::string(what)};
+    const auto colon = system_message.find(": ");
+    const std::string_view path = system_message.substr(0, colon == std::string_view::npos ? system_message.size() : colon + 1);
+    for (std::string& line : Wrapped(path)) lines.push_back(std::move(line));
+    if (colon != std::string_view::npos) {
+        for (std::string& line : Wrapped(system_message.substr(colon + 2))) lines.push_back(std::move(line));
+    }
+    Show_Lines(lines);
 }
 
 bool Race_Changed() {

@@ -51,4 +51,8 @@ std::string Refused_Name_Reason(std::string_view name);
 // The program's message window: the lines centred, then a key to close it.
 void Show_Message(std::initializer_list<std::string_view> lines);
 
+// The message window for a failure: what failed, then the system's "path: reason" below
+// it, wrapped, the reason on a line of its own.
+void Show_Failure(std::string_view what, std::string_view system_message);
+
 } // namespace app

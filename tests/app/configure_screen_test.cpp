@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "app/configure_screen.hpp"
 #include "app/race.hpp"
@@ -56,6 +57,29 @@ std::string Trimmed(std::string row) {
     row.erase(0, row.find_first_not_of(' '));
     row.erase(row.find_last_not_of(' ') + 1);
     return row;
+}
+
+// The lines of the message window, from row 11 to its "Press any key", a path broken over
+// lines joined again.
+std::vector<std::string> Message_Lines(const Virtual_Console& c) {
+    std::vector<std::string> lines;
+    for (int row = 11; row < 24; ++row) {
+        // Between the window's side borders.
+        const std::string text = c.Text(2, row, 78); // inside the backdrop's frame
+        const std::string border = "│";
+        const std::size_t left = text.find(border), right = text.rfind(border);
+        if (left == std::string::npos || right == left) break;
+        const std::string line =
+            Trimmed(text.substr(left + border.size(), right - left - border.size()));
+        if (line.rfind("Press any key", 0) == 0) break;
+        if (line.empty()) continue;
+        if (!lines.empty() && lines.back().ends_with("/")) {
+            lines.back() += line;
+        } else {
+            lines.push_back(line);
+        }
+    }
+    return lines;
 }
 
 // Each step a checkpoint of its own, so that steps queued one after the other run in that
@@ -290,13 +314,10 @@ TEST_F(Configure_Test, A_Settings_File_That_Cannot_Be_Used_Is_Named_Once_And_The
     const std::string text = R"({"format": "furlonix-rating", "adjustment": 30})";
     Put_File(Settings_File(), text);
     Step([this](Virtual_Console& c) {
-        EXPECT_EQ(Trimmed(c.Text(7, 10, 68)),
-                  "The rating settings could not be read; the defaults are in force.");
-        // The message wrapped at blanks over the lines of the window.
-        std::string message;
-        for (int row = 12; row <= 17 && !Trimmed(c.Text(7, row, 68)).empty(); ++row)
-            message += (message.empty() ? "" : " ") + Trimmed(c.Text(7, row, 68));
-        EXPECT_EQ(message, Settings_File() + ": adjustment 30 is not 0..20");
+        EXPECT_EQ(Message_Lines(c),
+                  (std::vector<std::string>{
+                      "The rating settings could not be read; the defaults are in force:",
+                      Settings_File() + ":", "adjustment 30 is not 0..20"}));
         EXPECT_TRUE(race::Is_Default(app::Settings));
         c.Type(" ");
     });
@@ -326,8 +347,9 @@ TEST_F(Configure_Test, Settings_That_Cannot_Be_Saved_Are_In_Force_And_Say_So) {
         c.Key(keys::Key_F10);
     });
     Step([&blocked](Virtual_Console& c) {
-        EXPECT_EQ(Trimmed(c.Text(7, 10, 68)), "The settings are in force but could not be saved:");
-        EXPECT_EQ(Trimmed(c.Text(7, 12, 68)).rfind(blocked, 0), 0u);
+        EXPECT_EQ(Message_Lines(c),
+                  (std::vector<std::string>{"The settings are in force but could not be saved:",
+                                            blocked + "/rating.json:", "Not a directory"}));
         EXPECT_EQ(app::Settings.Score_Weights[0][4], 40);
     });
     EXPECT_EQ(Run(), Script_Ran_Out);
