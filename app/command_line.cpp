@@ -28,18 +28,22 @@ Files:
   last race     $XDG_STATE_HOME/furlonix/last-race.json
                 (default ~/.local/state/furlonix/), kept after every entry screen
                 and offered first by Load race details while it is not saved
+  rating        $FURLONIX_RATING, else $XDG_CONFIG_HOME/furlonix/rating.json
+                (default ~/.config/furlonix/), the numbers Configure sets
 
 Environment:
   NO_COLOR      when set, the monochrome scheme is used
   COLORTERM     truecolor or 24bit shows the exact PC colours
-  FURLONIX_RACES, XDG_DATA_HOME, XDG_STATE_HOME  where the files live (above)
+  FURLONIX_RACES, XDG_DATA_HOME, XDG_STATE_HOME, FURLONIX_RATING,
+  XDG_CONFIG_HOME  where the files live (above)
 
 Keys: arrows, Home, End, PgUp, PgDn, Tab, Shift-Tab, Enter, Esc, F10 (finish a
 form or the runner list), Ins, Del, Backspace, Alt-E (erase a form), Alt-D
-(delete a field). A letter picks the menu entry or runner it starts with. The
-mouse moves through menus and lists like the arrow keys; the left button is
-Enter, the right button Esc. Ctrl-Z suspends the program (fg brings it back);
-Ctrl-C does nothing, so a stray one never ends a half-typed race.
+(delete a field), Alt-R (the default rating, in Configure). A letter picks the
+menu entry or runner it starts with. The mouse moves through menus and lists
+like the arrow keys; the left button is Enter, the right button Esc. Ctrl-Z
+suspends the program (fg brings it back); Ctrl-C does nothing, so a stray one
+never ends a half-typed race.
 
 Exit codes: 0 normal end; 1 the race file was refused (the reason on stderr);
 2 not started in a terminal; 10 field set-up error; 12 menu definition error;
