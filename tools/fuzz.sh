@@ -1,6 +1,7 @@
 #!/bin/sh
 # Fuzzes for a bounded time: the key decoder alone, then the whole program fed through it,
-# then the race file reader (its corpus seeded with the valid files of tests/fuzz/race_files),
+# its corpus seeded with whole journeys (tests/fuzz/program_seeds), then the race file reader
+# (its corpus seeded with the valid files of tests/fuzz/race_files),
 # all built with clang under libFuzzer, AddressSanitizer and UndefinedBehaviorSanitizer
 # (preset fuzz). Any crash, sanitizer report or broken check stops it with a non-zero
 # status and leaves the input that did it in the build folder (crash-*):
@@ -34,6 +35,10 @@ for target in key_decoder_fuzz program_fuzz race_file_fuzz; do
     race_file_fuzz)
         cp "$source_dir"/tests/fuzz/race_files/*.json "corpus/$target/"
         options="-max_len=16384 -dict=$source_dir/tests/fuzz/race_file.dict" ;;
+    program_fuzz)
+        # Journeys typed in full (tests/fuzz/program_seeds.py), so it starts deep in.
+        cp "$source_dir"/tests/fuzz/program_seeds/* "corpus/$target/"
+        options="-max_len=2048 -len_control=0 -dict=$source_dir/tests/fuzz/terminal_keys.dict" ;;
     *)
         options="-max_len=2048 -len_control=0 -dict=$source_dir/tests/fuzz/terminal_keys.dict" ;;
     esac

@@ -1,8 +1,8 @@
 // libFuzzer target for the whole program: the input is what a terminal would send, cut into
 // reads with pauses between; it goes through the key decoder, as the terminal console
 // would pass it on, into the virtual console, and the program runs on it from start-up.
-// At every wait the soak's invariants are checked (among them: no escape byte stored in
-// any text of the race record); an exit must be the quit question's.
+// At every wait the soak's invariants are checked (among them: a result window shows the
+// top two the rules give); an exit must be the quit question's.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <cstdint>
@@ -70,6 +70,7 @@ private:
         soak::Check_Race(app::Race);
         soak::Check_Settings(app::Settings);
         soak::Check_Screen(c);
+        soak::Check_Result(c, app::Race, app::Settings);
         if (events_.empty()) return;
         const bool quit_asked = soak::Quit_Question_Shown(c);
         const Input_Event event = events_.front();

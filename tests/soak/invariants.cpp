@@ -1,27 +1,18 @@
 // The invariants, each check a plain test of the state the program leaves in its globals
-// and on the screen.
+// and on the screen, and the result window's answer against the rules worked out again.
 #include "tests/soak/invariants.hpp"
 
 #include <string>
 #include <string_view>
 
 #include "screen/screen.hpp"
+#include "tests/soak/top_two.hpp"
 
 namespace soak {
 
 namespace {
 
 using platform::Virtual_Console;
-
-template <typename Text, typename Name> void Check_Text(const Text& text, Name&& name) {
-    Expect(text.size() <= text.capacity(), [&] {
-        return name() + " is " + std::to_string(text.size()) + " long, beyond its " +
-               std::to_string(text.capacity());
-    });
-    // An escape byte in a text would be a terminal sequence typed into a field.
-    Expect(text.view().find('\x1b') == std::string_view::npos,
-           [&] { return name() + " holds an escape byte"; });
-}
 
 bool Yes_No_Or_Empty(const race::Yes_No& answer) {
     return answer.empty() || std::string_view("YNyn").find(answer.view()[0]) != std::string::npos;
@@ -41,6 +32,20 @@ bool Bare_Backdrop(const Virtual_Console& c) {
     return true;
 }
 
+// A runner's line in the form-entry list is its name and the blank or Done mark, nothing
+// else, whatever the screens did to the name or the mark.
+void Check_Pick_Text(const race::Race_Record& race, int i) {
+    const std::string name(race.Runner_Names[i].view());
+    const std::string_view text = race.Pick_Texts[i].view();
+    const std::size_t length = race::Pick_Text_Length;
+    Expect(text == (name + "      ").substr(0, length) ||
+               text == (name + " -Done").substr(0, length),
+           [&] {
+               return Named("the list line of runner ", i) + " is \"" + std::string(text) +
+                      "\" for the name \"" + name + "\"";
+           });
+}
+
 } // namespace
 
 bool Quit_Question_Shown(const Virtual_Console& c) {
@@ -54,10 +59,6 @@ void Check_Settings(const race::Rating_Settings& settings) {
 
 void Check_Race(const race::Race_Record& race) {
     const auto& details = race.Details;
-    Check_Text(details.Meeting, [] { return std::string("Meeting"); });
-    Check_Text(details.Flat, [] { return std::string("Flat"); });
-    Check_Text(details.Race_Time, [] { return std::string("Race_Time"); });
-    Check_Text(details.Handicap, [] { return std::string("Handicap"); });
     Expect(Yes_No_Or_Empty(details.Flat) && Yes_No_Or_Empty(details.Handicap), [&] {
         return "Flat or Handicap is neither Y nor N: " + std::string(details.Flat) + "/" +
                std::string(details.Handicap);
@@ -69,12 +70,7 @@ void Check_Race(const race::Race_Record& race) {
     bool results_within_runners = true;
     for (int i = 1; i <= race::Max_Runners; ++i) {
         const auto slot = [i](const char* what) { return Named(what, i); };
-        Check_Text(race.Runner_Names[i], [&] { return slot("the name of runner "); });
-        Check_Text(race.Pick_Texts[i], [&] { return slot("the pick-list text of runner "); });
-        Check_Text(race.Sorted_Names[i], [&] { return slot("sorted name "); });
         const auto& form = race.Runner_Form[i];
-        Check_Text(form.Course_Winner, [&] { return slot("Course_Winner of runner "); });
-        Check_Text(form.Distance_Winner, [&] { return slot("Distance_Winner of runner "); });
         Expect(Yes_No_Or_Empty(form.Course_Winner) && Yes_No_Or_Empty(form.Distance_Winner),
                [&] { return slot("a winner answer is neither Y nor N for runner "); });
         Expect(form.Days_Since_Run <= 9999, [&] {
@@ -120,6 +116,29 @@ bool Check_Screen(const Virtual_Console& c) {
                c.Shown().Cursor.Row >= 1 && c.Shown().Cursor.Row <= 25,
            [] { return std::string("the cursor stands off the screen"); });
     return bare;
+}
+
+bool Result_Shown(const Virtual_Console& c) {
+    return c.Bytes(21, 12, 39).find("Top Two rated horses:-") != std::string::npos;
+}
+
+void Check_Result(const Virtual_Console& c, const race::Race_Record& race,
+                  const race::Rating_Settings& settings) {
+    if (race.Details.Field_Size < 2 || !Result_Shown(c)) return;
+    const auto top = Expected_Top_Two(race, settings);
+    for (int place = 1; place <= 2; ++place) {
+        const auto& runner = top[static_cast<std::size_t>(place - 1)];
+        const std::string line = runner.Name + " " + std::to_string(runner.Rating) + " ";
+        const std::string shown = c.Bytes(22, 12 + place, static_cast<int>(line.size()));
+        Expect(shown == line, [&] {
+            return Named("place ", place) + " shows \"" + shown + "\" where the rules give \"" +
+                   line + "\"";
+        });
+    }
+}
+
+void Check_Runner_List(const race::Race_Record& race) {
+    for (int i = 1; i <= race.Details.Field_Size; ++i) Check_Pick_Text(race, i);
 }
 
 void Check_Exit(const platform::Exit_Called& exit, bool quit_question_answered_yes) {

@@ -30,6 +30,8 @@ TEST(Soak, Random_Keys_Keep_Every_Invariant_Through_Every_Screen) {
     for (const char* screen :
          {"menu", "race details", "quit question", "result window", "configure"})
         EXPECT_GT(report.Waits_By_Screen.count(screen), 0u) << screen << " never reached";
+    // Nor if it never gets as far as an answer to check.
+    EXPECT_GT(report.Analyses_With_Runners, 0) << "no analysis of a race with runners";
 }
 
 } // namespace

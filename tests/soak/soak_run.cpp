@@ -14,6 +14,7 @@
 #include "app/main_loop.hpp"
 #include "app/race.hpp"
 #include "keys/key_codes.hpp"
+#include "keys/keys.hpp"
 #include "platform/virtual_console.hpp"
 #include "race/safe_files.hpp"
 #include "tests/common/temporary_folder.hpp"
@@ -242,6 +243,25 @@ constexpr std::array<Screen_Sign, 13> Screen_Signs = {{
     {"settings message", 10, "The rating settings could not be read"},
 }};
 
+// Every screen must be left within this many of the keys that leave it: more, and the user
+// is caught there.
+constexpr int Leaving_Keys_Bound = 25;
+
+// Whether the input is a key that leaves the screen: Esc leaves the menu (for the quit
+// question) and the entry forms (for their question), F10 the runner list, and any key a
+// question, a message, the result, the advice and About.
+bool Leaves(const std::string& screen, const Input& input) {
+    const bool key = input.What == Input::Kind::Byte ||
+                     (input.What == Input::Kind::Scan &&
+                      keys::Extended_Code(static_cast<std::uint8_t>(input.A)) >= 0);
+    if (!key) return false;
+    if (screen == "menu" || screen == "race details" || screen == "runner names" ||
+        screen == "form window")
+        return input.What == Input::Kind::Byte && input.A == keys::Key_Esc.Code;
+    if (screen == "runner list") return input.What == Input::Kind::Scan && input.A == 68; // F10
+    return screen != "other";
+}
+
 std::string Screen_Name(const Virtual_Console& c) {
     for (const auto& sign : Screen_Signs) {
         if (c.Bytes(1, sign.Row, 80).find(sign.Text) != std::string::npos) return sign.Name;
@@ -317,16 +337,36 @@ private:
             ++report_.Analyses_With_Runners;
         }
         counted_result_ = where == "result window";
+        Check_Result(c, app::Race, app::Settings);
+        if (where == "runner list" || where == "form window") Check_Runner_List(app::Race);
+        Check_Progress(bare_backdrop ? "menu" : where);
 
         if (report_.Inputs_Fed >= options_.Keys) return; // the script ends here
         if (pending_.empty()) Draw_Inputs(random_, pending_);
         const Input input = pending_.front();
         pending_.pop_front();
         Feed(c, input);
+        leaving_key_fed_ = Leaves(progress_screen_, input);
         quit_question_answered_yes_ = where == "quit question" && input.What == Input::Kind::Byte &&
                                       (input.A == 'y' || input.A == 'Y');
         c.Advance_Clock(random_.Below(700));
         c.Then([this](Virtual_Console& next) { At_Wait(next); });
+    }
+
+    // The screen the program waits in must change within Leaving_Keys_Bound keys that
+    // leave it.
+    void Check_Progress(const std::string& screen) {
+        if (screen != progress_screen_) {
+            progress_screen_ = screen;
+            leaving_keys_ = 0;
+        } else if (leaving_key_fed_) {
+            ++leaving_keys_;
+            Expect(leaving_keys_ <= Leaving_Keys_Bound, [&] {
+                return "still in the " + screen + " after " + std::to_string(leaving_keys_) +
+                       " keys that leave it";
+            });
+        }
+        leaving_key_fed_ = false;
     }
 
     void Feed(Virtual_Console& c, const Input& input) {
@@ -368,6 +408,9 @@ private:
     platform::Frame last_screen_{};
     bool quit_question_answered_yes_ = false;
     bool counted_result_ = false;
+    std::string progress_screen_;
+    int leaving_keys_ = 0;
+    bool leaving_key_fed_ = false;
 };
 
 } // namespace
