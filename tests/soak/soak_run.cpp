@@ -249,17 +249,20 @@ constexpr int Leaving_Keys_Bound = 25;
 
 // Whether the input is a key that leaves the screen: Esc leaves the menu (for the quit
 // question) and the entry forms (for their question), F10 the runner list, and any key a
-// question, a message, the result, the advice and About.
+// question, a message, the result, the advice and About. Screens not named here are not
+// watched.
 bool Leaves(const std::string& screen, const Input& input) {
     const bool key = input.What == Input::Kind::Byte ||
                      (input.What == Input::Kind::Scan &&
                       keys::Extended_Code(static_cast<std::uint8_t>(input.A)) >= 0);
     if (!key) return false;
-    if (screen == "menu" || screen == "race details" || screen == "runner names" ||
-        screen == "form window")
-        return input.What == Input::Kind::Byte && input.A == keys::Key_Esc.Code;
+    for (const char* form : {"menu", "race details", "runner names", "form window", "configure"})
+        if (screen == form) return input.What == Input::Kind::Byte && input.A == keys::Key_Esc.Code;
     if (screen == "runner list") return input.What == Input::Kind::Scan && input.A == 68; // F10
-    return screen != "other";
+    for (const char* any : {"quit question", "stop filling question", "field message",
+                            "result window", "advice window", "about", "settings message"})
+        if (screen == any) return true;
+    return false;
 }
 
 std::string Screen_Name(const Virtual_Console& c) {
