@@ -17,7 +17,7 @@ measured start no designed pause (no growing box, no Analysis wait), and every k
 well inside a clock second, so the clock's own repaint never falls into a sample.
 Printed figures only: nothing here passes or fails a build.
 
-usage: furlonix_bench.py PROGRAM BARE_SLEEPER [--idle-seconds 30] [--samples 300]
+usage: furlonix_bench.py PROGRAM BARE_SLEEPER [--idle-seconds 30] [--samples 300] [--mappings]
 """
 
 import argparse
@@ -219,12 +219,27 @@ def percentile(values, p):
     return ordered[min(len(ordered) - 1, int(round(p / 100.0 * (len(ordered) - 1))))]
 
 
+def resident_by_mapping(pid):
+    """(KiB, name) of each file or kind of memory the process has resident, largest first."""
+    totals, name = {}, None
+    with open(f"/proc/{pid}/smaps") as smaps:
+        for line in smaps:
+            parts = line.split()
+            if "-" in parts[0] and not parts[0].endswith(":"):
+                name = os.path.basename(parts[5]) if len(parts) > 5 else "[anonymous]"
+            elif parts[0] == "Rss:" and int(parts[1]):
+                totals[name] = totals.get(name, 0) + int(parts[1])
+    return sorted(((kib, n) for n, kib in totals.items()), reverse=True)
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.add_argument("program")
     parser.add_argument("bare")
     parser.add_argument("--idle-seconds", type=float, default=30.0)
     parser.add_argument("--samples", type=int, default=300)
+    parser.add_argument("--mappings", action="store_true",
+                        help="also print each process's resident memory by mapping")
     arguments = parser.parse_args()
 
     # The race the bench types is kept for recovery: in a folder of the bench's own.
@@ -289,6 +304,11 @@ def main():
     program.wait_for_text("Red Rum 77")
 
     rss, bare_rss = program.peak_rss_kib(), bare.peak_rss_kib()
+    if arguments.mappings:
+        for process in (program, bare):
+            print(f"resident KiB by mapping, pid {process.process.pid}:")
+            for kib, name in resident_by_mapping(process.process.pid):
+                print(f"  {kib:6} {name}")
     private, bare_private = program.private_kib(), bare.private_kib()
     program.stop()
     bare.stop()

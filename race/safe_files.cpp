@@ -5,21 +5,40 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 namespace race {
 
+// Each call goes to the kernel through libc's one syscall(): the program's memory is
+// measured in the 64 KiB runs the kernel maps around each page of code used, and libc's
+// separate wrappers (open, write, fsync, rename ...) lie in runs the program otherwise
+// never touches. They return -1 with errno set all the same.
 File_System_Calls Real_File_System() {
     return {
-        .Open = [](const char* path, int flags, mode_t mode) { return ::open(path, flags, mode); },
-        .Write = [](int fd, const void* data, std::size_t size) { return ::write(fd, data, size); },
-        .Read = [](int fd, void* data, std::size_t size) { return ::read(fd, data, size); },
-        .Status = [](int fd, struct stat& status) { return ::fstat(fd, &status); },
-        .Sync = [](int fd) { return ::fsync(fd); },
-        .Close = [](int fd) { return ::close(fd); },
-        .Rename = [](const char* from, const char* to) { return ::rename(from, to); },
-        .Remove = [](const char* path) { return ::unlink(path); },
-        .Make_Folder = [](const char* path, mode_t mode) { return ::mkdir(path, mode); },
+        .Open = [](const char* path, int flags, mode_t mode) {
+            return static_cast<int>(::syscall(SYS_openat, AT_FDCWD, path, flags, mode));
+        },
+        .Write = [](int fd, const void* data, std::size_t size) {
+            return static_cast<ssize_t>(::syscall(SYS_write, fd, data, size));
+        },
+        .Read = [](int fd, void* data, std::size_t size) {
+            return static_cast<ssize_t>(::syscall(SYS_read, fd, data, size));
+        },
+        .Status = [](int fd, struct stat& status) {
+            return static_cast<int>(::syscall(SYS_fstat, fd, &status));
+        },
+        .Sync = [](int fd) { return static_cast<int>(::syscall(SYS_fsync, fd)); },
+        .Close = [](int fd) { return static_cast<int>(::syscall(SYS_close, fd)); },
+        .Rename = [](const char* from, const char* to) {
+            return static_cast<int>(::syscall(SYS_renameat, AT_FDCWD, from, AT_FDCWD, to));
+        },
+        .Remove = [](const char* path) {
+            return static_cast<int>(::syscall(SYS_unlinkat, AT_FDCWD, path, 0));
+        },
+        .Make_Folder = [](const char* path, mode_t mode) {
+            return static_cast<int>(::syscall(SYS_mkdirat, AT_FDCWD, path, mode));
+        },
     };
 }
 
