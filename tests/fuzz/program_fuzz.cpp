@@ -16,6 +16,7 @@
 #include "app/race.hpp"
 #include "platform/key_decoder.hpp"
 #include "platform/virtual_console.hpp"
+#include "race/file_places.hpp"
 #include "race/safe_files.hpp"
 #include "tests/common/temporary_folder.hpp"
 #include "tests/soak/invariants.hpp"
@@ -52,6 +53,9 @@ public:
     void Run() {
         static const file_test::Temporary_Folder files; // saves and the last race land here
         file_test::Use_File_Places_In(files);
+        // Every input starts from the default rating, whatever Configure saved before it,
+        // so that a crash replays from its input alone.
+        std::remove(race::Rating_Settings_File().c_str());
         // Saves need not reach the disk here, and syncing each would make runs crawl.
         race::File_System.Sync = [](int) { return 0; };
         platform::Install(console_);
@@ -107,22 +111,7 @@ private:
 
 } // namespace
 
-// Configure saves the settings to a file of the fuzzer's own, removed before every input so
-// that each one starts from the defaults, as a run must not depend on the runs before it.
-namespace {
-std::string Settings_File;
-} // namespace
-
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    char folder[] = "/tmp/furlonix-fuzz-XXXXXX";
-    if (!mkdtemp(folder)) std::abort();
-    Settings_File = std::string(folder) + "/rating.json";
-    setenv("FURLONIX_RATING", Settings_File.c_str(), 1);
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    std::remove(Settings_File.c_str());
     FuzzedDataProvider in(data, size);
     Program_Run run(Decode(in));
     try {

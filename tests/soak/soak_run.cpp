@@ -240,7 +240,7 @@ constexpr std::array<Screen_Sign, 13> Screen_Signs = {{
     {"runner names", 8, "- Continue from runner number 21."},
     {"about", 10, "FURLONIX V5"},
     {"configure", 5, "Configure the Rating"},
-    {"settings message", 10, "The rating settings could not be read"},
+    {"settings message", 11, "The rating settings could not be read"},
 }};
 
 // Every screen must be left within this many of the keys that leave it: more, and the user
