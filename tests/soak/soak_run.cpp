@@ -227,7 +227,19 @@ struct Screen_Sign {
     const char* Text;
 };
 
-constexpr std::array<Screen_Sign, 13> Screen_Signs = {{
+constexpr std::array<Screen_Sign, 24> Screen_Signs = {{
+    // The race files' messages and questions stand over their windows, so they come first.
+    {"file message", 11, "There is no race to save:"},
+    {"file message", 11, "The race is saved as "},
+    {"file message", 11, "The race was not saved:"},
+    {"file message", 11, "This race cannot be loaded:"},
+    {"file message", 11, "There are no saved races in"},
+    {"file message", 11, "Please type a name for the file."},
+    {"file message", 11, "A file name cannot "},
+    {"file message", 11, "The race could not be kept"},
+    {"file question", 13, "Replace it?"},
+    {"save window", 9, "Save Race Details"},
+    {"load window", 6, "Load Race Details"},
     {"quit question", 13, "Do you really want to quit?"},
     {"stop filling question", 13, "Do you want to stop filling this in?"},
     {"field message", 24, "Error"},
@@ -256,11 +268,13 @@ bool Leaves(const std::string& screen, const Input& input) {
                      (input.What == Input::Kind::Scan &&
                       keys::Extended_Code(static_cast<std::uint8_t>(input.A)) >= 0);
     if (!key) return false;
-    for (const char* form : {"menu", "race details", "runner names", "form window", "configure"})
+    for (const char* form : {"menu", "race details", "runner names", "form window", "configure",
+                             "save window", "load window"})
         if (screen == form) return input.What == Input::Kind::Byte && input.A == keys::Key_Esc.Code;
     if (screen == "runner list") return input.What == Input::Kind::Scan && input.A == 68; // F10
     for (const char* any : {"quit question", "stop filling question", "field message",
-                            "result window", "advice window", "about", "settings message"})
+                            "result window", "advice window", "about", "settings message",
+                            "file message", "file question"})
         if (screen == any) return true;
     return false;
 }
