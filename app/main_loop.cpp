@@ -20,6 +20,7 @@
 #include "picklist/pick_list.hpp"
 #include "platform/console.hpp"
 #include "platform/program_folder.hpp"
+#include "platform/start_up.hpp"
 #include "race/race_file.hpp"
 #include "race/rating.hpp"
 #include "screen/screen.hpp"
@@ -96,6 +97,9 @@ void Start_Up() {
     menu::Init_Menu();
     picklist::Init_Pick_List();
     fields::Init_Fields();
+    platform::Require_Started({platform::Start_Up::Screen, platform::Start_Up::Keyboard,
+                               platform::Start_Up::Windows, platform::Start_Up::Menu,
+                               platform::Start_Up::Pick_List, platform::Start_Up::Fields});
 
     screen::Clear_Area(1, 1, 80, screen::State.Screen_Rows, 0, 7);
 

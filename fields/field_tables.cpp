@@ -7,6 +7,7 @@
 
 #include "fields/field_editing.hpp"
 #include "fields/field_tables.hpp"
+#include "platform/start_up.hpp"
 #include "screen/screen.hpp"
 #include "screen/windows.hpp"
 
@@ -104,6 +105,7 @@ bool Is_Given(const Key_Set& keys) {
 }
 
 void Init_Fields() {
+    platform::Starting(platform::Start_Up::Fields);
     State = Field_State{};
 }
 

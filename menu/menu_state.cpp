@@ -2,6 +2,7 @@
 #include "menu/menu_state.hpp"
 
 #include "keys/keys.hpp"
+#include "platform/start_up.hpp"
 #include "screen/screen.hpp"
 
 namespace menu {
@@ -54,6 +55,7 @@ void Set_Menu_Defaults() {
 }
 
 void Init_Menu() {
+    platform::Starting(platform::Start_Up::Menu);
     State = Menu_State{};
     keys::State.Mouse_Step_Columns = Menu_Mouse_Step_Columns;
     Set_Menu_Defaults();

@@ -4,6 +4,7 @@
 
 #include "keys/key_codes.hpp"
 #include "picklist/pick_list.hpp"
+#include "platform/start_up.hpp"
 #include "screen/screen.hpp"
 
 namespace picklist {
@@ -32,6 +33,7 @@ constexpr std::array<Colour_Default, 7> Colour_Defaults = {{
 } // namespace
 
 void Init_Pick_List() {
+    platform::Starting(platform::Start_Up::Pick_List);
     State = Pick_State{};
     Settings& s = State.Pick_Settings;
     for (const auto& d : Colour_Defaults) {

@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/start_up.hpp"
+
 namespace platform {
 
 namespace {
@@ -21,6 +23,7 @@ Console& Con() {
 
 void Install(Console& console) {
     installed = &console;
+    Forget_Start_Ups();
 }
 
 void Uninstall(const Console& console) {

@@ -7,9 +7,15 @@
 
 #include "app/main_loop.hpp"
 #include "app/race.hpp"
-#include "program_fixture.hpp"
+#include "fields/fields.hpp"
+#include "keys/keys.hpp"
+#include "menu/menu.hpp"
+#include "picklist/pick_list.hpp"
 #include "platform/program_folder.hpp"
+#include "platform/start_up.hpp"
+#include "program_fixture.hpp"
 #include "screen/screen.hpp"
+#include "screen/windows.hpp"
 
 namespace {
 
@@ -324,6 +330,28 @@ TEST_F(Program_Test, Only_M_Alone_Selects_Monochrome_But_A_Monochrome_Screen_Alw
         EXPECT_EQ(Run(), Script_Ran_Out);
         EXPECT_EQ(app::Program.Mono_Mode, c.Mono);
     }
+}
+
+// The start-ups in a wrong order stop the program at once, naming what came too early.
+TEST(Start_Up_Order, A_Start_Up_Before_What_It_Needs_Is_Caught_At_Once) {
+    const auto in_order = [](const std::vector<void (*)()>& start_ups) {
+        Virtual_Console console;
+        platform::Install(console);
+        for (const auto start_up : start_ups) start_up();
+        platform::Require_Started({platform::Start_Up::Screen, platform::Start_Up::Keyboard,
+                                   platform::Start_Up::Windows, platform::Start_Up::Menu,
+                                   platform::Start_Up::Pick_List, platform::Start_Up::Fields});
+    };
+    EXPECT_DEATH(in_order({screen::Find_Screen, screen::Init_Windows, menu::Init_Menu}),
+                 "the menu \\(Init_Menu\\) before the keyboard");
+    EXPECT_DEATH(in_order({keys::Init_Keyboard}), "the keyboard .* before the screen");
+    // The keyboard started again after the menu would undo the menu's mouse step.
+    EXPECT_DEATH(
+        in_order({screen::Find_Screen, keys::Init_Keyboard, screen::Init_Windows, menu::Init_Menu,
+                  picklist::Init_Pick_List, fields::Init_Fields, keys::Init_Keyboard}),
+        "the program's start before the menu");
+    in_order({screen::Find_Screen, keys::Init_Keyboard, screen::Init_Windows, menu::Init_Menu,
+              picklist::Init_Pick_List, fields::Init_Fields}); // the order that works
 }
 
 } // namespace
