@@ -5,7 +5,6 @@
 
 #include <array>
 #include <string>
-#include <vector>
 
 #include "app/configure_screen.hpp"
 #include "app/form_entry_screen.hpp"
