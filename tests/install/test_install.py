@@ -26,13 +26,18 @@ def run(*command, **options):
 
 
 def listed_options(help_text):
-    """The first word of every indented line of --help: the options, parameters and
-    variables it explains ("M, m" gives M and m)."""
+    """What --help explains on its indented lines: the options, parameters, commands and
+    variables ("M, m" gives M and m, "--settings FILE" gives --settings); a label of plain
+    words, such as "saved races", is not one."""
     found = []
     for line in help_text.splitlines():
-        match = re.match(r"^  (\S+(?:, \S+)*)  ", line)
-        if match:
-            found.extend(word.strip(",") for word in match.group(1).split(", "))
+        match = re.match(r"^  (\S.*?)  ", line)
+        if not match:
+            continue
+        for item in match.group(1).split(", "):
+            word = item.split()[0]
+            if " " not in item or word.startswith("-") or word.isupper():
+                found.append(word)
     return found
 
 
@@ -49,6 +54,9 @@ class Man_Pages(unittest.TestCase):
             with self.subTest(program=program):
                 help_text = run(os.path.join(BUILD, program), "--help").stdout
                 options = listed_options(help_text)
+                if program == "furlonix":
+                    options += listed_options(run(os.path.join(BUILD, program), "rate",
+                                                  "--help").stdout)
                 self.assertIn("--help", options)
                 self.assertIn("--version", options)
                 page = run("mandoc", "-T", "ascii",
