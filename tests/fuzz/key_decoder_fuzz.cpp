@@ -220,10 +220,15 @@ void Check_Token(const Token& t, const std::vector<Input_Event>& events) {
             events[0].Character != 0)
             Fail("Alt and a letter or digit not one extended key", t.Bytes);
         break;
-    case Kind::Mouse:
-        if (events.size() != 1 || events[0].What != Input_Event::Kind::Mouse)
+    case Kind::Mouse: {
+        // One mouse event; a turn of the wheel comes after the Up or Down key it stands for.
+        const bool wheel_key = events.size() == 2 && events[0].What == Input_Event::Kind::Key &&
+                               events[0].Character == 0 &&
+                               (events[0].Scan == 72 || events[0].Scan == 80);
+        if ((events.size() != 1 && !wheel_key) || events.back().What != Input_Event::Kind::Mouse)
             Fail("a mouse report not one mouse event", t.Bytes);
         break;
+    }
     }
 }
 
