@@ -76,7 +76,8 @@ void Draw_Window(const Scheme& colours, int rows, int runners) {
                         colours.Window_Bg, 9);
     const std::string title = " " + std::string(Race.Details.Meeting.view()) + " - " +
                               std::string(Race.Details.Race_Time.view()) + "   the whole field, " +
-                              support::Number_To_Text(runners) + " runners ";
+                              support::Number_To_Text(runners) + " runners" +
+                              (race::Is_Default(Settings) ? " " : ", own weights ");
     screen::Write_Centred(Window_Left + 1, Window_Right - 1, Window_Top + 1, colours.Title_Fg,
                           colours.Title_Bg, title);
     screen::Write_At(Text_Column - 2, Window_Top + 2, colours.Head_Fg, colours.Window_Bg,
@@ -114,17 +115,18 @@ void Set_List_Settings(const Scheme& colours) {
 
 } // namespace
 
-std::string Breakdown_Text(const race::Rating_Breakdown& why) {
+std::string Breakdown_Text(const race::Rating_Breakdown& why, bool packed) {
     std::string text = "S";
     for (int p = 1; p <= race::Past_Race_Count; ++p) {
         const std::uint8_t score = why.Scores[static_cast<std::size_t>(p - 1)];
         text += ' ';
-        text += p == why.Left_Out ? "--" : Right_Aligned(support::Number_To_Text(score), 2);
+        text += p == why.Left_Out ? "--"
+                                  : Right_Aligned(support::Number_To_Text(score), packed ? 0 : 2);
     }
     if (why.Bonus != 0) text += " +" + support::Number_To_Text(why.Bonus);
     for (int k = 0; k < why.Adjustment_Count; ++k) {
         const race::Adjustment& a = why.Adjustments[static_cast<std::size_t>(k)];
-        text += ' ';
+        if (!packed || k == 0) text += ' ';
         if (a.Amount < 0) text += '-';
         text += a.Code;
     }
@@ -132,11 +134,15 @@ std::string Breakdown_Text(const race::Rating_Breakdown& why) {
 }
 
 std::string Field_Line(const race::Ranked_Runner& runner, std::string_view name) {
-    return Right_Aligned(Place_Text(runner), Place_Width) + " " +
-           Right_Aligned(support::Number_To_Text(runner.Number), Number_Width) + " " +
-           support::Pad_Right(name, race::Runner_Name_Length, ' ') + " " +
-           Right_Aligned(support::Number_To_Text(runner.Breakdown.Rating), Rating_Width) + "  " +
-           Breakdown_Text(runner.Breakdown);
+    const std::string columns =
+        Right_Aligned(Place_Text(runner), Place_Width) + " " +
+        Right_Aligned(support::Number_To_Text(runner.Number), Number_Width) + " " +
+        support::Pad_Right(name, race::Runner_Name_Length, ' ') + " " +
+        Right_Aligned(support::Number_To_Text(runner.Breakdown.Rating), Rating_Width) + "  ";
+    const std::string line = columns + Breakdown_Text(runner.Breakdown);
+    return line.size() <= static_cast<std::size_t>(Line_Width)
+               ? line
+               : columns + Breakdown_Text(runner.Breakdown, true);
 }
 
 void Show_Whole_Field() {

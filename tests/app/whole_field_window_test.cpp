@@ -50,6 +50,29 @@ TEST(Breakdown_Text, Scores_With_The_One_Left_Out_Then_Bonus_Then_Adjustments_In
     for (const auto& c : cases) EXPECT_EQ(app::Breakdown_Text(c.Why), c.Text);
 }
 
+// Own weights can give three-digit scores; with every adjustment at once the row would run
+// past the list, so only such a row is packed.
+TEST(Field_Line, A_Breakdown_Too_Long_For_The_Row_Is_Packed) {
+    const auto all =
+        std::vector<race::Adjustment>{{'A', -20}, {'C', 20}, {'D', 20}, {'H', -20}, {'G', 20}};
+    race::Ranked_Runner widest{.Number = 40,
+                               .Place = 39,
+                               .Joint = true,
+                               .Breakdown = Breakdown({197, 150, 196}, 2, 50, all)};
+    widest.Breakdown.Rating = 255;
+    const std::string name(30, 'W');
+    EXPECT_EQ(app::Field_Line(widest, name), "=39 40 " + name + " 255  S 197 -- 196 +50 -ACD-HG");
+    EXPECT_LE(app::Field_Line(widest, name).size(), 68u); // the list's text column
+
+    // Even the default weights overflow with the bonus and all five adjustments; without
+    // the bonus the row fits and keeps its blanks.
+    race::Ranked_Runner fits = widest;
+    fits.Breakdown = Breakdown({65, 52, 40}, 3, 10, all);
+    EXPECT_EQ(app::Field_Line(fits, name), "=39 40 " + name + "   0  S 65 52 -- +10 -ACD-HG");
+    fits.Breakdown = Breakdown({65, 52, 40}, 3, 0, all);
+    EXPECT_EQ(app::Field_Line(fits, name), "=39 40 " + name + "   0  S 65 52 -- -A C D -H G");
+}
+
 TEST(Field_Line, Place_Number_Name_Rating_And_Breakdown_In_Fixed_Columns) {
     auto ranked = [](int number, int place, bool joint, int rating) {
         race::Ranked_Runner runner{.Number = number,
@@ -242,11 +265,15 @@ TEST_F(Program_Test, A_Small_Field_Gets_A_Window_Of_Its_Size_Without_Marks) {
         auto& race = app::Race;
         race.Details.Field_Size = 3;
         for (int i = 1; i <= 3; ++i) race.Runner_Names[i] = "Horse " + std::to_string(i);
+        app::Settings.Adjustment = 4; // own weights, which the title says
         c.Type("a");
         c.Key(keys::Key_Enter);
     });
     console.Then([](Virtual_Console& c) { c.Key(keys::Key_Enter); });
     console.Then([](Virtual_Console& c) {
+        EXPECT_NE(c.Row_Text(5).find(" -    the whole field, 3 runners, own weights "),
+                  std::string::npos)
+            << c.Row_Text(5);
         // Three rows from row 8, the list's blank edge, two legend rows, the border on 14.
         EXPECT_EQ(c.Text(3, 14, 1), "╘");
         EXPECT_EQ(c.Char(2, 15), 219);
