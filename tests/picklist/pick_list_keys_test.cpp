@@ -116,6 +116,25 @@ TEST_F(Pick_List_Keys, Characters_Of_The_Cursor_Keys_Codes_Neither_Move_Nor_End_
     }
 }
 
+// A tap (press and release both in before the list looks) is a click all the same: the
+// left button ends the list by its default end keys, the right one as Esc does.
+TEST_F(Pick_List_Keys, A_Tap_Of_Either_Button_Is_One_Click) {
+    for (const int button : {platform::Left_Button, platform::Right_Button}) {
+        SCOPED_TRACE(button);
+        picklist::Init_Pick_List();
+        Script({Key_Down});
+        console.Then([button](Virtual_Console& c) {
+            c.Press_Button(button);
+            c.Release_Button(button);
+        });
+        Pick(Runners(5));
+        EXPECT_EQ(picklist::State.Pick_Last_Key,
+                  button == platform::Left_Button ? Key_Left_Button : Key_Right_Button);
+        EXPECT_EQ(picklist::State.Pick_Chosen, 2);
+        EXPECT_TRUE(console.Script_Empty());
+    }
+}
+
 TEST_F(Pick_List_Keys, A_Letter_Jumps_To_The_Next_Item_With_That_First_Capital) {
     const std::vector<std::string> items = {
         "Alpha", "Romeo", "bravo -Done", "Delta", "Rocket", "red Rum", "zulu",
