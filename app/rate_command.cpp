@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdlib>
 #include <cstring>
 #include <dirent.h>
 #include <nlohmann/json.hpp>
@@ -228,6 +229,25 @@ void Append_Csv_Text(std::string& out, std::string_view cp437) {
     }
 }
 
+// One row at a time through a plain pointer into room made beforehand: in the
+// size-optimised build every append of the string is a call, and a season of races is
+// written through here.
+class Row_Writer {
+public:
+    explicit Row_Writer(char* at) : At(at) {}
+    void Put(char c) { *At++ = c; }
+    void Put(std::string_view text) { At = std::copy(text.begin(), text.end(), At); }
+    void Number(int value) {
+        if (value >= 0 && value < 10) return Put(static_cast<char>('0' + value));
+        At = std::to_chars(At, At + 12, value).ptr;
+    }
+    void Text(std::string_view cp437) { At = support::Write_Utf8_From_Cp437(cp437, At); }
+    char* End() const { return At; }
+
+private:
+    char* At;
+};
+
 void Write_Csv(const Rated_Race& rated, std::string& out) {
     std::string common; // file, meeting and time: the same on every row of the race
     Append_Csv_Field(common, rated.File);
@@ -235,25 +255,37 @@ void Write_Csv(const Rated_Race& rated, std::string& out) {
     Append_Csv_Text(common, rated.Race.Details.Meeting.view());
     common += ',';
     Append_Csv_Text(common, rated.Race.Details.Race_Time.view());
+    // Beyond the common part a row holds at most a name quoted with every character doubled
+    // (2 x 30 x 3 bytes), eleven numbers and the adjustments: far within 512.
+    constexpr std::size_t Row_Room = 512;
+    std::vector<char> room(common.size() + Row_Room);
     for (const race::Ranked_Runner& runner : rated.Field) {
         const race::Rating_Breakdown& why = runner.Breakdown;
-        out += common;
-        out += ',';
-        out += Place_Text(runner);
-        out += ',';
-        Append_Number(out, runner.Number);
-        out += ',';
-        Append_Csv_Text(out, rated.Race.Runner_Names[runner.Number].view());
-        for (long long number :
-             {static_cast<long long>(why.Rating), static_cast<long long>(why.Scores[0]),
-              static_cast<long long>(why.Scores[1]), static_cast<long long>(why.Scores[2]),
-              static_cast<long long>(why.Left_Out), static_cast<long long>(why.Bonus)}) {
-            out += ',';
-            Append_Number(out, number);
+        const std::string_view name = rated.Race.Runner_Names[runner.Number].view();
+        Row_Writer row(room.data());
+        row.Put(common);
+        row.Put(',');
+        if (runner.Joint) row.Put('=');
+        row.Number(runner.Place);
+        row.Put(',');
+        row.Number(runner.Number);
+        row.Put(',');
+        if (name.find_first_of(",\"\r\n") == std::string_view::npos) {
+            row.Text(name);
+        } else {
+            std::string quoted;
+            Append_Csv_Field(quoted, Utf8(name));
+            row.Put(quoted);
         }
-        out += ',';
-        out += race::Adjustments_Text(why);
-        out += '\n';
+        for (int number : {int{why.Rating}, int{why.Scores[0]}, int{why.Scores[1]},
+                           int{why.Scores[2]}, why.Left_Out, why.Bonus}) {
+            row.Put(',');
+            row.Number(number);
+        }
+        row.Put(',');
+        row.Put(race::Adjustments_Text(why));
+        row.Put('\n');
+        out.append(room.data(), row.End());
     }
 }
 
@@ -335,16 +367,32 @@ private:
     // names are kept packed, one block for them all, so a folder of a season's races costs
     // little more than the names themselves.
     void Rate_Folder(const std::string& folder) {
+        // Two passes over the listing: the first measures it, so the names are kept in
+        // blocks of their exact size (growing them would hold old and new at once).
         DIR* listing = ::opendir(folder.c_str());
         if (listing == nullptr) return Refuse(folder + ": " + std::strerror(errno));
         std::string names;
         std::vector<std::uint32_t> starts;
-        while (const dirent* entry = ::readdir(listing)) {
-            const std::string_view name = entry->d_name;
-            if (name.starts_with(".") || !name.ends_with(".json")) continue;
-            starts.push_back(static_cast<std::uint32_t>(names.size()));
-            names.append(name);
-            names.push_back('\0');
+        for (const bool measuring : {true, false}) {
+            std::size_t bytes = 0, count = 0;
+            while (const dirent* entry = ::readdir(listing)) {
+                const std::string_view name = entry->d_name;
+                if (name.starts_with(".") || !name.ends_with(".json")) continue;
+                if (measuring) {
+                    bytes += name.size() + 1;
+                    ++count;
+                } else if (names.size() + name.size() + 1 <= names.capacity()) {
+                    // a file that came since the first pass is left for the next run
+                    starts.push_back(static_cast<std::uint32_t>(names.size()));
+                    names.append(name);
+                    names.push_back('\0');
+                }
+            }
+            if (measuring) {
+                names.reserve(bytes);
+                starts.reserve(count);
+                ::rewinddir(listing);
+            }
         }
         ::closedir(listing);
         std::sort(starts.begin(), starts.end(), [&](std::uint32_t a, std::uint32_t b) {

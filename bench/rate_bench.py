@@ -57,7 +57,12 @@ def run(argv, stdout_path="/dev/null"):
 
 
 def best(rounds, argv):
-    return min(run(argv) for _ in range(rounds))
+    """The shortest time of the rounds, and the median peak memory: the peak moves by some
+    100 KiB from run to run with where the libraries land against the kernel's 64 KiB
+    fault-around runs."""
+    runs = [run(argv) for _ in range(rounds)]
+    peaks = sorted(peak for _, peak in runs)
+    return min(elapsed for elapsed, _ in runs), peaks[len(peaks) // 2]
 
 
 GNU_TIME = "/usr/bin/time"
@@ -69,7 +74,7 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("furlonix")
     parser.add_argument("--files", type=int, default=10000)
-    parser.add_argument("--rounds", type=int, default=5)
+    parser.add_argument("--rounds", type=int, default=9)
     args = parser.parse_args()
     cat = shutil.which("cat")
     rng = random.Random(20261224)

@@ -181,7 +181,9 @@ std::string_view Key_Of(od::field& field) {
 
 // The keys an object must have, as bits in the order of the names given.
 template <std::size_t N> struct Required_Keys {
-    std::array<std::string_view, N> Names;
+    // The names live in a constant table: made here from literals they would be measured
+    // again for every object of every file.
+    const std::array<std::string_view, N>& Names;
     unsigned Seen = 0;
 
     // The bit of the key, or -1 for a key of no interest (ignored, as a later version may
@@ -200,7 +202,9 @@ template <std::size_t N> struct Required_Keys {
 Past_Race Read_Past_Race(od::value& value, const Place& at) {
     od::object object = Object(value, {at.Runner, 0}, "past race", at.Past_Race);
     Past_Race past;
-    Required_Keys<4> keys{{"value", "runners", "going", "result"}};
+    static constexpr std::array<std::string_view, 4> Names = {"value", "runners", "going",
+                                                              "result"};
+    Required_Keys<4> keys{Names};
     for (auto entry : object) {
         od::field field = Get(std::move(entry));
         const int index = keys.Index(Key_Of(field));
@@ -235,8 +239,9 @@ void Read_Runner(od::value& value, int runner, Race_Record& race) {
     const Place at{runner, 0};
     od::object object = Object(value, {}, "runner", runner);
     Runner_Form& form = race.Runner_Form[runner];
-    Required_Keys<5> keys{
-        {"name", "days_since_run", "course_winner", "distance_winner", "past_races"}};
+    static constexpr std::array<std::string_view, 5> Names = {
+        "name", "days_since_run", "course_winner", "distance_winner", "past_races"};
+    Required_Keys<5> keys{Names};
     for (auto entry : object) {
         od::field field = Get(std::move(entry));
         const int index = keys.Index(Key_Of(field));
@@ -304,7 +309,9 @@ Race_Record Read_Race(od::document& document) {
 
     Race_Record race{};
     Race_Details& details = race.Details;
-    Required_Keys<6> keys{{"meeting", "flat", "going", "time", "handicap", "runners"}};
+    static constexpr std::array<std::string_view, 6> Names = {"meeting", "flat",     "going",
+                                                              "time",    "handicap", "runners"};
+    Required_Keys<6> keys{Names};
     for (auto entry : top) {
         od::field field = Get(std::move(entry));
         const int index = keys.Index(Key_Of(field));

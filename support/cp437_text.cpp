@@ -43,16 +43,34 @@ std::string Utf8_From_Cp437(std::string_view cp437) {
     return platform::Cp437_To_Utf8(cp437);
 }
 
-void Append_Utf8_From_Cp437(std::string& out, std::string_view cp437) {
+char* Write_Utf8_From_Cp437(std::string_view cp437, char* out) {
     for (const char byte : cp437) {
-        // Blank to tilde are the same in both; the rest goes through the table.
+        // Blank to tilde are the same in both; the rest goes through the table, whose
+        // characters all lie below U+10000: two or three bytes.
         if (byte >= ' ' && byte <= '~') {
-            out += byte;
+            *out++ = byte;
+            continue;
+        }
+        const char32_t c = platform::Cp437_To_Unicode[static_cast<unsigned char>(byte)];
+        if (c < 0x80) {
+            *out++ = static_cast<char>(c);
+        } else if (c < 0x800) {
+            *out++ = static_cast<char>(0xC0 | (c >> 6));
+            *out++ = static_cast<char>(0x80 | (c & 0x3F));
         } else {
-            platform::Append_Utf8(out,
-                                  platform::Cp437_To_Unicode[static_cast<unsigned char>(byte)]);
+            *out++ = static_cast<char>(0xE0 | (c >> 12));
+            *out++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            *out++ = static_cast<char>(0x80 | (c & 0x3F));
         }
     }
+    return out;
+}
+
+void Append_Utf8_From_Cp437(std::string& out, std::string_view cp437) {
+    const std::size_t before = out.size();
+    out.resize(before + cp437.size() * Max_Utf8_Per_Cp437);
+    out.resize(
+        static_cast<std::size_t>(Write_Utf8_From_Cp437(cp437, out.data() + before) - out.data()));
 }
 
 Cp437_Text Cp437_From_Utf8(std::string_view utf8) {

@@ -12,6 +12,10 @@ namespace support {
 std::string Utf8_From_Cp437(std::string_view cp437);
 // The same, appended to out.
 void Append_Utf8_From_Cp437(std::string& out, std::string_view cp437);
+// The same, written from out on, which has room for Max_Utf8_Per_Cp437 bytes a character;
+// returns the end of what was written.
+inline constexpr std::size_t Max_Utf8_Per_Cp437 = 3;
+char* Write_Utf8_From_Cp437(std::string_view cp437, char* out);
 
 // The CP437 bytes of a UTF-8 text. Ok is false at the first character that code page 437
 // cannot show (or a broken UTF-8 sequence, taken as U+FFFD); Missing is then that character,
