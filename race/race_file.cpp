@@ -4,6 +4,8 @@
 // them. A refusal is thrown as Refused inside the reader and becomes the one message.
 #include "race/race_file.hpp"
 
+#include <algorithm>
+#include <array>
 #include <charconv>
 #include <cstdint>
 #include <cstdio>
@@ -179,36 +181,32 @@ std::string_view Key_Of(od::field& field) {
     return Get(field.unescaped_key());
 }
 
-// The keys an object must have, as bits in the order of the names given.
-template <std::size_t N> struct Required_Keys {
-    // The names live in a constant table: made here from literals they would be measured
-    // again for every object of every file.
-    const std::array<std::string_view, N>& Names;
-    unsigned Seen = 0;
-
-    // The bit of the key, or -1 for a key of no interest (ignored, as a later version may
-    // add some).
-    int Index(std::string_view key) const {
-        for (std::size_t i = 0; i < N; ++i)
-            if (Names[i] == key) return static_cast<int>(i);
-        return -1;
+// Reads the fields of an object that must have every key of names (a constant table: made
+// from literals they would be measured again for every object of every file): read(index,
+// value) for each in the file's order. A key of no interest is skipped, as a later version
+// may add some; a missing one is refused at the end.
+template <std::size_t N, typename Read>
+void Read_Fields(od::object& object, const std::array<std::string_view, N>& names, const Place& at,
+                 Read read) {
+    unsigned seen = 0;
+    for (auto entry : object) {
+        od::field field = Get(std::move(entry));
+        const auto found = std::find(names.begin(), names.end(), Key_Of(field));
+        if (found == names.end()) continue;
+        const int index = static_cast<int>(found - names.begin());
+        read(index, field.value());
+        seen |= 1u << index;
     }
-    void Check_All(const Place& at) const {
-        for (std::size_t i = 0; i < N; ++i)
-            if (!(Seen & (1u << i))) Refuse(at, std::string(Names[i]) + " is missing");
-    }
-};
+    for (std::size_t i = 0; i < N; ++i)
+        if (!(seen & (1u << i))) Refuse(at, std::string(names[i]) + " is missing");
+}
 
 Past_Race Read_Past_Race(od::value& value, const Place& at) {
     od::object object = Object(value, {at.Runner, 0}, "past race", at.Past_Race);
     Past_Race past;
     static constexpr std::array<std::string_view, 4> Names = {"value", "runners", "going",
                                                               "result"};
-    Required_Keys<4> keys{Names};
-    for (auto entry : object) {
-        od::field field = Get(std::move(entry));
-        const int index = keys.Index(Key_Of(field));
-        od::value item = field.value();
+    Read_Fields(object, Names, at, [&](int index, od::value& item) {
         switch (index) {
         case 0:
             past.Value =
@@ -226,12 +224,8 @@ Past_Race Read_Past_Race(od::value& value, const Place& at) {
         case 3:
             past.Result = static_cast<std::uint8_t>(Integer(item, "result", at, 0, Max_Runners));
             break;
-        default:
-            continue;
         }
-        keys.Seen |= 1u << index;
-    }
-    keys.Check_All(at);
+    });
     return past;
 }
 
@@ -241,11 +235,7 @@ void Read_Runner(od::value& value, int runner, Race_Record& race) {
     Runner_Form& form = race.Runner_Form[runner];
     static constexpr std::array<std::string_view, 5> Names = {
         "name", "days_since_run", "course_winner", "distance_winner", "past_races"};
-    Required_Keys<5> keys{Names};
-    for (auto entry : object) {
-        od::field field = Get(std::move(entry));
-        const int index = keys.Index(Key_Of(field));
-        od::value item = field.value();
+    Read_Fields(object, Names, at, [&](int index, od::value& item) {
         switch (index) {
         case 0:
             race.Runner_Names[runner] = Text(item, "name", at, Runner_Name_Length);
@@ -267,12 +257,8 @@ void Read_Runner(od::value& value, int runner, Race_Record& race) {
                              });
             break;
         }
-        default:
-            continue;
         }
-        keys.Seen |= 1u << index;
-    }
-    keys.Check_All(at);
+    });
     race.Pick_Texts[runner] = std::string(race.Runner_Names[runner].view()) + "      ";
 }
 
@@ -311,11 +297,7 @@ Race_Record Read_Race(od::document& document) {
     Race_Details& details = race.Details;
     static constexpr std::array<std::string_view, 6> Names = {"meeting", "flat",     "going",
                                                               "time",    "handicap", "runners"};
-    Required_Keys<6> keys{Names};
-    for (auto entry : top) {
-        od::field field = Get(std::move(entry));
-        const int index = keys.Index(Key_Of(field));
-        od::value item = field.value();
+    Read_Fields(top, Names, {}, [&](int index, od::value& item) {
         switch (index) {
         case 0:
             details.Meeting = Text(item, "meeting", {}, Meeting_Length);
@@ -338,12 +320,8 @@ Race_Record Read_Race(od::document& document) {
                 [&](od::value& runner, int number) { Read_Runner(runner, number, race); }));
             break;
         }
-        default:
-            continue;
         }
-        keys.Seen |= 1u << index;
-    }
-    keys.Check_All({});
+    });
     // Past the end of the race there must be nothing but blanks.
     if (document.current_location().error() != simdjson::OUT_OF_BOUNDS)
         throw Refused{"not valid JSON"};
