@@ -142,7 +142,7 @@ std::string File_Label(const race::Race_File_Entry& file, const race::Race_Recor
 // first when it differs from every one of them.
 std::vector<Load_Choice> Load_Choices(const std::string& folder, race::File_Result& listed) {
     std::vector<race::Race_File_Entry> files =
-        race::List_Race_Files(folder, race::File_Order::Newest_First, listed);
+        race::List_Race_Files(folder, listed);
     std::vector<Load_Choice> choices;
     std::vector<std::string> saved_texts;
     for (const race::Race_File_Entry& file : files) {

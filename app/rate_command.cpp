@@ -5,9 +5,7 @@
 
 #include <algorithm>
 #include <charconv>
-#include <cstdlib>
 #include <cstring>
-#include <dirent.h>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
@@ -17,6 +15,7 @@
 
 #include "race/file_places.hpp"
 #include "race/race_file.hpp"
+#include "race/race_folder.hpp"
 #include "race/rating.hpp"
 #include "race/rating_settings_file.hpp"
 #include "support/cp437_text.hpp"
@@ -105,25 +104,11 @@ void Append_Number(std::string& out, long long value) {
     out.append(digits, end);
 }
 
-// Pads to width on the left (right-aligned) or on the right, counting bytes: the texts
-// padded here are code page 437, one byte a character, and are turned into UTF-8 after.
+// Pads to width on the left, counting bytes: the texts padded here are code page 437, one
+// byte a character, and are turned into UTF-8 after.
 void Append_Right(std::string& out, std::string_view text, std::size_t width) {
     if (text.size() < width) out.append(width - text.size(), ' ');
     out += text;
-}
-void Append_Left(std::string& out, std::string_view text, std::size_t width) {
-    out += text;
-    if (text.size() < width) out.append(width - text.size(), ' ');
-}
-
-std::string Number_Text(long long value) {
-    std::string text;
-    Append_Number(text, value);
-    return text;
-}
-
-std::string Place_Text(const race::Ranked_Runner& runner) {
-    return (runner.Joint ? "=" : "") + Number_Text(runner.Place);
 }
 
 std::string Utf8(std::string_view cp437) {
@@ -174,15 +159,17 @@ void Write_Table(const Rated_Race& rated, bool first, std::string& out) {
     for (const race::Ranked_Runner& runner : rated.Field) {
         const race::Rating_Breakdown& why = runner.Breakdown;
         std::string line;
-        Append_Right(line, Place_Text(runner), 5);
-        Append_Right(line, Number_Text(runner.Number), 4);
+        Append_Right(line, race::Place_Text(runner), 5);
+        Append_Right(line, support::Number_To_Text(runner.Number), 4);
         line += "  ";
-        Append_Left(line, rated.Race.Runner_Names[runner.Number].view(), race::Runner_Name_Length);
-        Append_Right(line, Number_Text(why.Rating), 8);
+        line += support::Pad_Right(rated.Race.Runner_Names[runner.Number].view(),
+                                   race::Runner_Name_Length, ' ');
+        Append_Right(line, support::Number_To_Text(why.Rating), 8);
         line += "  ";
         // The score left out in brackets, its digits under the others'.
         for (int k = 1; k <= race::Past_Race_Count; ++k) {
-            const std::string score = Number_Text(why.Scores[static_cast<std::size_t>(k - 1)]);
+            const std::string score =
+                support::Number_To_Text(why.Scores[static_cast<std::size_t>(k - 1)]);
             if (k == why.Left_Out) {
                 Append_Right(line, "(" + score, 4);
                 line += ')';
@@ -191,7 +178,7 @@ void Write_Table(const Rated_Race& rated, bool first, std::string& out) {
                 line += ' ';
             }
         }
-        Append_Right(line, why.Bonus > 0 ? "+" + Number_Text(why.Bonus) : "", 6);
+        Append_Right(line, why.Bonus > 0 ? "+" + support::Number_To_Text(why.Bonus) : "", 6);
         line += "  ";
         line += race::Adjustments_Text(why);
         while (!line.empty() && line.back() == ' ') line.pop_back();
@@ -265,8 +252,7 @@ void Write_Csv(const Rated_Race& rated, std::string& out) {
         Row_Writer row(room.data());
         row.Put(common);
         row.Put(',');
-        if (runner.Joint) row.Put('=');
-        row.Number(runner.Place);
+        row.Put(race::Place_Text(runner));
         row.Put(',');
         row.Number(runner.Number);
         row.Put(',');
@@ -298,7 +284,7 @@ void Write_Json(const Rated_Race& rated, std::string& out) {
         for (int k = 0; k < why.Adjustment_Count; ++k)
             adjustments.push_back(
                 race::Adjustment_Text(why.Adjustments[static_cast<std::size_t>(k)]));
-        runners.push_back(Json{{"place", Place_Text(runner)},
+        runners.push_back(Json{{"place", race::Place_Text(runner)},
                                {"number", runner.Number},
                                {"name", Utf8(rated.Race.Runner_Names[runner.Number].view())},
                                {"rating", why.Rating},
@@ -363,43 +349,13 @@ private:
         std::fwrite(Buffer.data(), 1, Buffer.size(), Out);
     }
 
-    // Every *.json of the folder (not its hidden files, as a shell's *.json), by name. The
-    // names are kept packed, one block for them all, so a folder of a season's races costs
-    // little more than the names themselves.
+    // Every race file of the folder (not its hidden ones, as a shell's *.json), by name.
     void Rate_Folder(const std::string& folder) {
-        // Two passes over the listing: the first measures it, so the names are kept in
-        // blocks of their exact size (growing them would hold old and new at once).
-        DIR* listing = ::opendir(folder.c_str());
-        if (listing == nullptr) return Refuse(folder + ": " + std::strerror(errno));
-        std::string names;
-        std::vector<std::uint32_t> starts;
-        for (const bool measuring : {true, false}) {
-            std::size_t bytes = 0, count = 0;
-            while (const dirent* entry = ::readdir(listing)) {
-                const std::string_view name = entry->d_name;
-                if (name.starts_with(".") || !name.ends_with(".json")) continue;
-                if (measuring) {
-                    bytes += name.size() + 1;
-                    ++count;
-                } else if (names.size() + name.size() + 1 <= names.capacity()) {
-                    // a file that came since the first pass is left for the next run
-                    starts.push_back(static_cast<std::uint32_t>(names.size()));
-                    names.append(name);
-                    names.push_back('\0');
-                }
-            }
-            if (measuring) {
-                names.reserve(bytes);
-                starts.reserve(count);
-                ::rewinddir(listing);
-            }
-        }
-        ::closedir(listing);
-        std::sort(starts.begin(), starts.end(), [&](std::uint32_t a, std::uint32_t b) {
-            return std::strcmp(names.c_str() + a, names.c_str() + b) < 0;
-        });
+        race::File_Result listed;
+        const race::Race_File_Names files = race::List_Race_File_Names(folder, listed);
+        if (!listed.Ok()) return Refuse(listed.Error);
         const std::string prefix = folder.ends_with("/") ? folder : folder + "/";
-        for (std::uint32_t start : starts) Rate_File(prefix + (names.c_str() + start));
+        for (std::size_t i = 0; i < files.size(); ++i) Rate_File(prefix + std::string(files[i]));
     }
 
     void Refuse(const std::string& message) {

@@ -58,10 +58,6 @@ std::string Right_Aligned(const std::string& text, int width) {
     return std::string(static_cast<std::size_t>(pad), ' ') + text;
 }
 
-std::string Place_Text(const race::Ranked_Runner& runner) {
-    return (runner.Joint ? "=" : "") + support::Number_To_Text(runner.Place);
-}
-
 // The heads stand over the columns of Field_Line, "Place" and "Rating" right-aligned to
 // theirs; they start two columns left of the items' text, under the bar's marker.
 std::string Heads_Line() {
@@ -135,7 +131,7 @@ std::string Breakdown_Text(const race::Rating_Breakdown& why, bool packed) {
 
 std::string Field_Line(const race::Ranked_Runner& runner, std::string_view name) {
     const std::string columns =
-        Right_Aligned(Place_Text(runner), Place_Width) + " " +
+        Right_Aligned(race::Place_Text(runner), Place_Width) + " " +
         Right_Aligned(support::Number_To_Text(runner.Number), Number_Width) + " " +
         support::Pad_Right(name, race::Runner_Name_Length, ' ') + " " +
         Right_Aligned(support::Number_To_Text(runner.Breakdown.Rating), Rating_Width) + "  ";

@@ -1,10 +1,11 @@
-// The race files of a folder: every *.json in it that is a file and not hidden (a name that
-// starts with "." is a save's temporary file or not ours). The Load window lists them
-// newest first; furlonix rate goes through them by name.
+// The race files of a folder: every *.json in it that is not hidden (a name that starts
+// with "." is a save's temporary file or not ours). The Load window lists them newest
+// first; furlonix rate goes through them by name.
 #pragma once
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "race/safe_files.hpp"
@@ -12,16 +13,27 @@
 namespace race {
 
 struct Race_File_Entry {
-    std::string Path; // folder/name
-    std::string Name; // the file's name, NAME.json
+    std::string Path;          // folder/name
+    std::string Name;          // the file's name, NAME.json
     std::int64_t Modified = 0; // nanoseconds since the epoch
 };
 
-enum class File_Order { Newest_First, By_Name };
+// Whether a name in a folder is a race file's.
+bool Is_Race_File_Name(std::string_view name);
 
-// The folder's race files in the order asked (newest first: ties by name). A folder that
+// The folder's race files that are files, newest first (ties by name). A folder that
 // does not exist has none; any other failure to read it is in result.
-std::vector<Race_File_Entry> List_Race_Files(const std::string& folder, File_Order order,
-                                             File_Result& result);
+std::vector<Race_File_Entry> List_Race_Files(const std::string& folder, File_Result& result);
+
+// The names of the folder's race files by name, for going through a season of them: one
+// block of names, each ended by a zero byte, in blocks of their exact size, so that they
+// cost little more than their bytes. Nothing is looked up but the listing itself.
+struct Race_File_Names {
+    std::string Names;
+    std::vector<std::uint32_t> Starts; // where each name begins, in name order
+    std::size_t size() const { return Starts.size(); }
+    std::string_view operator[](std::size_t i) const { return Names.c_str() + Starts[i]; }
+};
+Race_File_Names List_Race_File_Names(const std::string& folder, File_Result& result);
 
 } // namespace race

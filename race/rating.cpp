@@ -136,6 +136,10 @@ std::uint8_t Rate_Runner(const Race_Record& race, int runner, const Rating_Setti
     return Explain_Rating(race, runner, settings).Rating;
 }
 
+std::string Place_Text(const Ranked_Runner& runner) {
+    return (runner.Joint ? "=" : "") + std::to_string(runner.Place);
+}
+
 std::string Adjustment_Text(const Adjustment& adjustment) {
     return adjustment.Code + std::string(adjustment.Amount < 0 ? "-" : "+") +
            std::to_string(std::abs(adjustment.Amount));

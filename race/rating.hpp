@@ -75,6 +75,9 @@ Rating_Breakdown Explain_Rating(const Race_Record& race, int runner,
 std::uint8_t Rate_Runner(const Race_Record& race, int runner,
                          const Rating_Settings& settings = Default_Rating_Settings);
 
+// A place as the whole field and the rate command show it: "1", or "=3" when it is shared.
+std::string Place_Text(const Ranked_Runner& runner);
+
 // One adjustment as the rate command writes it: "C+5", "H-5".
 std::string Adjustment_Text(const Adjustment& adjustment);
 // The adjustments as the rate command writes them, in the rating's order and separated by
