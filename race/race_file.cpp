@@ -12,6 +12,7 @@
 #include <nlohmann/json.hpp>
 #include <simdjson.h>
 
+#include "race/json_reading.hpp"
 #include "support/cp437_text.hpp"
 
 namespace race {
@@ -40,9 +41,10 @@ Json Text_Json(std::string_view cp437) {
 
 // ---- reading
 
-struct Refused {
-    std::string Problem;
-};
+using json::Check;
+using json::Get;
+using json::Refused;
+using json::Trimmed;
 
 // Where the reader is: a runner number and a past race number, 0 when outside one.
 struct Place {
@@ -57,27 +59,8 @@ struct Place {
     throw Refused{prefix.empty() ? problem : prefix + ": " + problem};
 }
 
-// An error of simdjson's where the file's JSON itself is broken.
-void Check(simdjson::error_code error) {
-    if (error == simdjson::SUCCESS) return;
-    throw Refused{error == simdjson::UTF8_ERROR ? "not valid UTF-8" : "not valid JSON"};
-}
-
-template <typename T> T Get(simdjson::simdjson_result<T>&& result) {
-    T value{};
-    Check(std::move(result).get(value));
-    return value;
-}
-
 od::json_type Type_Of(od::value& value) {
     return Get(value.type());
-}
-
-std::string Trimmed(std::string_view token) {
-    while (!token.empty() && (token.back() == ' ' || token.back() == '\n' || token.back() == '\r' ||
-                              token.back() == '\t'))
-        token.remove_suffix(1);
-    return std::string(token);
 }
 
 // A number that is no 64-bit integer is refused as such below; any other error is the

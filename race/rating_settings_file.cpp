@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "race/file_places.hpp"
+#include "race/json_reading.hpp"
 
 namespace race {
 
@@ -24,30 +25,12 @@ constexpr std::string_view Format_Name = "furlonix-rating";
 constexpr std::string_view Value_Bands_Key = "value_bands";
 constexpr std::string_view Score_Weights_Key = "score_weights";
 
-struct Refused {
-    std::string Problem;
-};
+using json::Get;
+using json::Refused;
+using json::Trimmed;
 
 [[noreturn]] void Refuse(std::string problem) {
     throw Refused{std::move(problem)};
-}
-
-// Any error of the parser that is not about a value's type means the text is not JSON.
-[[noreturn]] void Refuse_Json(simdjson::error_code error) {
-    Refuse(error == simdjson::UTF8_ERROR ? "not valid UTF-8" : "not valid JSON");
-}
-
-template <typename T> T Get(simdjson::simdjson_result<T>&& result) {
-    T value{};
-    if (const simdjson::error_code error = std::move(result).get(value)) Refuse_Json(error);
-    return value;
-}
-
-std::string Trimmed(std::string_view token) {
-    while (!token.empty() && (token.back() == ' ' || token.back() == '\t' || token.back() == '\n' ||
-                              token.back() == '\r'))
-        token.remove_suffix(1);
-    return std::string(token);
 }
 
 // A whole number within range. key names a single setting ("adjustment 25 is not 0..20");
@@ -117,7 +100,7 @@ void Read_Score_Weights(od::value value, Rating_Settings& settings) {
 void Check_Format_And_Version(od::object& object) {
     od::value format;
     if (const auto error = object.find_field_unordered("format").get(format)) {
-        if (error != simdjson::NO_SUCH_FIELD) Refuse_Json(error);
+        if (error != simdjson::NO_SUCH_FIELD) json::Refuse_Text(error);
     } else {
         if (Get(format.type()) != od::json_type::string) Refuse("format: not a string");
         const std::string_view name = Get(format.get_string());
@@ -127,7 +110,7 @@ void Check_Format_And_Version(od::object& object) {
     }
     od::value version;
     if (const auto error = object.find_field_unordered("version").get(version)) {
-        if (error != simdjson::NO_SUCH_FIELD) Refuse_Json(error);
+        if (error != simdjson::NO_SUCH_FIELD) json::Refuse_Text(error);
     } else {
         const std::int32_t number = Integer(version, {"version"}, {INT32_MIN, INT32_MAX});
         if (number > Rating_Settings_Version)
