@@ -18,7 +18,7 @@
 #include "menu/menu.hpp"
 #include "picklist/pick_list.hpp"
 #include "platform/console.hpp"
-#include "platform/program_folder.hpp"
+#include "support/program_folder.hpp"
 #include "platform/start_up.hpp"
 #include "race/race_file.hpp"
 #include "race/rating.hpp"
@@ -177,7 +177,7 @@ void About() {
 // redraws everything.
 void Manual() {
     if (Con().Run_Program("manual.exe", "") >= 0) return;
-    const std::string folder = platform::Program_Folder();
+    const std::string folder = support::Program_Folder();
     if (folder.empty()) return;
     Con().Run_Program(folder + "/" + std::string(Manual_Viewer), Program.Mono_Mode ? "m" : "");
 }

@@ -1,18 +1,9 @@
-// The race file: written with nlohmann/json (an ordered object, so the keys keep the
-// format's order), read with simdjson's on-demand parser, which checks the UTF-8 and the
-// structure as it goes and lets us visit each key once, in whatever order the file has
-// them. A refusal is thrown as Refused inside the reader and becomes the one message.
+// The race file written with nlohmann/json: an ordered object, so the keys keep the
+// format's order. The reader is in readers/race_file_reader.cpp.
 #include "race/race_file.hpp"
 
-#include <algorithm>
-#include <array>
-#include <charconv>
-#include <cstdint>
-#include <cstdio>
 #include <nlohmann/json.hpp>
-#include <simdjson.h>
 
-#include "race/json_reading.hpp"
 #include "support/cp437_text.hpp"
 
 namespace race {
@@ -20,14 +11,6 @@ namespace race {
 namespace {
 
 using Json = nlohmann::ordered_json;
-namespace od = simdjson::ondemand;
-
-constexpr std::string_view Format_Name = "furlonix-race";
-
-static_assert(Read_Padding >= simdjson::SIMDJSON_PADDING,
-              "a file read whole can be parsed in place");
-
-// ---- writing
 
 Json Yes_No_Json(const Yes_No& answer) {
     if (answer.size() == 1 && (answer.view() == "Y" || answer.view() == "y")) return true;
@@ -39,284 +22,12 @@ Json Text_Json(std::string_view cp437) {
     return support::Utf8_From_Cp437(cp437);
 }
 
-// ---- reading
-
-using json::Check;
-using json::Get;
-using json::Refused;
-using json::Trimmed;
-
-// Where the reader is: a runner number and a past race number, 0 when outside one.
-struct Place {
-    int Runner = 0;
-    int Past_Race = 0;
-};
-
-[[noreturn]] void Refuse(const Place& at, const std::string& problem) {
-    std::string prefix;
-    if (at.Runner > 0) prefix = "runner " + std::to_string(at.Runner);
-    if (at.Past_Race > 0) prefix += ", past race " + std::to_string(at.Past_Race);
-    throw Refused{prefix.empty() ? problem : prefix + ": " + problem};
-}
-
-od::json_type Type_Of(od::value& value) {
-    return Get(value.type());
-}
-
-// A number that is no 64-bit integer is refused as such below; any other error is the
-// JSON's own.
-void Check_Number_Error(simdjson::error_code error) {
-    if (error != simdjson::INCORRECT_TYPE && error != simdjson::NUMBER_OUT_OF_RANGE) Check(error);
-}
-
-std::int64_t Integer(od::value& value, std::string_view key, const Place& at, std::int64_t low,
-                     std::int64_t high, std::string_view range = {}) {
-    if (Type_Of(value) != od::json_type::number)
-        Refuse(at, std::string(key) + " is not an integer");
-    const std::string_view raw = value.raw_json_token();
-    std::int64_t number = 0;
-    const simdjson::error_code error = value.get_int64().get(number);
-    if (error == simdjson::SUCCESS && number >= low && number <= high) return number;
-    Check_Number_Error(error);
-
-    // Only a refusal needs the words: a season of files is read through here.
-    const std::string token = Trimmed(raw);
-    const std::string range_text = !range.empty() ? std::string(range)
-                                   : low == high
-                                       ? std::to_string(low)
-                                       : std::to_string(low) + ".." + std::to_string(high);
-    // Beyond 64 bits or with a fraction or an exponent: only the first is a whole number.
-    if (error != simdjson::SUCCESS && token.find_first_of(".eE") != std::string::npos)
-        Refuse(at, std::string(key) + " " + token + " is not an integer");
-    Refuse(at, std::string(key) + " " + token + " is not " + range_text);
-}
-
-// A text of at most max_length characters, each with a CP437 form.
-std::string Text(od::value& value, std::string_view key, const Place& at, std::size_t max_length) {
-    if (Type_Of(value) != od::json_type::string) Refuse(at, std::string(key) + " is not a string");
-    const std::string_view utf8 = Get(value.get_string());
-    support::Cp437_Text text = support::Cp437_From_Utf8(utf8);
-    if (!text.Ok) {
-        char code[16];
-        std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(text.Missing));
-        // The character as the file has it, unless it is a broken sequence.
-        const std::string shown = text.Missing == 0xFFFD ? "" : " \"" + text.Missing_Utf8 + "\"";
-        Refuse(at,
-               std::string(key) + " has" + shown + " (" + code + "), which code page 437 lacks");
-    }
-    if (text.Text.size() > max_length)
-        Refuse(at, std::string(key) + " has " + std::to_string(text.Text.size()) +
-                       " characters, not 0.." + std::to_string(max_length));
-    return std::move(text.Text);
-}
-
-Yes_No Yes_No_Answer(od::value& value, std::string_view key, const Place& at) {
-    switch (Type_Of(value)) {
-    case od::json_type::boolean:
-        return Get(value.get_bool()) ? "Y" : "N";
-    case od::json_type::null:
-        Check(value.is_null().error());
-        return "";
-    default:
-        Refuse(at, std::string(key) + " is not true, false or null");
-    }
-}
-
-// Reads each element of an array that must have low..high of them, with read(element,
-// number) for numbers 1, 2, ... The count is checked as the elements go by rather than in
-// a first pass of its own, which would read a season's files twice: past high the rest
-// are only counted, so the message gives the whole count.
-template <typename Read>
-int For_Each_Element(od::value& value, std::string_view key, const Place& at, std::size_t low,
-                     std::size_t high, std::string_view what, Read read) {
-    if (Type_Of(value) != od::json_type::array) Refuse(at, std::string(key) + " is not an array");
-    od::array array = Get(value.get_array());
-    std::size_t count = 0;
-    for (auto element : array) {
-        od::value item = Get(std::move(element));
-        if (++count <= high) read(item, static_cast<int>(count));
-    }
-    if (count < low || count > high) {
-        const std::string range =
-            low == high ? std::to_string(low) : std::to_string(low) + ".." + std::to_string(high);
-        Refuse(at, std::string(key) + " has " + std::to_string(count) + " " + std::string(what) +
-                       (count == 1 ? "" : "s") + ", not " + range);
-    }
-    return static_cast<int>(count);
-}
-
-// what and number name the object in a refusal ("runner 3"); the words are only built for
-// one.
-od::object Object(od::value& value, const Place& at, std::string_view what, int number) {
-    if (Type_Of(value) != od::json_type::object)
-        Refuse(at, std::string(what) + " " + std::to_string(number) + " is not an object");
-    return Get(value.get_object());
-}
-
-// A field's key, compared as the file has it so that no copy is made; only a key written
-// with escapes (legal JSON, though never written so here) is unescaped. The parser has
-// checked that every string of the text ends in a quote.
-std::string_view Key_Of(od::field& field) {
-    const char* raw = field.key().raw();
-    const char* end = raw;
-    while (*end != '"' && *end != '\\') ++end;
-    if (*end == '"') return {raw, static_cast<std::size_t>(end - raw)};
-    return Get(field.unescaped_key());
-}
-
-// Reads the fields of an object that must have every key of names (a constant table: made
-// from literals they would be measured again for every object of every file): read(index,
-// value) for each in the file's order. A key of no interest is skipped, as a later version
-// may add some; a missing one is refused at the end.
-template <std::size_t N, typename Read>
-void Read_Fields(od::object& object, const std::array<std::string_view, N>& names, const Place& at,
-                 Read read) {
-    unsigned seen = 0;
-    for (auto entry : object) {
-        od::field field = Get(std::move(entry));
-        const auto found = std::find(names.begin(), names.end(), Key_Of(field));
-        if (found == names.end()) continue;
-        const int index = static_cast<int>(found - names.begin());
-        read(index, field.value());
-        seen |= 1u << index;
-    }
-    for (std::size_t i = 0; i < N; ++i)
-        if (!(seen & (1u << i))) Refuse(at, std::string(names[i]) + " is missing");
-}
-
-Past_Race Read_Past_Race(od::value& value, const Place& at) {
-    od::object object = Object(value, {at.Runner, 0}, "past race", at.Past_Race);
-    Past_Race past;
-    static constexpr std::array<std::string_view, 4> Names = {"value", "runners", "going",
-                                                              "result"};
-    Read_Fields(object, Names, at, [&](int index, od::value& item) {
-        switch (index) {
-        case 0:
-            past.Value =
-                static_cast<std::int32_t>(Integer(item, "value", at, INT32_MIN, INT32_MAX));
-            break;
-        case 1: {
-            const auto runners = Integer(item, "runners", at, 0, Max_Runners, "0 or 2..40");
-            if (runners == 1) Refuse(at, "runners 1 is not 0 or 2..40");
-            past.Runners = static_cast<std::uint8_t>(runners);
-            break;
-        }
-        case 2:
-            past.Going = static_cast<std::uint8_t>(Integer(item, "going", at, 0, Going_Heavy));
-            break;
-        case 3:
-            past.Result = static_cast<std::uint8_t>(Integer(item, "result", at, 0, Max_Runners));
-            break;
-        }
-    });
-    return past;
-}
-
-void Read_Runner(od::value& value, int runner, Race_Record& race) {
-    const Place at{runner, 0};
-    od::object object = Object(value, {}, "runner", runner);
-    Runner_Form& form = race.Runner_Form[runner];
-    static constexpr std::array<std::string_view, 5> Names = {
-        "name", "days_since_run", "course_winner", "distance_winner", "past_races"};
-    Read_Fields(object, Names, at, [&](int index, od::value& item) {
-        switch (index) {
-        case 0:
-            race.Runner_Names[runner] = Text(item, "name", at, Runner_Name_Length);
-            break;
-        case 1:
-            form.Days_Since_Run =
-                static_cast<std::uint16_t>(Integer(item, "days_since_run", at, 0, 65535));
-            break;
-        case 2:
-            form.Course_Winner = Yes_No_Answer(item, "course_winner", at);
-            break;
-        case 3:
-            form.Distance_Winner = Yes_No_Answer(item, "distance_winner", at);
-            break;
-        case 4: {
-            For_Each_Element(item, "past_races", at, Past_Race_Count, Past_Race_Count, "race",
-                             [&](od::value& past, int number) {
-                                 form.Past_Races[number] = Read_Past_Race(past, {runner, number});
-                             });
-            break;
-        }
-        }
-    });
-    race.Pick_Texts[runner] = std::string(race.Runner_Names[runner].view()) + "      ";
-}
-
-// The format and the version come first, wherever they stand: a newer file is named as
-// such before any of its other keys is judged by this version's rules.
-void Check_Format_And_Version(od::object& top) {
-    od::value format;
-    const simdjson::error_code missing = top.find_field_unordered("format").get(format);
-    if (missing == simdjson::NO_SUCH_FIELD) Refuse({}, "format is missing");
-    Check(missing);
-    if (Type_Of(format) != od::json_type::string) Refuse({}, "format is not a string");
-    const std::string_view name = Get(format.get_string());
-    if (name != Format_Name)
-        Refuse({},
-               "format \"" + std::string(name) + "\" is not \"" + std::string(Format_Name) + "\"");
-
-    od::value version;
-    const simdjson::error_code no_version = top.find_field_unordered("version").get(version);
-    if (no_version == simdjson::NO_SUCH_FIELD) Refuse({}, "version is missing");
-    Check(no_version);
-    if (Type_Of(version) == od::json_type::number) {
-        std::int64_t number = 0;
-        if (version.get_int64().get(number) == simdjson::SUCCESS && number > Race_File_Version)
-            Refuse({}, "version " + std::to_string(number) + ": made by a newer Furlonix");
-    }
-    Integer(version, "version", {}, Race_File_Version, Race_File_Version);
-    Check(top.reset().error());
-}
-
-Race_Record Read_Race(od::document& document) {
-    if (Get(document.type()) != od::json_type::object) Refuse({}, "not a JSON object");
-    od::object top = Get(document.get_object());
-    Check_Format_And_Version(top);
-
-    Race_Record race{};
-    Race_Details& details = race.Details;
-    static constexpr std::array<std::string_view, 6> Names = {"meeting", "flat",     "going",
-                                                              "time",    "handicap", "runners"};
-    Read_Fields(top, Names, {}, [&](int index, od::value& item) {
-        switch (index) {
-        case 0:
-            details.Meeting = Text(item, "meeting", {}, Meeting_Length);
-            break;
-        case 1:
-            details.Flat = Yes_No_Answer(item, "flat", {});
-            break;
-        case 2:
-            details.Going = static_cast<std::uint8_t>(Integer(item, "going", {}, 0, Going_Heavy));
-            break;
-        case 3:
-            details.Race_Time = Text(item, "time", {}, Race_Time_Length);
-            break;
-        case 4:
-            details.Handicap = Yes_No_Answer(item, "handicap", {});
-            break;
-        case 5: {
-            details.Field_Size = static_cast<std::uint8_t>(For_Each_Element(
-                item, "runners", {}, Min_Saved_Runners, Max_Runners, "runner",
-                [&](od::value& runner, int number) { Read_Runner(runner, number, race); }));
-            break;
-        }
-        }
-    });
-    // Past the end of the race there must be nothing but blanks.
-    if (document.current_location().error() != simdjson::OUT_OF_BOUNDS)
-        throw Refused{"not valid JSON"};
-    return race;
-}
-
 } // namespace
 
 std::string Race_File_Text(const Race_Record& race) {
     const Race_Details& details = race.Details;
     Json file;
-    file["format"] = Format_Name;
+    file["format"] = Race_File_Format;
     file["version"] = Race_File_Version;
     file["meeting"] = Text_Json(details.Meeting);
     file["flat"] = Yes_No_Json(details.Flat);
@@ -345,28 +56,6 @@ std::string Race_File_Text(const Race_Record& race) {
     }
     file["runners"] = std::move(runners);
     return file.dump(2) + "\n";
-}
-
-File_Result Read_Race_Text(const std::string& text, const std::string& name, Race_Record& race) {
-    // One parser for the whole run: it keeps its buffers for the next file.
-    static od::parser parser;
-    if (text.size() > Max_File_Size) return {name + ": larger than 1 MiB"};
-    // A text read whole has the padding the parser reads into; any other is copied once.
-    simdjson::padded_string copy;
-    simdjson::padded_string_view input;
-    if (text.capacity() >= text.size() + simdjson::SIMDJSON_PADDING) {
-        input = simdjson::padded_string_view(text.data(), text.size(), text.capacity());
-    } else {
-        copy = simdjson::padded_string(std::string_view(text));
-        input = copy;
-    }
-    try {
-        od::document document = Get(parser.iterate(input));
-        race = Read_Race(document);
-    } catch (const Refused& refused) {
-        return {name + ": " + refused.Problem};
-    }
-    return {};
 }
 
 File_Result Load_Race_File(const std::string& path, Race_Record& race) {

@@ -16,6 +16,7 @@
 
 namespace race {
 
+inline constexpr std::string_view Race_File_Format = "furlonix-race";
 inline constexpr int Race_File_Version = 1;
 inline constexpr int Min_Saved_Runners = 2; // fewer are nothing to rate, so never saved
 

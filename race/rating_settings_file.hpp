@@ -9,13 +9,18 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "race/rating_settings.hpp"
 #include "race/safe_files.hpp"
 
 namespace race {
 
+inline constexpr std::string_view Rating_Settings_Format = "furlonix-rating";
 inline constexpr int Rating_Settings_Version = 1;
+// The two keys whose values are lists; every other key is one of Number_Settings.
+inline constexpr std::string_view Value_Bands_Key = "value_bands";
+inline constexpr std::string_view Score_Weights_Key = "score_weights";
 
 // The file's text for the settings, every key written.
 std::string Rating_Settings_Text(const Rating_Settings& settings);

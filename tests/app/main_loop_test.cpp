@@ -11,7 +11,7 @@
 #include "keys/keys.hpp"
 #include "menu/menu.hpp"
 #include "picklist/pick_list.hpp"
-#include "platform/program_folder.hpp"
+#include "support/program_folder.hpp"
 #include "platform/start_up.hpp"
 #include "program_fixture.hpp"
 #include "screen/screen.hpp"
@@ -260,8 +260,8 @@ TEST_F(Program_Test, About_Shows_Its_Two_Windows_Two_Seconds_Apart) {
 }
 
 TEST_F(Program_Test, Manual_Runs_Manual_Exe_Or_Else_The_Viewer_Beside_The_Program_And_Repaints) {
-    const std::string beside = platform::Program_Folder() + "/furlonix-manual";
-    ASSERT_NE(platform::Program_Folder(), "");
+    const std::string beside = support::Program_Folder() + "/furlonix-manual";
+    ASSERT_NE(support::Program_Folder(), "");
     struct Case {
         const char* What;
         std::vector<std::string> Parameters;

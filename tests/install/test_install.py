@@ -9,6 +9,7 @@ test_install.py Man_Pages
 """
 
 import gzip
+import json
 import os
 import re
 import shutil
@@ -19,6 +20,15 @@ import unittest
 BUILD = os.environ.get("FURLONIX_BUILD", "")
 SOURCE = os.environ.get("FURLONIX_SOURCE", "")
 PROGRAMS = ("furlonix", "furlonix-manual")
+# A race of two runners, for the installed program to rate.
+NOT_RUN = {"value": 0, "runners": 0, "going": 3, "result": 0}
+RACE_FILE = json.dumps({
+    "format": "furlonix-race", "version": 1, "meeting": "Kempton", "flat": True, "going": 3,
+    "time": "12:45", "handicap": False,
+    "runners": [{"name": name, "days_since_run": 10, "course_winner": False,
+                 "distance_winner": False,
+                 "past_races": [{"value": 10001, "runners": 8, "going": 3, "result": 1},
+                                NOT_RUN, NOT_RUN]} for name in ("Arkle", "Shergar")]})
 
 
 def run(*command, **options):
@@ -76,11 +86,20 @@ class Install(unittest.TestCase):
                      env=dict(os.environ, DESTDIR=destination))
         self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
         usr = os.path.join(destination, "usr")
-        for path in ("bin/furlonix", "bin/furlonix-manual", "share/man/man1/furlonix.1.gz",
+        for path in ("bin/furlonix", "bin/furlonix-manual", "lib/furlonix/furlonix-readers.so",
+                     "share/man/man1/furlonix.1.gz",
                      "share/man/man1/furlonix-manual.1.gz", "share/doc/furlonix/manual.md"):
             self.assertTrue(os.path.isfile(os.path.join(usr, path)), path)
         version = run(os.path.join(usr, "bin", "furlonix"), "--version", stdin=subprocess.DEVNULL)
         self.assertEqual((version.returncode, version.stdout), (0, "furlonix 5.0\n"))
+        # The installed program finds its readers' module where the install put it.
+        race = os.path.join(destination, "race.json")
+        with open(race, "w", encoding="utf-8") as f:
+            f.write(RACE_FILE)
+        rated = run(os.path.join(usr, "bin", "furlonix"), "rate", race, stdin=subprocess.DEVNULL,
+                    env=dict(os.environ, XDG_CONFIG_HOME=os.path.join(destination, "config")))
+        self.assertEqual(rated.returncode, 0, rated.stderr)
+        self.assertIn("Arkle", rated.stdout)
         viewer = run(os.path.join(usr, "bin", "furlonix-manual"), "--help", stdin=subprocess.DEVNULL)
         self.assertEqual(viewer.returncode, 0)
         self.assertTrue(viewer.stdout.startswith("Usage: furlonix-manual"), viewer.stdout)
@@ -106,6 +125,7 @@ class Package(unittest.TestCase):
         files = {line.split()[-1] for line in contents.stdout.splitlines()
                  if not line.startswith("d")}
         self.assertEqual(files, {"./usr/bin/furlonix", "./usr/bin/furlonix-manual",
+                                 "./usr/lib/furlonix/furlonix-readers.so",
                                  "./usr/share/man/man1/furlonix.1.gz",
                                  "./usr/share/man/man1/furlonix-manual.1.gz",
                                  "./usr/share/doc/furlonix/manual.md",
@@ -118,6 +138,7 @@ class Package(unittest.TestCase):
         self.assertRegex(fields, r"(?m)^Architecture: \S+$")
         self.assertRegex(fields, r"(?m)^Depends: .*\blibmd4c0\b")
         self.assertRegex(fields, r"(?m)^Depends: .*\blibstdc\+\+6\b")
+        self.assertRegex(fields, r"(?m)^Depends: .*\blibsimdjson\d+\b")
         self.assertRegex(fields, r"(?m)^Description: rates the runners of a horse race")
         info = run("dpkg-deb", "-I", package)
         self.assertEqual(info.returncode, 0, info.stderr)

@@ -1,12 +1,12 @@
 // The running program's folder, read from the link the kernel keeps for it: argv[0] may
 // be a bare name found along PATH, or relative to a folder left since.
-#include "platform/program_folder.hpp"
+#include "support/program_folder.hpp"
 
 #include <unistd.h>
 
 #include <climits>
 
-namespace platform {
+namespace support {
 
 std::string Program_Folder() {
     char path[PATH_MAX];
@@ -18,4 +18,4 @@ std::string Program_Folder() {
     return slash == 0 ? "/" : folder.substr(0, slash);
 }
 
-} // namespace platform
+} // namespace support

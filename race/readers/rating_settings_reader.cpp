@@ -1,0 +1,157 @@
+// The rating settings file read with simdjson's on-demand parser. A refusal is thrown as
+// Refused inside the reader and becomes the one message; nothing reaches the settings until
+// the whole file has passed.
+#include <climits>
+#include <cstdint>
+#include <simdjson.h>
+#include <string_view>
+
+#include "race/rating_settings_file.hpp"
+#include "race/readers/json_reading.hpp"
+
+namespace race {
+
+namespace {
+
+namespace od = simdjson::ondemand;
+
+using json::Get;
+using json::Refused;
+using json::Trimmed;
+
+[[noreturn]] void Refuse(std::string problem) {
+    throw Refused{std::move(problem)};
+}
+
+// A whole number within range. key names a single setting ("adjustment 25 is not 0..20");
+// place an item of an array ("value_bands 2: -5 is not 0..2147483647").
+struct Label {
+    std::string Text;
+    bool Is_Place = false;
+    std::string With(const std::string& token) const {
+        return Is_Place ? Text + ": " + token : Text + " " + token;
+    }
+};
+
+std::int32_t Integer(od::value value, const Label& label, const Setting_Range& range) {
+    if (Get(value.type()) != od::json_type::number) Refuse(label.Text + ": not an integer");
+    const std::string token = Trimmed(value.raw_json_token());
+    std::int64_t number = 0;
+    if (value.get_int64().get(number) != simdjson::SUCCESS) {
+        // Beyond 64 bits, or with a fraction or an exponent: only the first is whole.
+        if (token.find_first_of(".eE") != std::string::npos)
+            Refuse(label.With(token) + " is not an integer");
+        Refuse(label.With(token) + " is not " + Range_Text(range));
+    }
+    if (!range.Holds(number)) Refuse(label.With(token) + " is not " + Range_Text(range));
+    return static_cast<std::int32_t>(number);
+}
+
+// An array of exactly count items; what names them in the message ("numbers", "rows").
+od::array Array_Of(od::value value, const std::string& label, std::size_t count, const char* what) {
+    if (Get(value.type()) != od::json_type::array) Refuse(label + ": not an array");
+    od::array array = Get(value.get_array());
+    const std::size_t items = Get(array.count_elements());
+    if (items != count)
+        Refuse(label + " has " + std::to_string(items) + " " + what + ", not " +
+               std::to_string(count));
+    return array;
+}
+
+void Read_Value_Bands(od::value value, Rating_Settings& settings) {
+    const std::string key(Value_Bands_Key);
+    std::size_t k = 0;
+    for (auto item : Array_Of(value, key, settings.Value_Bands.size(), "numbers")) {
+        settings.Value_Bands[k] = Integer(
+            Get(std::move(item)), {key + " " + std::to_string(k + 1), true}, Value_Band_Range);
+        ++k;
+    }
+}
+
+void Read_Score_Weights(od::value value, Rating_Settings& settings) {
+    const std::string key(Score_Weights_Key);
+    std::size_t row = 0;
+    for (auto row_item : Array_Of(value, key, settings.Score_Weights.size(), "rows")) {
+        const std::string row_label = key + " row " + std::to_string(row + 1);
+        std::size_t column = 0;
+        for (auto item : Array_Of(Get(std::move(row_item)), row_label,
+                                  settings.Score_Weights[row].size(), "numbers")) {
+            settings.Score_Weights[row][column] = static_cast<std::uint8_t>(Integer(
+                Get(std::move(item)), {row_label + ", column " + std::to_string(column + 1), true},
+                Score_Weight_Range));
+            ++column;
+        }
+        ++row;
+    }
+}
+
+// format and version come first, whatever their place in the file: a file of a newer
+// version is named as such rather than by what this version makes of its other keys.
+void Check_Format_And_Version(od::object& object) {
+    od::value format;
+    if (const auto error = object.find_field_unordered("format").get(format)) {
+        if (error != simdjson::NO_SUCH_FIELD) json::Refuse_Text(error);
+    } else {
+        if (Get(format.type()) != od::json_type::string) Refuse("format: not a string");
+        const std::string_view name = Get(format.get_string());
+        if (name != Rating_Settings_Format)
+            Refuse("format \"" + std::string(name) + "\" is not \"" + std::string(Rating_Settings_Format) +
+                   "\"");
+    }
+    od::value version;
+    if (const auto error = object.find_field_unordered("version").get(version)) {
+        if (error != simdjson::NO_SUCH_FIELD) json::Refuse_Text(error);
+    } else {
+        const std::int32_t number = Integer(version, {"version"}, {INT32_MIN, INT32_MAX});
+        if (number > Rating_Settings_Version)
+            Refuse("version " + std::to_string(number) + ": made by a newer Furlonix");
+        if (number < Rating_Settings_Version)
+            Refuse("version " + std::to_string(number) + " is not " +
+                   std::to_string(Rating_Settings_Version));
+    }
+    Get(object.reset());
+}
+
+Rating_Settings Parse(const std::string& text) {
+    const simdjson::padded_string json(text);
+    od::parser parser;
+    od::document document = Get(parser.iterate(json));
+    if (Get(document.type()) != od::json_type::object) Refuse("not a JSON object");
+    od::object object = Get(document.get_object());
+    Check_Format_And_Version(object);
+
+    Rating_Settings settings;
+    for (auto field_item : object) {
+        od::field field = Get(std::move(field_item));
+        const std::string_view key = Get(field.unescaped_key());
+        if (key == Value_Bands_Key) {
+            Read_Value_Bands(field.value(), settings);
+        } else if (key == Score_Weights_Key) {
+            Read_Score_Weights(field.value(), settings);
+        } else {
+            for (const Number_Setting& number : Number_Settings) {
+                if (key == number.Key)
+                    number.Set(settings, Integer(field.value(), {std::string(key)}, number.Range));
+            }
+        } // any other key is for a later version, and skipped
+    }
+    // Past the end of the object there must be nothing but blanks.
+    if (document.current_location().error() != simdjson::OUT_OF_BOUNDS) Refuse("not valid JSON");
+    // Every number is in its range by now; what is left is the bands' order.
+    if (std::string problem = First_Problem(settings); !problem.empty()) Refuse(problem);
+    return settings;
+}
+
+} // namespace
+
+File_Result Read_Rating_Settings_Text(const std::string& text, const std::string& name,
+                                      Rating_Settings& settings) {
+    try {
+        settings = Parse(text);
+        return {};
+    } catch (const Refused& refused) {
+        return {name + ": " + refused.Problem};
+    }
+}
+
+} // namespace race
