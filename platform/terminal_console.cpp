@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "platform/key_decoder.hpp"
+#include "platform/local_time.hpp"
 #include "platform/renderer.hpp"
 #include "platform/terminal_bell.hpp"
 #include "platform/terminal_restore.hpp"
@@ -124,16 +125,15 @@ public:
     Clock_Reading Now() override {
         timespec now{};
         clock_gettime(CLOCK_REALTIME, &now);
-        tm local{};
-        localtime_r(&now.tv_sec, &local);
+        const Local_Time local = Local_Time_Now(now.tv_sec);
         Clock_Reading reading;
-        reading.Year = local.tm_year + 1900;
-        reading.Month = local.tm_mon + 1;
-        reading.Day = local.tm_mday;
-        reading.Day_Of_Week = local.tm_wday;
-        reading.Hour = local.tm_hour;
-        reading.Minute = local.tm_min;
-        reading.Second = local.tm_sec;
+        reading.Year = local.Year;
+        reading.Month = local.Month;
+        reading.Day = local.Day;
+        reading.Day_Of_Week = local.Day_Of_Week;
+        reading.Hour = local.Hour;
+        reading.Minute = local.Minute;
+        reading.Second = local.Second;
         reading.Hundredths = static_cast<int>(now.tv_nsec / 10'000'000);
         return reading;
     }
