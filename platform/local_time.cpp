@@ -51,8 +51,8 @@ Civil_Date Civil_From_Days(std::int64_t days) {
         day_of_era - (365 * year_of_era + year_of_era / 4 - year_of_era / 100);
     const std::int64_t month_from_march = (5 * day_of_year + 2) / 153;
     const int day = static_cast<int>(day_of_year - (153 * month_from_march + 2) / 5 + 1);
-    const int month = static_cast<int>(month_from_march < 10 ? month_from_march + 3
-                                                             : month_from_march - 9);
+    const int month =
+        static_cast<int>(month_from_march < 10 ? month_from_march + 3 : month_from_march - 9);
     return {year_of_era + era * 400 + (month <= 2 ? 1 : 0), month, day};
 }
 
@@ -75,8 +75,12 @@ std::int64_t Utc_Year(std::int64_t utc_seconds) {
     return Civil_From_Days(Floor_Div(utc_seconds, Seconds_Per_Day)).Year;
 }
 
-bool Is_Digit(char c) { return c >= '0' && c <= '9'; }
-bool Is_Letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+bool Is_Digit(char c) {
+    return c >= '0' && c <= '9';
+}
+bool Is_Letter(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
 
 // Digits as scanf's %hu reads them: an unsigned long (saturating) kept to 16 bits. Null
 // when there is no digit; the value is then left as it was.
@@ -93,8 +97,7 @@ const char* Read_Short(const char* text, unsigned& value) {
 
 // hh[:mm[:ss]], each part taken only when it is there: how many characters were read,
 // 0 when there are no hours.
-std::size_t Read_Clock(const char* text, unsigned& hours, unsigned& minutes,
-                       unsigned& seconds) {
+std::size_t Read_Clock(const char* text, unsigned& hours, unsigned& minutes, unsigned& seconds) {
     const char* end = Read_Short(text, hours);
     if (end == nullptr) return 0;
     if (*end == ':') {
@@ -136,8 +139,8 @@ bool Read_Offset(const char*& text, Zone_Rules& rules, bool daylight) {
     const std::size_t used = Read_Clock(at, hours, minutes, seconds);
     Zone_Rule& rule = daylight ? rules.Daylight : rules.Standard;
     if (used > 0) {
-        const unsigned east = (seconds < 59 ? seconds : 59) + (minutes < 59 ? minutes : 59) * 60
-                              + (hours < 24 ? hours : 24) * 3600;
+        const unsigned east = (seconds < 59 ? seconds : 59) + (minutes < 59 ? minutes : 59) * 60 +
+                              (hours < 24 ? hours : 24) * 3600;
         rule.Offset = sign * static_cast<int>(east);
     } else if (!daylight) {
         rule.Offset = 0;
@@ -201,8 +204,8 @@ bool Read_Rule(const char*& text, Zone_Rule& rule, bool start) {
         at += negative ? 1 : 0;
         unsigned hours = 2, minutes = 0, seconds = 0;
         at += Read_Clock(at, hours, minutes, seconds);
-        rule.Seconds = (negative ? -1 : 1)
-                       * (std::int64_t{hours} * 3600 + std::int64_t{minutes} * 60 + seconds);
+        rule.Seconds = (negative ? -1 : 1) *
+                       (std::int64_t{hours} * 3600 + std::int64_t{minutes} * 60 + seconds);
     } else {
         rule.Seconds = 2 * 3600;
     }
@@ -216,9 +219,9 @@ bool Read_Rule(const char*& text, Zone_Rule& rule, bool start) {
 std::int64_t Change_Time(const Zone_Rule& rule, std::int64_t year) {
     std::int64_t t = 0;
     if (year > 1970) {
-        t = ((year - 1970) * 365 + ((year - 1) / 4 - 1970 / 4) - ((year - 1) / 100 - 1970 / 100)
-             + ((year - 1) / 400 - 1970 / 400))
-            * Seconds_Per_Day;
+        t = ((year - 1970) * 365 + ((year - 1) / 4 - 1970 / 4) - ((year - 1) / 100 - 1970 / 100) +
+             ((year - 1) / 400 - 1970 / 400)) *
+            Seconds_Per_Day;
     }
     const auto& before = Days_Before_Month[Is_Leap_Year(year) ? 1 : 0];
     switch (rule.Type) {
@@ -237,9 +240,9 @@ std::int64_t Change_Time(const Zone_Rule& rule, std::int64_t year) {
         const int shifted_month = (month + 9) % 12 + 1;
         const std::int64_t march_year = month <= 2 ? year - 1 : year;
         const std::int64_t century = march_year / 100, year_of_century = march_year % 100;
-        std::int64_t first_weekday = ((26 * shifted_month - 2) / 10 + 1 + year_of_century
-                                      + year_of_century / 4 + century / 4 - 2 * century)
-                                     % 7;
+        std::int64_t first_weekday = ((26 * shifted_month - 2) / 10 + 1 + year_of_century +
+                                      year_of_century / 4 + century / 4 - 2 * century) %
+                                     7;
         if (first_weekday < 0) first_weekday += 7;
         std::int64_t day = rule.Day - first_weekday;
         if (day < 0) day += 7;
@@ -266,8 +269,8 @@ int Rules_Offset(const Zone_Rules& rules, std::int64_t utc_seconds) {
 }
 
 std::uint32_t Big_Endian_32(const unsigned char* bytes) {
-    return static_cast<std::uint32_t>(bytes[0]) << 24 | static_cast<std::uint32_t>(bytes[1]) << 16
-           | static_cast<std::uint32_t>(bytes[2]) << 8 | static_cast<std::uint32_t>(bytes[3]);
+    return static_cast<std::uint32_t>(bytes[0]) << 24 | static_cast<std::uint32_t>(bytes[1]) << 16 |
+           static_cast<std::uint32_t>(bytes[2]) << 8 | static_cast<std::uint32_t>(bytes[3]);
 }
 
 std::int64_t Signed_Big_Endian(const unsigned char* bytes, std::size_t width) {
@@ -367,9 +370,9 @@ bool Local_Zone::Take_File() {
         const std::uint64_t types = Big_Endian_32(counts + 16);
         const std::uint64_t characters = Big_Endian_32(counts + 20);
         if (standard_flags > types || utc_flags > types) return false;
-        const std::uint64_t data = transitions * (time_width_ + 1) + types * Type_Size
-                                   + characters + leaps * (time_width_ + 4) + standard_flags
-                                   + utc_flags;
+        const std::uint64_t data = transitions * (time_width_ + 1) + types * Type_Size +
+                                   characters + leaps * (time_width_ + 4) + standard_flags +
+                                   utc_flags;
         const bool version_1 = file_[at + 4] == '\0';
         at += Header_Size;
         if (data > file_size_ - at) return false;
@@ -442,7 +445,8 @@ std::int64_t Local_Zone::Offset_At(std::int64_t utc_seconds) const {
 }
 
 Local_Time Local_Zone::At(std::int64_t utc_seconds) const {
-    if (source_ == Source::Rules) return Broken_Down(utc_seconds + Rules_Offset(rules_, utc_seconds));
+    if (source_ == Source::Rules)
+        return Broken_Down(utc_seconds + Rules_Offset(rules_, utc_seconds));
     const std::int64_t offset = Offset_At(utc_seconds);
     // Leap seconds (the right/ zones): the correction of the last one passed, and at the
     // very second of an inserted one the minute's 60th second.
@@ -451,7 +455,8 @@ Local_Time Local_Zone::At(std::int64_t utc_seconds) const {
         return Signed_Big_Endian(&file_[leaps_ + i * leap_size], time_width_);
     };
     const auto leap_change = [&](std::size_t i) {
-        return static_cast<std::int32_t>(Big_Endian_32(&file_[leaps_ + i * leap_size + time_width_]));
+        return static_cast<std::int32_t>(
+            Big_Endian_32(&file_[leaps_ + i * leap_size + time_width_]));
     };
     std::int64_t correction = 0;
     int inserted = 0;
@@ -467,11 +472,11 @@ Local_Time Local_Zone::At(std::int64_t utc_seconds) const {
     if (leap > 0) {
         --leap;
         correction = leap_change(leap);
-        if (utc_seconds == leap_time(leap)
-            && (leap == 0 ? leap_change(0) > 0 : leap_change(leap) > leap_change(leap - 1))) {
+        if (utc_seconds == leap_time(leap) &&
+            (leap == 0 ? leap_change(0) > 0 : leap_change(leap) > leap_change(leap - 1))) {
             inserted = 1;
-            while (leap > 0 && leap_time(leap) == leap_time(leap - 1) + 1
-                   && leap_change(leap) == leap_change(leap - 1) + 1) {
+            while (leap > 0 && leap_time(leap) == leap_time(leap - 1) + 1 &&
+                   leap_change(leap) == leap_change(leap - 1) + 1) {
                 ++inserted;
                 --leap;
             }

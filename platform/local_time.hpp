@@ -18,7 +18,7 @@ struct Local_Time {
     int Day_Of_Week = 4; // 0 Sunday .. 6 Saturday
     int Hour = 0;        // 0..23
     int Minute = 0;
-    int Second = 0;      // 60 during a leap second of a zone that counts them
+    int Second = 0; // 60 during a leap second of a zone that counts them
 };
 
 // One rule of a POSIX TZ string, kept as the C library keeps it: an unparsed rule stays
@@ -59,7 +59,7 @@ private:
     static constexpr std::size_t File_Limit = 64 * 1024;
 
     Source source_ = Source::Rules;
-    Zone_Rules rules_{};     // the TZ string's, or the zone file's footer's
+    Zone_Rules rules_{}; // the TZ string's, or the zone file's footer's
     bool file_has_rules_ = false;
     std::array<unsigned char, File_Limit> file_{};
     std::size_t file_size_ = 0;

@@ -67,9 +67,7 @@ public:
         terminal::Take_Terminal();
     }
 
-    ~Terminal_Console() override {
-        terminal::Release_Terminal(true);
-    }
+    ~Terminal_Console() override { terminal::Release_Terminal(true); }
 
     int Video_Mode() const override { return mode_; }
     void Set_Video_Mode(int mode) override { mode_ = mode; }
@@ -429,8 +427,7 @@ Terminal_Capabilities Capabilities_Of(const char* term, const char* colorterm,
     capabilities.Colour = !monochrome_name && !(no_color != nullptr && *no_color != '\0');
     capabilities.True_Colour = capabilities.Colour && (depth == "truecolor" || depth == "24bit");
     // The Linux console reads DECSCUSR as something else and prints its final 'q'.
-    capabilities.Cursor_Shapes =
-        !(name == "linux" || name.starts_with("linux-") || name == "dumb");
+    capabilities.Cursor_Shapes = !(name == "linux" || name.starts_with("linux-") || name == "dumb");
     return capabilities;
 }
 

@@ -74,22 +74,24 @@ std::int64_t Shown_Offset(const Local_Time& time, std::int64_t t) {
     const std::int64_t year = time.Year - (month <= 2 ? 1 : 0);
     const std::int64_t era = (year >= 0 ? year : year - 399) / 400;
     const std::int64_t year_of_era = year - era * 400;
-    const std::int64_t day_of_year = (153 * (month > 2 ? month - 3 : month + 9) + 2) / 5 + time.Day - 1;
-    const std::int64_t day_of_era = year_of_era * 365 + year_of_era / 4 - year_of_era / 100 + day_of_year;
+    const std::int64_t day_of_year =
+        (153 * (month > 2 ? month - 3 : month + 9) + 2) / 5 + time.Day - 1;
+    const std::int64_t day_of_era =
+        year_of_era * 365 + year_of_era / 4 - year_of_era / 100 + day_of_year;
     const std::int64_t days = era * 146097 + day_of_era - 719468;
     return days * Day + time.Hour * 3600 + time.Minute * 60 + time.Second - t;
 }
 
 bool Same(const Local_Time& a, const Local_Time& b) {
-    return a.Year == b.Year && a.Month == b.Month && a.Day == b.Day
-           && a.Day_Of_Week == b.Day_Of_Week && a.Hour == b.Hour && a.Minute == b.Minute
-           && a.Second == b.Second;
+    return a.Year == b.Year && a.Month == b.Month && a.Day == b.Day &&
+           a.Day_Of_Week == b.Day_Of_Week && a.Hour == b.Hour && a.Minute == b.Minute &&
+           a.Second == b.Second;
 }
 
 std::string Text(const Local_Time& time) {
     char text[64];
-    std::snprintf(text, sizeof text, "%04d-%02d-%02d (%d) %02d:%02d:%02d", time.Year,
-                  time.Month, time.Day, time.Day_Of_Week, time.Hour, time.Minute, time.Second);
+    std::snprintf(text, sizeof text, "%04d-%02d-%02d (%d) %02d:%02d:%02d", time.Year, time.Month,
+                  time.Day, time.Day_Of_Week, time.Hour, time.Minute, time.Second);
     return text;
 }
 
@@ -102,8 +104,8 @@ public:
     Local_Time At(std::int64_t t) {
         const Local_Time ours = zone_.At(t), theirs = C_Library_At(t);
         if (!Same(ours, theirs) && ++differences_ <= 3) {
-            report_ += label_ + " at " + std::to_string(t) + ": ours " + Text(ours) + ", C library "
-                       + Text(theirs) + "\n";
+            report_ += label_ + " at " + std::to_string(t) + ": ours " + Text(ours) +
+                       ", C library " + Text(theirs) + "\n";
         }
         return theirs;
     }
@@ -121,7 +123,8 @@ public:
                 std::int64_t low = previous, high = t;
                 while (high - low > 1) {
                     const std::int64_t middle = low + (high - low) / 2;
-                    (Shown_Offset(zone_.At(middle), middle) == previous_offset ? low : high) = middle;
+                    (Shown_Offset(zone_.At(middle), middle) == previous_offset ? low : high) =
+                        middle;
                 }
                 At(high - 1);
                 At(high);
@@ -160,7 +163,8 @@ std::string Read_Whole(const fs::path& path) {
 
 void Write_Whole(const fs::path& path, const std::string& bytes) {
     fs::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    std::ofstream(path, std::ios::binary)
+        .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
 class Temporary_Folder {
@@ -179,7 +183,7 @@ private:
     fs::path path_;
 };
 
-#define SKIP_WITHOUT_ZONES()                                                                      \
+#define SKIP_WITHOUT_ZONES()                                                                       \
     if (!fs::is_directory(Zone_Folder)) GTEST_SKIP() << Zone_Folder << " is missing (tzdata)"
 
 // Every installed zone file under a folder (right/ or the rest) against the C library.
@@ -231,22 +235,22 @@ TEST(Local_Time, TzStringsAsTheCLibraryReadsThem) {
         "IST-2IDT,M3.4.4/26,M10.5.0",
         "<-03>3<-02>,M3.5.0/-2,M10.5.0/-1",
         "EST5EDT,0/0,J365/25",
-        "CET-1CEST,J60/2,J300/3",         // Jn never counts 29 February
-        "WET0WEST,59,300/1:30",           // n does
+        "CET-1CEST,J60/2,J300/3", // Jn never counts 29 February
+        "WET0WEST,59,300/1:30",   // n does
         "NZST-12NZDT,M9.5.0,M4.1.0/3",
         "EST+5EDT+4,M3.2.0/2:30:15,M11.1.0/1:59:59",
         "XYZ-5:45:59",
         "<+14>-14",
         "ABC25:99:99DEF,M3.5.0/167,M10.5.0/-167", // offsets clamped, extreme change times
-        "EST5EDT",                         // daylight saving time with no rule
+        "EST5EDT",                                // daylight saving time with no rule
         "EST5EDT,",
         "XST-1XDT2",
         "",
         ":",
         "garbage",
-        "AB5",                             // a name too short
+        "AB5", // a name too short
         "<AB>5",
-        "EST5!",                           // trailing rubbish after the offset
+        "EST5!", // trailing rubbish after the offset
         "EST5EDT,garbage",
         "EST5EDT,M3.2.0/x,M11.1.0",
         "EST5EDT,J0,J300",
@@ -284,23 +288,23 @@ TEST(Local_Time, TheWaysTzNamesAZone) {
         const char* folder;
     };
     const Case cases[] = {
-        {nullptr, nullptr},                 // /etc/localtime
+        {nullptr, nullptr}, // /etc/localtime
         {"Europe/London", nullptr},
         {":Europe/London", nullptr},
         {absolute.c_str(), nullptr},
         {copied.c_str(), nullptr},
         {colon_absolute.c_str(), nullptr},
-        {"Test/Zone", own.c_str()},         // TZDIR
-        {"Europe/London", own.c_str()},     // not in TZDIR: read as a TZ string
-        {"Sydney", ""},                     // an empty TZDIR is the system's
+        {"Test/Zone", own.c_str()},     // TZDIR
+        {"Europe/London", own.c_str()}, // not in TZDIR: read as a TZ string
+        {"Sydney", ""},                 // an empty TZDIR is the system's
         {"../zoneinfo/Europe/Paris", nullptr},
         {"America/../Asia/Tokyo", nullptr},
         {"", nullptr},
         {":", nullptr},
         {"/etc/localtime", nullptr},
         {"Nowhere/Zone", nullptr},
-        {"Europe", nullptr},                // a folder
-        {"zone.tab", nullptr},              // not a zone file
+        {"Europe", nullptr},   // a folder
+        {"zone.tab", nullptr}, // not a zone file
         {"/nonexistent/EST5EDT", nullptr},
     };
     C_Library_Zone c_library;
@@ -308,8 +312,8 @@ TEST(Local_Time, TheWaysTzNamesAZone) {
     for (const Case& form : cases) {
         c_library.Choose(form.tz, form.folder);
         zone->Load(form.tz, form.folder);
-        Comparison comparison(*zone, std::string("TZ=") + (form.tz ? form.tz : "(unset)")
-                                         + " TZDIR=" + (form.folder ? form.folder : "(unset)"));
+        Comparison comparison(*zone, std::string("TZ=") + (form.tz ? form.tz : "(unset)") +
+                                         " TZDIR=" + (form.folder ? form.folder : "(unset)"));
         comparison.Over_Range(23 * Day + 3607);
         EXPECT_EQ(comparison.Differences(), 0) << comparison.Report();
     }
@@ -339,11 +343,12 @@ TEST(Local_Time, DamagedZoneFilesFallBackLikeTheCLibrary) {
                 std::string bytes = original;
                 const std::size_t at = header + 20 + count * 4;
                 std::uint32_t old_value = 0;
-                for (int i = 0; i < 4; ++i) old_value = old_value << 8 | static_cast<unsigned char>(bytes[at + i]);
+                for (int i = 0; i < 4; ++i)
+                    old_value = old_value << 8 | static_cast<unsigned char>(bytes[at + i]);
                 const std::uint32_t put = value == 1u ? old_value + 1 : value;
                 for (int i = 0; i < 4; ++i) bytes[at + i] = static_cast<char>(put >> (24 - 8 * i));
-                files.emplace_back("count/" + std::to_string(header) + "-" + std::to_string(count)
-                                       + "-" + std::to_string(value),
+                files.emplace_back("count/" + std::to_string(header) + "-" + std::to_string(count) +
+                                       "-" + std::to_string(value),
                                    bytes);
             }
         }
@@ -354,11 +359,21 @@ TEST(Local_Time, DamagedZoneFilesFallBackLikeTheCLibrary) {
     std::string bad_type = original;
     bad_type[second_header + 44 + 9 * 3] = '\x7f'; // a transition to a type that is not there
     files.emplace_back("badtype", bad_type);
+    std::string daylight_first = original; // before the first change: the first standard type
+    const auto count_at = [&](std::size_t at) {
+        std::uint32_t value = 0;
+        for (int i = 0; i < 4; ++i)
+            value = value << 8 | static_cast<unsigned char>(original[at + i]);
+        return std::size_t{value};
+    };
+    daylight_first[second_header + 44 + count_at(second_header + 32) * 9 + 4] = '\1';
+    files.emplace_back("daylightfirst", daylight_first);
     for (const auto& [name, bytes] : files) Write_Whole(folder.Path() / name, bytes);
 
-    const std::int64_t instants[] = {From_1900, -1000000000, 0, 200000000, 700000000, 1000000000,
-                                     1200000000, 1300000000, 1500000000, 1700000000, 2100000000,
-                                     2200000000, 3000000000, 4000000000, 4100000000};
+    const std::int64_t instants[] = {-6000000000, From_1900,  -1000000000, 0,
+                                     200000000,   700000000,  1000000000,  1200000000,
+                                     1300000000,  1500000000, 1700000000,  2100000000,
+                                     2200000000,  3000000000, 4000000000,  4100000000};
     C_Library_Zone c_library;
     const auto zone = std::make_unique<Local_Zone>();
     int differences = 0;
@@ -366,7 +381,8 @@ TEST(Local_Time, DamagedZoneFilesFallBackLikeTheCLibrary) {
     for (const auto& [name, bytes] : files) {
         // A footer cut right after a rule's M: the C library then reads its month table
         // out of bounds, so there is no result of its to agree with.
-        if (bytes.size() > 1 && bytes[bytes.size() - 2] == 'M' && name.starts_with("cut/")) continue;
+        if (bytes.size() > 1 && bytes[bytes.size() - 2] == 'M' && name.starts_with("cut/"))
+            continue;
         c_library.Choose(name.c_str(), folder.Path().c_str());
         zone->Load(name.c_str(), folder.Path().c_str());
         Comparison comparison(*zone, name);
