@@ -292,7 +292,10 @@ Zone_Rules Parse_Zone_Rules(const char* text) {
         rules.Daylight.Offset = rules.Standard.Offset;
         return rules;
     }
-    if (Read_Name(text)) Read_Offset(text, rules, true);
+    if (Read_Name(text)) {
+        Read_Offset(text, rules, true);
+        rules.Rule_Left_Out = *text == '\0' || (text[0] == ',' && text[1] == '\0');
+    }
     if (Read_Rule(text, rules.Standard, true)) Read_Rule(text, rules.Daylight, false);
     return rules;
 }
@@ -304,26 +307,90 @@ void Local_Zone::Load(const char* tz, const char* zone_folder) {
     const char* name = tz == nullptr ? Default_Zone_File : tz;
     if (tz != nullptr && *name == '\0') name = "Universal"; // the zone files' UTC
     if (*name == ':') ++name; // "implementation defined": a file or a TZ string, as any
-    if (*name != '\0') {
-        char path[4096];
-        const char* folder =
-            zone_folder != nullptr && *zone_folder != '\0' ? zone_folder : Default_Zone_Folder;
-        const std::size_t name_length = std::strlen(name);
-        const std::size_t folder_length = *name == '/' ? 0 : std::strlen(folder) + 1;
-        if (folder_length + name_length < sizeof path) {
-            if (folder_length > 0) {
-                std::memcpy(path, folder, folder_length - 1);
-                path[folder_length - 1] = '/';
-            }
-            std::memcpy(path + folder_length, name, name_length + 1);
-            if (Read_File(path) && Take_File()) {
-                source_ = Source::File;
-                return;
-            }
-        }
+    if (*name != '\0' && Open_File(name, zone_folder)) {
+        source_ = Source::File;
+        return;
     }
     if (*name == '\0' || std::strcmp(name, Default_Zone_File) == 0) return; // UTC
-    rules_ = Parse_Zone_Rules(name);
+    const Zone_Rules rules = Parse_Zone_Rules(name);
+    if (rules.Rule_Left_Out && Open_File("posixrules", zone_folder) && Take_Default_Rules(rules)) {
+        source_ = Source::File;
+        return;
+    }
+    rules_ = rules;
+}
+
+// A name relative to the zone folder, or an absolute path.
+bool Local_Zone::Open_File(const char* name, const char* zone_folder) {
+    char path[4096];
+    const char* folder =
+        zone_folder != nullptr && *zone_folder != '\0' ? zone_folder : Default_Zone_Folder;
+    const std::size_t name_length = std::strlen(name);
+    const std::size_t folder_length = *name == '/' ? 0 : std::strlen(folder) + 1;
+    if (folder_length + name_length >= sizeof path) return false;
+    if (folder_length > 0) {
+        std::memcpy(path, folder, folder_length - 1);
+        path[folder_length - 1] = '/';
+    }
+    std::memcpy(path + folder_length, name, name_length + 1);
+    return Read_File(path) && Take_File();
+}
+
+// The posixrules file's changes moved to the TZ string's offsets, as the C library moves
+// them, so that the clock says what `date` says: a change from standard time by the
+// difference of the standard offsets (the wrong way: twice the difference from where the
+// string's offsets would put it), a change from daylight saving time by the string's
+// daylight offset alone (the C library's figure for the file's is never set in a process
+// that reads a zone once). Its types become the string's two; after its last change its
+// own footer holds, offsets and all.
+bool Local_Zone::Take_Default_Rules(const Zone_Rules& rules) {
+    if (type_count_ < 2) return false;
+    const auto type_at = [this](std::size_t type) { return &file_[types_ + type * Type_Size]; };
+    const auto offset_of = [&](std::size_t type) {
+        return std::int64_t{static_cast<std::int32_t>(Big_Endian_32(type_at(type)))};
+    };
+    // the offset of the last standard type changed to
+    std::int64_t file_standard = transition_count_ == 0 ? offset_of(0) : 0;
+    for (std::size_t i = transition_count_; i-- > 0;) {
+        const std::size_t type = file_[transition_types_ + i];
+        if (type_at(type)[4] == 0) {
+            file_standard = offset_of(type);
+            break;
+        }
+    }
+    bool daylight = false;
+    for (std::size_t i = 0; i < transition_count_; ++i) {
+        const std::size_t type = file_[transition_types_ + i];
+        const bool universal = type < utc_flag_count_ && file_[utc_flags_ + type] != 0;
+        const bool standard = type < standard_flag_count_ && file_[standard_flags_ + type] != 0;
+        std::int64_t change = Transition(i);
+        if (universal) {
+            // a change in UTC stays where it is
+        } else if (daylight && !standard) {
+            change += rules.Daylight.Offset;
+        } else {
+            change += rules.Standard.Offset - file_standard;
+        }
+        daylight = type_at(type)[4] != 0;
+        file_[transition_types_ + i] = daylight ? 1 : 0;
+        if (time_width_ == 4 && change != static_cast<std::int32_t>(change)) return false;
+        unsigned char* at = &file_[transitions_ + i * time_width_];
+        for (std::size_t byte = 0; byte < time_width_; ++byte) {
+            at[byte] = static_cast<unsigned char>(static_cast<std::uint64_t>(change) >>
+                                                  (8 * (time_width_ - 1 - byte)));
+        }
+    }
+    for (std::size_t type = 0; type < 2; ++type) {
+        const auto offset =
+            static_cast<std::uint32_t>(type == 0 ? rules.Standard.Offset : rules.Daylight.Offset);
+        unsigned char* entry = &file_[types_ + type * Type_Size];
+        for (std::size_t byte = 0; byte < 4; ++byte) {
+            entry[byte] = static_cast<unsigned char>(offset >> (8 * (3 - byte)));
+        }
+        entry[4] = static_cast<unsigned char>(type);
+    }
+    type_count_ = 2;
+    return true;
 }
 
 bool Local_Zone::Read_File(const char* path) {
@@ -389,6 +456,10 @@ bool Local_Zone::Take_File() {
         transition_types_ = transitions_ + transition_count_ * time_width_;
         types_ = transition_types_ + transition_count_;
         leaps_ = types_ + type_count_ * Type_Size + static_cast<std::size_t>(characters);
+        standard_flags_ = leaps_ + leap_count_ * (time_width_ + 4);
+        standard_flag_count_ = static_cast<std::size_t>(standard_flags);
+        utc_flags_ = standard_flags_ + standard_flag_count_;
+        utc_flag_count_ = static_cast<std::size_t>(utc_flags);
         for (std::size_t i = 0; i < transition_count_; ++i) {
             if (file_[transition_types_ + i] >= type_count_) return false;
         }

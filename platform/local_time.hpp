@@ -36,6 +36,9 @@ struct Zone_Rule {
 struct Zone_Rules {
     Zone_Rule Standard; // its date is when daylight saving time starts
     Zone_Rule Daylight; // its date is when it ends
+    // Daylight saving time named with no rule: the C library then takes the changes of
+    // the zone folder's posixrules file, and the built-in rule only without one.
+    bool Rule_Left_Out = false;
 };
 
 // A POSIX TZ string read into rules, as far as the C library reads it.
@@ -52,8 +55,10 @@ public:
 private:
     enum class Source : std::uint8_t { Rules, File };
 
+    bool Open_File(const char* name, const char* zone_folder);
     bool Read_File(const char* path);
     bool Take_File();
+    bool Take_Default_Rules(const Zone_Rules& rules);
 
     // A zone file larger than this is no zone file (the largest real ones are some KiB).
     static constexpr std::size_t File_Limit = 64 * 1024;
@@ -68,6 +73,8 @@ private:
     std::size_t time_width_ = 0; // 4 for a version 1 file's data, 8 for the later versions'
     std::size_t transition_count_ = 0, type_count_ = 0, leap_count_ = 0;
     std::size_t transitions_ = 0, transition_types_ = 0, types_ = 0, leaps_ = 0;
+    std::size_t standard_flags_ = 0, standard_flag_count_ = 0;
+    std::size_t utc_flags_ = 0, utc_flag_count_ = 0;
 
     std::int64_t Transition(std::size_t index) const;
     std::int64_t Offset_At(std::int64_t utc_seconds) const;

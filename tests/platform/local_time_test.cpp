@@ -39,6 +39,12 @@ public:
         tzset();
     }
     void Choose(const char* tz, const char* folder) {
+        // A TZ string with no rule takes posixrules' changes moved by a figure the C library
+        // keeps from the last such string (0 in a fresh process, as the clock's is): set it
+        // to 0 first, so each zone is read as a fresh process reads it.
+        setenv("TZ", "AAA0BBB0", 1);
+        unsetenv("TZDIR");
+        tzset();
         Set("TZ", tz ? std::optional<std::string>(tz) : std::nullopt);
         Set("TZDIR", folder ? std::optional<std::string>(folder) : std::nullopt);
         tzset();
@@ -280,6 +286,7 @@ TEST(Local_Time, TheWaysTzNamesAZone) {
     fs::copy_file(Zone_Folder / "Australia/Sydney", folder.Path() / "Sydney");
     fs::create_directories(folder.Path() / "Test");
     fs::copy_file(Zone_Folder / "America/Sao_Paulo", folder.Path() / "Test/Zone");
+    fs::copy_file(Zone_Folder / "Australia/Sydney", folder.Path() / "posixrules");
     const std::string absolute = (Zone_Folder / "Asia/Kolkata").string();
     const std::string copied = (folder.Path() / "Sydney").string();
     const std::string colon_absolute = ":" + absolute;
@@ -306,6 +313,12 @@ TEST(Local_Time, TheWaysTzNamesAZone) {
         {"Europe", nullptr},   // a folder
         {"zone.tab", nullptr}, // not a zone file
         {"/nonexistent/EST5EDT", nullptr},
+        // daylight saving time with no rule: the changes of the folder's posixrules
+        {"XST-1XDT", nullptr},
+        {"XST5XDT,", nullptr},
+        {"<+0530>-5:30<+0630>", nullptr},
+        {"XST-3XDT-4:30", own.c_str()},
+        {"XST-3XDT,M10.1.0,M4.1.0/3", own.c_str()},
     };
     C_Library_Zone c_library;
     const auto zone = std::make_unique<Local_Zone>();
