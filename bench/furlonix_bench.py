@@ -9,7 +9,8 @@ pseudo-terminal, beside a bare C++ process that only sleeps, for scale. Prints a
     Backspace sent right after it (each refusal beeps; the frame shows all are through)
   - time from start to the first full frame
   - peak resident memory (VmHWM) of the program, after it has also taken a four-runner
-    race through every screen to the result window, and of the bare process
+    race through every screen to the result window, and of the bare process; then of a
+    second session that opens that race's file from the command line and analyses it
 
 against the budgets. Latency is from writing the key to the last byte of the frame it
 caused (the end of the burst, found by 30 ms of quiet, which is not counted). The keys
@@ -311,6 +312,20 @@ def main():
                 print(f"  {kib:6} {name}")
     private, bare_private = program.private_kib(), bare.private_kib()
     program.stop()
+
+    # A session that reads a file: the race just typed, kept for recovery, opened from the
+    # command line and analysed. Reading it loads the file readers (and simdjson).
+    opened = Pty_Child([arguments.program,
+                        os.path.join(places, "state", "furlonix", "last-race.json")])
+    opened.wait_for_text("Continue with current race")
+    os.write(opened.master, b"\x1b[C" + ENTER)  # Right to Analysis, Enter
+    opened.wait_for_text("Red Rum 77")
+    file_rss = opened.peak_rss_kib()
+    if arguments.mappings:
+        print(f"resident KiB by mapping, pid {opened.process.pid} (a race file opened):")
+        for kib, name in resident_by_mapping(opened.process.pid):
+            print(f"  {kib:6} {name}")
+    opened.stop()
     bare.stop()
 
     def row(what, figure, budget, within):
@@ -334,6 +349,10 @@ def main():
     row("peak RSS of the bare process", f"{bare_rss} KiB", "", True)
     ratio = rss / bare_rss if bare_rss else float("inf")
     row("  program / bare", f"{ratio:.3f} x", f"<= {BUDGETS['rss_ratio']} x", ratio <= BUDGETS["rss_ratio"])
+    row("peak RSS, a race file opened and analysed", f"{file_rss} KiB", "", True)
+    file_ratio = file_rss / bare_rss if bare_rss else float("inf")
+    row("  program / bare", f"{file_ratio:.3f} x", f"<= {BUDGETS['rss_ratio']} x",
+        file_ratio <= BUDGETS["rss_ratio"])
     # Most of either figure is shared code (libc, libstdc++, the program's text), which the
     # kernel maps in whole 64 KiB runs around each page touched; what each process owns:
     row("private dirty memory of the program", f"{private} KiB", "", True)
