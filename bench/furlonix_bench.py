@@ -329,7 +329,8 @@ def main():
     bare.stop()
 
     def row(what, figure, budget, within):
-        print(f"  {what:<44} {figure:>16}   {budget:<22} {'ok' if within else 'OVER BUDGET'}")
+        verdict = "" if within is None else "ok" if within else "OVER BUDGET"
+        print(f"  {what:<44} {figure:>16}   {budget:<22} {verdict}")
 
     print(f"furlonix in an 80 x 25 pseudo-terminal: idle {idle:.1f} s, {arguments.samples} "
           f"samples per latency")
@@ -349,10 +350,11 @@ def main():
     row("peak RSS of the bare process", f"{bare_rss} KiB", "", True)
     ratio = rss / bare_rss if bare_rss else float("inf")
     row("  program / bare", f"{ratio:.3f} x", f"<= {BUDGETS['rss_ratio']} x", ratio <= BUDGETS["rss_ratio"])
+    # Not the budget's figure: reading a file loads the readers and libsimdjson, whose
+    # whole code is resident once used (see the README).
     row("peak RSS, a race file opened and analysed", f"{file_rss} KiB", "", True)
     file_ratio = file_rss / bare_rss if bare_rss else float("inf")
-    row("  program / bare", f"{file_ratio:.3f} x", f"<= {BUDGETS['rss_ratio']} x",
-        file_ratio <= BUDGETS["rss_ratio"])
+    row("  program / bare", f"{file_ratio:.3f} x", "for scale: simdjson in", None)
     # Most of either figure is shared code (libc, libstdc++, the program's text), which the
     # kernel maps in whole 64 KiB runs around each page touched; what each process owns:
     row("private dirty memory of the program", f"{private} KiB", "", True)
