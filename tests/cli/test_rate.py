@@ -21,6 +21,8 @@ import tempfile
 import unittest
 
 PROGRAM = os.environ.get("FURLONIX_PROGRAM", "")
+# Where an installed program looks for its readers' module, from its own folder.
+READERS_FROM_PROGRAM = os.environ.get("FURLONIX_READERS_FROM_PROGRAM", "../lib/furlonix")
 
 NOT_RUN = {"value": 0, "runners": 0, "going": 3, "result": 0}
 
@@ -214,7 +216,7 @@ class Rate_Test(unittest.TestCase):
         self.assertEqual((missing.returncode, missing.stdout), (1, ""))
         self.assertEqual(missing.stderr, f"furlonix rate: {plain}: cannot be read: "
                          f"furlonix-readers.so is missing (looked in {alone} and "
-                         f"{alone}/../lib/furlonix)\n")
+                         f"{alone}/{READERS_FROM_PROGRAM})\n")
         module = os.path.join(alone, "furlonix-readers.so")
         shutil.copy2(os.path.join(os.path.dirname(PROGRAM), "furlonix-readers.so"), module)
         os.chmod(module, 0o755)
