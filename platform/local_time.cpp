@@ -7,9 +7,11 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <ranges>
 
 namespace platform {
 
@@ -280,6 +282,14 @@ std::int64_t Signed_Big_Endian(const unsigned char* bytes, std::size_t width) {
     return static_cast<std::int64_t>(value);
 }
 
+// How many of count entries, in time order, come at or before the instant: the index of the
+// first one after it.
+template <typename Time_Of>
+std::size_t Passed_By(std::size_t count, std::int64_t utc_seconds, Time_Of time_of) {
+    return *std::ranges::partition_point(std::views::iota(std::size_t{0}, count),
+                                         [&](std::size_t i) { return time_of(i) <= utc_seconds; });
+}
+
 constexpr std::size_t Header_Size = 44;
 constexpr std::size_t Type_Size = 6; // offset (4), daylight flag, name index
 
@@ -345,16 +355,12 @@ bool Local_Zone::Open_File(const char* name, const char* zone_folder) {
 // own footer holds, offsets and all.
 bool Local_Zone::Take_Default_Rules(const Zone_Rules& rules) {
     if (type_count_ < 2) return false;
-    const auto type_at = [this](std::size_t type) { return &file_[types_ + type * Type_Size]; };
-    const auto offset_of = [&](std::size_t type) {
-        return std::int64_t{static_cast<std::int32_t>(Big_Endian_32(type_at(type)))};
-    };
     // the offset of the last standard type changed to
-    std::int64_t file_standard = transition_count_ == 0 ? offset_of(0) : 0;
+    std::int64_t file_standard = transition_count_ == 0 ? Type_Offset(0) : 0;
     for (std::size_t i = transition_count_; i-- > 0;) {
         const std::size_t type = file_[transition_types_ + i];
-        if (type_at(type)[4] == 0) {
-            file_standard = offset_of(type);
+        if (!Type_Is_Daylight(type)) {
+            file_standard = Type_Offset(type);
             break;
         }
     }
@@ -371,7 +377,7 @@ bool Local_Zone::Take_Default_Rules(const Zone_Rules& rules) {
         } else {
             change += rules.Standard.Offset - file_standard;
         }
-        daylight = type_at(type)[4] != 0;
+        daylight = Type_Is_Daylight(type);
         file_[transition_types_ + i] = daylight ? 1 : 0;
         if (time_width_ == 4 && change != static_cast<std::int32_t>(change)) return false;
         unsigned char* at = &file_[transitions_ + i * time_width_];
@@ -490,29 +496,27 @@ std::int64_t Local_Zone::Transition(std::size_t index) const {
     return Signed_Big_Endian(&file_[transitions_ + index * time_width_], time_width_);
 }
 
+std::int32_t Local_Zone::Type_Offset(std::size_t type) const {
+    return static_cast<std::int32_t>(Big_Endian_32(&file_[types_ + type * Type_Size]));
+}
+
+bool Local_Zone::Type_Is_Daylight(std::size_t type) const {
+    return file_[types_ + type * Type_Size + 4] != 0;
+}
+
 std::int64_t Local_Zone::Offset_At(std::int64_t utc_seconds) const {
-    const auto offset_of = [this](std::size_t type) {
-        return static_cast<std::int32_t>(Big_Endian_32(&file_[types_ + type * Type_Size]));
-    };
     if (transition_count_ == 0 || utc_seconds < Transition(0)) {
         // before the first change: the first standard-time type, else the first
         std::size_t type = 0;
-        while (type < type_count_ && file_[types_ + type * Type_Size + 4] != 0) ++type;
-        return offset_of(type == type_count_ ? 0 : type);
+        while (type < type_count_ && Type_Is_Daylight(type)) ++type;
+        return Type_Offset(type == type_count_ ? 0 : type);
     }
     if (file_has_rules_ && utc_seconds >= Transition(transition_count_ - 1)) {
         return Rules_Offset(rules_, utc_seconds);
     }
-    std::size_t low = 0, high = transition_count_; // the first change after the instant
-    while (low < high) {
-        const std::size_t middle = low + (high - low) / 2;
-        if (utc_seconds < Transition(middle)) {
-            high = middle;
-        } else {
-            low = middle + 1;
-        }
-    }
-    return offset_of(file_[transition_types_ + high - 1]);
+    const std::size_t after = Passed_By(transition_count_, utc_seconds,
+                                        [this](std::size_t i) { return Transition(i); });
+    return Type_Offset(file_[transition_types_ + after - 1]);
 }
 
 Local_Time Local_Zone::At(std::int64_t utc_seconds) const {
@@ -531,15 +535,7 @@ Local_Time Local_Zone::At(std::int64_t utc_seconds) const {
     };
     std::int64_t correction = 0;
     int inserted = 0;
-    std::size_t leap = 0, after = leap_count_; // the first leap second after the instant
-    while (leap < after) {
-        const std::size_t middle = leap + (after - leap) / 2;
-        if (utc_seconds < leap_time(middle)) {
-            after = middle;
-        } else {
-            leap = middle + 1;
-        }
-    }
+    std::size_t leap = Passed_By(leap_count_, utc_seconds, leap_time);
     if (leap > 0) {
         --leap;
         correction = leap_change(leap);

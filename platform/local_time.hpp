@@ -77,6 +77,8 @@ private:
     std::size_t utc_flags_ = 0, utc_flag_count_ = 0;
 
     std::int64_t Transition(std::size_t index) const;
+    std::int32_t Type_Offset(std::size_t type) const; // seconds east of UTC
+    bool Type_Is_Daylight(std::size_t type) const;
     std::int64_t Offset_At(std::int64_t utc_seconds) const;
 };
 
