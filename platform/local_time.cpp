@@ -514,8 +514,8 @@ std::int64_t Local_Zone::Offset_At(std::int64_t utc_seconds) const {
     if (file_has_rules_ && utc_seconds >= Transition(transition_count_ - 1)) {
         return Rules_Offset(rules_, utc_seconds);
     }
-    const std::size_t after = Passed_By(transition_count_, utc_seconds,
-                                        [this](std::size_t i) { return Transition(i); });
+    const std::size_t after =
+        Passed_By(transition_count_, utc_seconds, [this](std::size_t i) { return Transition(i); });
     return Type_Offset(file_[transition_types_ + after - 1]);
 }
 
