@@ -1,7 +1,7 @@
 # cmake --install: the two programs in bin/, their man pages in share/man/man1/ (compressed,
-# as man reads them and Debian wants them), the manual in share/doc/furlonix/. CPack makes a
-# Debian package of the same (cpack -G DEB in the build folder); dpkg-shlibdeps works out
-# the libraries it depends on.
+# as man reads them and Debian wants them), the manual and the file formats in
+# share/doc/furlonix/. CPack makes a Debian package of the same (cpack -G DEB in the build
+# folder); dpkg-shlibdeps works out the libraries it depends on.
 include(GNUInstallDirs)
 
 install(TARGETS furlonix furlonix-manual RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
@@ -27,7 +27,8 @@ foreach(page furlonix.1 furlonix-manual.1)
 endforeach()
 add_custom_target(furlonix_man_pages ALL DEPENDS ${man_pages})
 install(FILES ${man_pages} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
-install(FILES ${PROJECT_SOURCE_DIR}/docs/manual.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
+install(FILES ${PROJECT_SOURCE_DIR}/docs/manual.md ${PROJECT_SOURCE_DIR}/docs/files.md
+        DESTINATION ${CMAKE_INSTALL_DOCDIR})
 # The package is native (made here, not from someone else's release), so its changelog is
 # changelog.gz beside the manual.
 if(FURLONIX_GZIP)

@@ -89,7 +89,8 @@ class Install(unittest.TestCase):
         usr = os.path.join(destination, "usr")
         for path in ("bin/furlonix", "bin/furlonix-manual", READERS_FOLDER + "/furlonix-readers.so",
                      "share/man/man1/furlonix.1.gz",
-                     "share/man/man1/furlonix-manual.1.gz", "share/doc/furlonix/manual.md"):
+                     "share/man/man1/furlonix-manual.1.gz", "share/doc/furlonix/manual.md",
+                     "share/doc/furlonix/files.md"):
             self.assertTrue(os.path.isfile(os.path.join(usr, path)), path)
         version = run(os.path.join(usr, "bin", "furlonix"), "--version", stdin=subprocess.DEVNULL)
         self.assertEqual((version.returncode, version.stdout), (0, "furlonix 5.0\n"))
@@ -130,6 +131,7 @@ class Package(unittest.TestCase):
                                  "./usr/share/man/man1/furlonix.1.gz",
                                  "./usr/share/man/man1/furlonix-manual.1.gz",
                                  "./usr/share/doc/furlonix/manual.md",
+                                 "./usr/share/doc/furlonix/files.md",
                                  "./usr/share/doc/furlonix/changelog.gz"})
         for line in contents.stdout.splitlines():
             self.assertIn(" root/root ", line)
