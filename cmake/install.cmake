@@ -5,8 +5,6 @@
 include(GNUInstallDirs)
 
 install(TARGETS furlonix furlonix-manual RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-# The file readers' module, which furlonix opens from there (see race/readers/loader.cpp).
-install(TARGETS furlonix-readers LIBRARY DESTINATION ${FURLONIX_READERS_INSTALL_FOLDER})
 
 find_program(FURLONIX_GZIP gzip)
 foreach(page furlonix.1 furlonix-manual.1)

@@ -1,6 +1,5 @@
 // Where the running program's own file lies, so it can find what is installed with it
-// (the manual viewer, the file readers' module) wherever it was installed or built,
-// whatever the current folder.
+// (the manual viewer) wherever it was installed or built, whatever the current folder.
 #pragma once
 
 #include <string>

@@ -15,14 +15,11 @@ import csv
 import io
 import json
 import os
-import shutil
 import subprocess
 import tempfile
 import unittest
 
 PROGRAM = os.environ.get("FURLONIX_PROGRAM", "")
-# Where an installed program looks for its readers' module, from its own folder.
-READERS_FROM_PROGRAM = os.environ.get("FURLONIX_READERS_FROM_PROGRAM", "../lib/furlonix")
 
 NOT_RUN = {"value": 0, "runners": 0, "going": 3, "result": 0}
 
@@ -200,39 +197,6 @@ class Rate_Test(unittest.TestCase):
         helped = self.rate("--help")
         self.assertEqual(helped.returncode, 0)
         self.assertIn("--settings FILE", helped.stdout)
-
-    def test_files_are_read_only_through_the_readers_module_beside_the_program(self):
-        plain = self.write("plain.json", race_file())
-        alone = self.path("alone")
-        os.makedirs(alone)
-        program = os.path.join(alone, "furlonix")
-        shutil.copy2(PROGRAM, program)
-
-        def rated():
-            return subprocess.run([program, "rate", plain], capture_output=True, text=True,
-                                  env=dict(os.environ, **self.env), timeout=60)
-
-        missing = rated()
-        self.assertEqual((missing.returncode, missing.stdout), (1, ""))
-        self.assertEqual(missing.stderr, f"furlonix rate: {plain}: cannot be read: "
-                         f"furlonix-readers.so is missing (looked in {alone} and "
-                         f"{alone}/{READERS_FROM_PROGRAM})\n")
-        module = os.path.join(alone, "furlonix-readers.so")
-        shutil.copy2(os.path.join(os.path.dirname(PROGRAM), "furlonix-readers.so"), module)
-        os.chmod(module, 0o755)
-        found = rated()
-        self.assertEqual(found.returncode, 0, found.stderr)
-        self.assertIn("Arkle", found.stdout)
-        # Code that someone else could have written is not run.
-        os.chmod(module, 0o775)
-        shared = rated()
-        self.assertEqual(shared.returncode, 1)
-        self.assertIn(f"cannot be read: {module} may have been written by another user",
-                      shared.stderr)
-        with open(module, "wb") as broken:
-            broken.write(b"not a module")
-        os.chmod(module, 0o755)
-        self.assertIn(f"{plain}: cannot be read: {module}", rated().stderr)
 
 
 if __name__ == "__main__":

@@ -20,7 +20,6 @@ import unittest
 BUILD = os.environ.get("FURLONIX_BUILD", "")
 SOURCE = os.environ.get("FURLONIX_SOURCE", "")
 PROGRAMS = ("furlonix", "furlonix-manual")
-READERS_FOLDER = os.environ.get("FURLONIX_READERS_FOLDER", "lib/furlonix")  # under the prefix
 # A race of two runners, for the installed program to rate.
 NOT_RUN = {"value": 0, "runners": 0, "going": 3, "result": 0}
 RACE_FILE = json.dumps({
@@ -87,14 +86,13 @@ class Install(unittest.TestCase):
                      env=dict(os.environ, DESTDIR=destination))
         self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
         usr = os.path.join(destination, "usr")
-        for path in ("bin/furlonix", "bin/furlonix-manual", READERS_FOLDER + "/furlonix-readers.so",
+        for path in ("bin/furlonix", "bin/furlonix-manual",
                      "share/man/man1/furlonix.1.gz",
                      "share/man/man1/furlonix-manual.1.gz", "share/doc/furlonix/manual.md",
                      "share/doc/furlonix/files.md"):
             self.assertTrue(os.path.isfile(os.path.join(usr, path)), path)
         version = run(os.path.join(usr, "bin", "furlonix"), "--version", stdin=subprocess.DEVNULL)
         self.assertEqual((version.returncode, version.stdout), (0, "furlonix 5.0\n"))
-        # The installed program finds its readers' module where the install put it.
         race = os.path.join(destination, "race.json")
         with open(race, "w", encoding="utf-8") as f:
             f.write(RACE_FILE)
@@ -127,7 +125,6 @@ class Package(unittest.TestCase):
         files = {line.split()[-1] for line in contents.stdout.splitlines()
                  if not line.startswith("d")}
         self.assertEqual(files, {"./usr/bin/furlonix", "./usr/bin/furlonix-manual",
-                                 f"./usr/{READERS_FOLDER}/furlonix-readers.so",
                                  "./usr/share/man/man1/furlonix.1.gz",
                                  "./usr/share/man/man1/furlonix-manual.1.gz",
                                  "./usr/share/doc/furlonix/manual.md",
