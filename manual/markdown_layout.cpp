@@ -9,18 +9,18 @@
 #include <numeric>
 #include <optional>
 
-#include "platform/cp437.hpp"
+#include "support/cp437.hpp"
 
 namespace manual {
 
 namespace {
 
 constexpr char Blank = ' ';
-constexpr char Bullet = 7;           // •
-constexpr char Horizontal = '\xC4';  // ─
-constexpr char Vertical = '\xB3';    // │
-constexpr char Crossing = '\xC5';    // ┼
-constexpr char Hard_Break = '\n';    // kept in gathered text until it is wrapped
+constexpr char Bullet = 7;          // •
+constexpr char Horizontal = '\xC4'; // ─
+constexpr char Vertical = '\xB3';   // │
+constexpr char Crossing = '\xC5';   // ┼
+constexpr char Hard_Break = '\n';   // kept in gathered text until it is wrapped
 constexpr int Code_Indent = 2;
 constexpr int Quote_Indent = 2;
 
@@ -47,7 +47,9 @@ struct Styled_Text {
     }
 };
 
-Line To_Line(const Styled_Text& text) { return Line{text.Text, text.Styles}; }
+Line To_Line(const Styled_Text& text) {
+    return Line{text.Text, text.Styles};
+}
 
 // The words of a text, split at blanks; a hard break is a word of its own.
 std::vector<Styled_Text> Words_Of(const Styled_Text& text) {
@@ -111,8 +113,8 @@ std::optional<char32_t> Named_Entity(std::string_view entity) {
         char32_t Code_Point;
     };
     static constexpr Named Names[] = {
-        {"&amp;", '&'},    {"&lt;", '<'},       {"&gt;", '>'},      {"&quot;", '"'},
-        {"&apos;", '\''},  {"&nbsp;", 0x00A0},  {"&middot;", 0x00B7}, {"&deg;", 0x00B0},
+        {"&amp;", '&'},   {"&lt;", '<'},      {"&gt;", '>'},        {"&quot;", '"'},
+        {"&apos;", '\''}, {"&nbsp;", 0x00A0}, {"&middot;", 0x00B7}, {"&deg;", 0x00B0},
     };
     for (const auto& named : Names)
         if (named.Name == entity) return named.Code_Point;
@@ -120,7 +122,7 @@ std::optional<char32_t> Named_Entity(std::string_view entity) {
         const bool hex = entity[2] == 'x' || entity[2] == 'X';
         char32_t value = 0;
         for (char c : entity.substr(hex ? 3 : 2, entity.size() - (hex ? 4 : 3))) {
-            const int digit = c >= '0' && c <= '9'   ? c - '0'
+            const int digit = c >= '0' && c <= '9'          ? c - '0'
                               : hex && c >= 'a' && c <= 'f' ? c - 'a' + 10
                               : hex && c >= 'A' && c <= 'F' ? c - 'A' + 10
                                                             : -1;
@@ -134,7 +136,7 @@ std::optional<char32_t> Named_Entity(std::string_view entity) {
 
 char Cp437_Of(char32_t code_point) {
     if (code_point == '\t') return Blank;
-    const int byte = platform::Unicode_To_Cp437(code_point);
+    const int byte = support::Unicode_To_Cp437(code_point);
     return byte < 0 || code_point < 0x20 ? '?' : static_cast<char>(byte);
 }
 
@@ -459,8 +461,8 @@ private:
             std::vector<std::vector<Styled_Text>> cells(columns);
             std::size_t height = 1;
             for (std::size_t c = 0; c < columns; ++c) {
-                cells[c] = c < rows[r].size() ? Wrap(rows[r][c], widths[c])
-                                              : std::vector<Styled_Text>(1);
+                cells[c] =
+                    c < rows[r].size() ? Wrap(rows[r][c], widths[c]) : std::vector<Styled_Text>(1);
                 height = std::max(height, cells[c].size());
             }
             for (std::size_t k = 0; k < height; ++k) {
@@ -508,8 +510,11 @@ std::string To_Cp437(std::string_view utf8) {
     std::size_t i = 0;
     while (i < utf8.size()) {
         const auto lead = static_cast<unsigned char>(utf8[i]);
-        const int length = lead < 0x80 ? 1 : (lead >> 5) == 6 ? 2 : (lead >> 4) == 14 ? 3
-                                         : (lead >> 3) == 30 ? 4 : 0;
+        const int length = lead < 0x80         ? 1
+                           : (lead >> 5) == 6  ? 2
+                           : (lead >> 4) == 14 ? 3
+                           : (lead >> 3) == 30 ? 4
+                                               : 0;
         char32_t code_point = length == 1 ? lead : lead & (0x7F >> length);
         bool valid = length > 0 && i + static_cast<std::size_t>(length) <= utf8.size();
         for (int k = 1; valid && k < length; ++k) {

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "platform/console.hpp"
-#include "platform/cp437.hpp"
+#include "support/cp437.hpp"
 
 namespace platform {
 
@@ -226,7 +226,9 @@ private:
         }
         state_.Events.push_back({Input_Event::Kind::Key, character, 0, {}});
     }
-    void Extended(std::uint8_t scan) { state_.Events.push_back({Input_Event::Kind::Key, 0, scan, {}}); }
+    void Extended(std::uint8_t scan) {
+        state_.Events.push_back({Input_Event::Kind::Key, 0, scan, {}});
+    }
     void Mouse(const Mouse_Report& report) {
         state_.Events.push_back({Input_Event::Kind::Mouse, 0, 0, report});
     }
@@ -527,7 +529,7 @@ private:
         if (overlong || surrogate || code_point > 0x10FFFF) return length;
         // Only the upper half: the control-glyph half of the table (☺ for 1, ♪ for 13)
         // would type control keys.
-        if (const int byte = Unicode_To_Cp437(code_point); byte >= 128)
+        if (const int byte = support::Unicode_To_Cp437(code_point); byte >= 128)
             Key(static_cast<std::uint8_t>(byte));
         return length;
     }

@@ -5,7 +5,7 @@
 #include <array>
 #include <cstdint>
 
-#include "platform/cp437.hpp"
+#include "support/cp437.hpp"
 
 namespace platform {
 
@@ -171,7 +171,7 @@ std::string Render(Shown_Screen& shown, const Video_Memory& cells, const Cursor_
             }
             const bool invisible =
                 scheme == Colour_Scheme::Monochrome && Mono_Look(cell.Attribute) == Mono_Invisible;
-            Append_Utf8(out, invisible ? U' ' : Cp437_To_Unicode[cell.Character]);
+            support::Append_Utf8(out, invisible ? U' ' : support::Cp437_To_Unicode[cell.Character]);
             // After the last column the terminal's cursor waits to wrap; its place is
             // not to be trusted.
             shown.Column = column < Screen_Columns ? column + 1 : 0;

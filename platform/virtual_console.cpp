@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <utility>
 
-#include "platform/cp437.hpp"
+#include "support/cp437.hpp"
 
 namespace platform {
 
@@ -184,7 +184,7 @@ std::string Virtual_Console::Bytes(int x, int y, int length) const {
 }
 
 std::string Virtual_Console::Text(int x, int y, int length) const {
-    return Cp437_To_Utf8(Bytes(x, y, length));
+    return support::Cp437_To_Utf8(Bytes(x, y, length));
 }
 
 std::string Virtual_Console::Row_Text(int row) const {

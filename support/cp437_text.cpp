@@ -1,7 +1,7 @@
-// The conversions, over the platform's CP437 table.
+// The conversions, over the CP437 table.
 #include "support/cp437_text.hpp"
 
-#include "platform/cp437.hpp"
+#include "support/cp437.hpp"
 
 namespace support {
 
@@ -40,7 +40,7 @@ char32_t Decode_Utf8(std::string_view text, std::size_t at, std::size_t& length)
 } // namespace
 
 std::string Utf8_From_Cp437(std::string_view cp437) {
-    return platform::Cp437_To_Utf8(cp437);
+    return support::Cp437_To_Utf8(cp437);
 }
 
 char* Write_Utf8_From_Cp437(std::string_view cp437, char* out) {
@@ -51,7 +51,7 @@ char* Write_Utf8_From_Cp437(std::string_view cp437, char* out) {
             *out++ = byte;
             continue;
         }
-        const char32_t c = platform::Cp437_To_Unicode[static_cast<unsigned char>(byte)];
+        const char32_t c = support::Cp437_To_Unicode[static_cast<unsigned char>(byte)];
         if (c < 0x80) {
             *out++ = static_cast<char>(c);
         } else if (c < 0x800) {
@@ -83,7 +83,7 @@ Cp437_Text Cp437_From_Utf8(std::string_view utf8) {
         }
         std::size_t length = 1;
         const char32_t code = Decode_Utf8(utf8, at, length);
-        const int byte = platform::Unicode_To_Cp437(code);
+        const int byte = support::Unicode_To_Cp437(code);
         if (byte < 0) {
             out.Ok = false;
             out.Missing = code;
@@ -100,7 +100,7 @@ std::string Cp437_Shown(std::string_view utf8) {
     std::string out;
     for (std::size_t at = 0; at < utf8.size();) {
         std::size_t length = 1;
-        const int byte = platform::Unicode_To_Cp437(Decode_Utf8(utf8, at, length));
+        const int byte = support::Unicode_To_Cp437(Decode_Utf8(utf8, at, length));
         out += byte < 0 ? '?' : static_cast<char>(byte);
         at += length;
     }

@@ -1,6 +1,5 @@
 // Texts between code page 437, the program's own bytes, and UTF-8, the form a file keeps
-// them in. The table itself is the platform's (the terminal shows the same glyphs); this is
-// the piece the layers above the screen may use.
+// them in, over the table in support/cp437.hpp (the terminal shows the same glyphs).
 #pragma once
 
 #include <string>

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/cp437.hpp"
 #include "support/bounded_string.hpp"
+#include "support/cp437.hpp"
 #include "tests/fields/fields_fixture.hpp"
 
 namespace {
@@ -287,7 +287,7 @@ TEST_F(Fields, Editing_Keys_In_A_Field) {
             vc.Key(k::Key_F10);
         });
         Run();
-        const std::string stored = c.Field_Kind == Kind::Text ? platform::Cp437_To_Utf8(text.view())
+        const std::string stored = c.Field_Kind == Kind::Text ? support::Cp437_To_Utf8(text.view())
                                                               : std::to_string(number);
         EXPECT_EQ(stored, c.Stored);
         EXPECT_EQ(Beeps() - beeps_before, c.Beeps);

@@ -15,8 +15,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/cp437.hpp"
 #include "platform/key_decoder.hpp"
+#include "support/cp437.hpp"
 
 namespace {
 
@@ -177,7 +177,7 @@ Token Next_Token(FuzzedDataProvider& in) {
     }
     default: { // a character of CP437's upper half, as UTF-8
         const auto byte = in.ConsumeIntegralInRange<std::uint8_t>(128, 255);
-        t.Bytes = platform::Utf8(platform::Cp437_To_Unicode[byte]);
+        t.Bytes = support::Utf8(support::Cp437_To_Unicode[byte]);
         t.Character = byte;
         t.What = Token::Kind::Upper_Half;
         break;

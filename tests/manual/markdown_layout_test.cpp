@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "manual/manual_text.hpp"
-#include "platform/cp437.hpp"
+#include "support/cp437.hpp"
 
 namespace {
 
@@ -23,7 +23,7 @@ std::vector<std::string> Texts(const manual::Document& document) {
     for (const auto& line : document.Lines) {
         std::string text = line.Text;
         text.erase(text.find_last_not_of(' ') + 1);
-        out.push_back(platform::Cp437_To_Utf8(text));
+        out.push_back(support::Cp437_To_Utf8(text));
     }
     return out;
 }
@@ -34,16 +34,36 @@ std::string Style_Letters(const manual::Line& line) {
     std::string out;
     for (const Style style : line.Styles) {
         switch (style) {
-        case Style::Body: out += 'b'; break;
-        case Style::Strong: out += 's'; break;
-        case Style::Emphasis: out += 'e'; break;
-        case Style::Code: out += 'c'; break;
-        case Style::Link: out += 'l'; break;
-        case Style::Heading_1: out += '1'; break;
-        case Style::Heading_2: out += '2'; break;
-        case Style::Heading_3: out += '3'; break;
-        case Style::Rule: out += 'r'; break;
-        case Style::Table_Header: out += 'h'; break;
+        case Style::Body:
+            out += 'b';
+            break;
+        case Style::Strong:
+            out += 's';
+            break;
+        case Style::Emphasis:
+            out += 'e';
+            break;
+        case Style::Code:
+            out += 'c';
+            break;
+        case Style::Link:
+            out += 'l';
+            break;
+        case Style::Heading_1:
+            out += '1';
+            break;
+        case Style::Heading_2:
+            out += '2';
+            break;
+        case Style::Heading_3:
+            out += '3';
+            break;
+        case Style::Rule:
+            out += 'r';
+            break;
+        case Style::Table_Header:
+            out += 'h';
+            break;
         }
     }
     return out;
@@ -58,31 +78,43 @@ struct Layout_Case {
 
 TEST(Markdown_Layout, Blocks_In_A_Column) {
     const Layout_Case cases[] = {
-        {"headings", "# Start\n\nText.\n\n## Keys\n\n### Mouse\nMore.", 20,
+        {"headings",
+         "# Start\n\nText.\n\n## Keys\n\n### Mouse\nMore.",
+         20,
          {"Start", "", "Text.", "", "Keys", "────", "", "Mouse", "", "More."}},
         {"a paragraph filled to the edge and no further",
-         "aaa bbb ccc ddd\neee fff", 11, {"aaa bbb ccc", "ddd eee fff"}},
+         "aaa bbb ccc ddd\neee fff",
+         11,
+         {"aaa bbb ccc", "ddd eee fff"}},
         {"one character more wraps the word", "aaa bbb cccc", 11, {"aaa bbb", "cccc"}},
         {"a word longer than the line is cut at the edge",
-         "see abcdefghijklmnopqrstuvwxy here", 10, {"see", "abcdefghij", "klmnopqrst", "uvwxy here"}},
+         "see abcdefghijklmnopqrstuvwxy here",
+         10,
+         {"see", "abcdefghij", "klmnopqrst", "uvwxy here"}},
         {"a hard break", "one  \ntwo", 20, {"one", "two"}},
         {"a tight list, its items wrapped under their text",
-         "Before:\n\n- first item is long\n- second\n\nAfter.", 14,
+         "Before:\n\n- first item is long\n- second\n\nAfter.",
+         14,
          {"Before:", "", "• first item", "  is long", "• second", "", "After."}},
         {"a nested list", "- a\n  - b\n  - c\n- d", 20, {"• a", "  - b", "  - c", "• d"}},
         {"an ordered list from its start", "3. three\n4. four", 20, {"3. three", "4. four"}},
         {"a loose list keeps blank lines", "- a\n\n- b", 20, {"• a", "", "• b"}},
         {"a code block verbatim, a long line continued",
-         "Run:\n\n```\nfurlonix  m\nabcdefghijkl\n```\nDone.", 10,
+         "Run:\n\n```\nfurlonix  m\nabcdefghijkl\n```\nDone.",
+         10,
          {"Run:", "", "  furlonix", "    m", "  abcdefgh", "  ijkl", "", "Done."}},
         {"a table with its header ruled off",
-         "| key | type |\n|---|---|\n| going | integer |\n| flat | boolean |", 30,
+         "| key | type |\n|---|---|\n| going | integer |\n| flat | boolean |",
+         30,
          {"key   │ type", "──────┼────────", "going │ integer", "flat  │ boolean"}},
         {"a table too wide wraps its widest column",
-         "| a | text |\n|---|---|\n| 1 | one two three four |", 12,
+         "| a | text |\n|---|---|\n| 1 | one two three four |",
+         12,
          {"a │ text", "──┼─────────", "1 │ one two", "  │ three", "  │ four"}},
         {"a rule", "above\n\n---\n\nbelow", 8, {"above", "", "────────", "", "below"}},
-        {"entities and characters of code page 437", "a &amp; b &lt; 5 &#178; é ▓ ↑ €", 40,
+        {"entities and characters of code page 437",
+         "a &amp; b &lt; 5 &#178; é ▓ ↑ €",
+         40,
          {"a & b < 5 ² é ▓ ↑ ?"}},
         {"HTML is shown as it is written", "<b>x</b>", 20, {"<b>x</b>"}},
     };
@@ -127,7 +159,8 @@ TEST(Markdown_Layout, Headings_Are_Listed_With_Their_Lines) {
     for (std::size_t i = 0; i < expected.size(); ++i) {
         EXPECT_EQ(document.Headings[i].Level, expected[i].first);
         EXPECT_EQ(document.Headings[i].Text, expected[i].second);
-        std::string shown = document.Lines[static_cast<std::size_t>(document.Headings[i].Line)].Text;
+        std::string shown =
+            document.Lines[static_cast<std::size_t>(document.Headings[i].Line)].Text;
         shown.erase(shown.find_last_not_of(' ') + 1);
         EXPECT_EQ(shown, expected[i].second);
     }
@@ -157,8 +190,8 @@ TEST(Markdown_Layout, The_Manual_Shows_Whole_In_The_Viewer_Column) {
     for (const auto& line : document.Lines) EXPECT_LE(line.Text.size(), 76u) << line.Text;
     std::vector<std::string> headings;
     for (const auto& heading : document.Headings) headings.push_back(heading.Text);
-    for (const char* wanted : {"Getting started", "Keys and the mouse", "How the rating works",
-                               "Troubleshooting"}) {
+    for (const char* wanted :
+         {"Getting started", "Keys and the mouse", "How the rating works", "Troubleshooting"}) {
         EXPECT_NE(std::find(headings.begin(), headings.end(), wanted), headings.end()) << wanted;
     }
 }

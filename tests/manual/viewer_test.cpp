@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "keys/key_codes.hpp"
-#include "platform/cp437.hpp"
 #include "platform/virtual_console.hpp"
 #include "screen/screen.hpp"
+#include "support/cp437.hpp"
 #include "tests/common/console_test_helpers.hpp"
 
 namespace {
@@ -51,14 +51,16 @@ protected:
             if (lines[i].Text.find(text) != std::string::npos) return static_cast<int>(i);
         return -1;
     }
-    int Heading_Line(int n) const { return Viewer.Manual.Headings[static_cast<std::size_t>(n)].Line; }
+    int Heading_Line(int n) const {
+        return Viewer.Manual.Headings[static_cast<std::size_t>(n)].Line;
+    }
 
     // The text row shows line `index` of the manual.
     std::string Shown(int row) const { return console.Text(manual::Text_Left, row, 20); }
     static std::string Line_Text(int index) {
         std::string text = Viewer.Manual.Lines[static_cast<std::size_t>(index)].Text;
         text.resize(20, ' ');
-        return platform::Cp437_To_Utf8(text);
+        return support::Cp437_To_Utf8(text);
     }
 
     Virtual_Console console;
@@ -72,10 +74,10 @@ TEST_F(Viewer_Test, The_Screen_Is_Framed_Titled_And_Coloured_In_The_Programs_Loo
         EXPECT_NE(c.Row_Text(1).find(" Top "), std::string::npos);
         EXPECT_EQ(c.Text(13, 25, 20), " Furlonix v5 manual ");
         EXPECT_EQ(Shown(2), Line_Text(0));
-        EXPECT_EQ(c.Attr(1, 1), 0x7F);       // the frame, 15 on 7
-        EXPECT_EQ(c.Attr(3, 2), 0x4F);       // the first heading's bar
-        EXPECT_EQ(c.Attr(5, 4), 0x1A);       // code
-        EXPECT_EQ(c.Attr(2, 4), 0x17);       // the margin, in the text's colours
+        EXPECT_EQ(c.Attr(1, 1), 0x7F); // the frame, 15 on 7
+        EXPECT_EQ(c.Attr(3, 2), 0x4F); // the first heading's bar
+        EXPECT_EQ(c.Attr(5, 4), 0x1A); // code
+        EXPECT_EQ(c.Attr(2, 4), 0x17); // the margin, in the text's colours
         c.Type("q");
     });
     manual::Run_Viewer();

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/cp437.hpp"
+#include "support/cp437.hpp"
 #include "terminal_model.hpp"
 
 namespace {
@@ -64,11 +64,11 @@ void Expect_Shows(const Terminal_Model& terminal, const Video_Memory& frame, Col
             SCOPED_TRACE("column " + std::to_string(column) + ", row " + std::to_string(row));
             if (scheme == Colour_Scheme::Monochrome) {
                 if ((cell.Attribute & 0x77) != 0) {
-                    ASSERT_EQ(shown.Glyph, platform::Cp437_To_Unicode[cell.Character]);
+                    ASSERT_EQ(shown.Glyph, support::Cp437_To_Unicode[cell.Character]);
                 }
                 continue;
             }
-            ASSERT_EQ(shown.Glyph, platform::Cp437_To_Unicode[cell.Character]);
+            ASSERT_EQ(shown.Glyph, support::Cp437_To_Unicode[cell.Character]);
             ASSERT_EQ(shown.Look, Colour_Pen(cell.Attribute, scheme));
         }
     }

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace platform {
+namespace support {
 
 extern const std::array<char32_t, 256> Cp437_To_Unicode;
 
@@ -18,4 +18,4 @@ std::string Utf8(char32_t code_point);
 void Append_Utf8(std::string& out, char32_t code_point);
 std::string Cp437_To_Utf8(std::string_view bytes);
 
-} // namespace platform
+} // namespace support

@@ -1,11 +1,11 @@
 // Code page 437 as Unicode, the glyphs a PC showed for every byte (0..31 and 127 as
 // their graphic forms, since the screen writes raw cells and never interprets them).
-#include "platform/cp437.hpp"
+#include "support/cp437.hpp"
 
 #include <algorithm>
 #include <utility>
 
-namespace platform {
+namespace support {
 
 const std::array<char32_t, 256> Cp437_To_Unicode = {{
     0x0020, 0x263A, 0x263B, 0x2665, 0x2666, 0x2663, 0x2660, 0x2022, 0x25D8, 0x25CB, 0x25D9, 0x2642,
@@ -80,4 +80,4 @@ std::string Cp437_To_Utf8(std::string_view bytes) {
     return out;
 }
 
-} // namespace platform
+} // namespace support
