@@ -18,13 +18,13 @@
 #include "menu/menu.hpp"
 #include "picklist/pick_list.hpp"
 #include "platform/console.hpp"
-#include "support/program_folder.hpp"
 #include "platform/start_up.hpp"
 #include "race/race_file.hpp"
 #include "race/rating.hpp"
 #include "screen/screen.hpp"
 #include "screen/windows.hpp"
 #include "support/clock_text.hpp"
+#include "support/program_folder.hpp"
 #include "support/strings.hpp"
 
 namespace app {
@@ -138,8 +138,10 @@ void Draw_Backdrop() {
 
 void Clock_Hook() {
     const int clock_fg = In_Scheme(4, 0);
-    screen::Write_Centred(62, 78, 2, clock_fg, 7, " " + support::Time_Text() + " ");
-    screen::Write_Centred(54, 78, 25, clock_fg, 7, " " + support::Date_Text() + " ");
+    // One reading for both, so that at midnight the date never lags the time.
+    const support::Clock_Reading now = Con().Now();
+    screen::Write_Centred(62, 78, 2, clock_fg, 7, " " + support::Time_Text(now) + " ");
+    screen::Write_Centred(54, 78, 25, clock_fg, 7, " " + support::Date_Text(now) + " ");
 }
 
 void Analysis() {

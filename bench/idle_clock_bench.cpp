@@ -21,7 +21,8 @@ int main(int argc, char** argv) {
     screen::Fill_Area(3, 4, 78, 24, 1, 0, 178);
     screen::Hide_Cursor();
     keys::Set_Idle_Hook([] {
-        screen::Write_Centred(62, 78, 2, 4, 7, " " + support::Time_Text() + " ");
+        screen::Write_Centred(62, 78, 2, 4, 7,
+                              " " + support::Time_Text(platform::Con().Now()) + " ");
     });
     while (!(keys::Read_Key() == keys::Key_Esc && !keys::State.Last_Key_Extended)) {
     }

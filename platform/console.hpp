@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/pc_input.hpp"
+#include "support/clock_reading.hpp"
 
 namespace platform {
 
@@ -44,16 +45,7 @@ struct Cursor_State {
 };
 
 // Local date and time as the PC clock gives them.
-struct Clock_Reading {
-    int Year = 1998;
-    int Month = 1;       // 1..12
-    int Day = 1;         // 1..31
-    int Day_Of_Week = 4; // 0 Sunday .. 6 Saturday
-    int Hour = 0;        // 0..23
-    int Minute = 0;
-    int Second = 0;
-    int Hundredths = 0;
-};
+using Clock_Reading = support::Clock_Reading;
 
 // What the display shows: the cells and the cursor. The screen layer owns the one frame
 // the program draws into and gives it to the console, which only ever reads it.

@@ -5,7 +5,6 @@
 #include <array>
 #include <string_view>
 
-#include "platform/console.hpp"
 #include "support/strings.hpp"
 
 namespace support {
@@ -37,8 +36,7 @@ void Append_Two_Digits(std::string& text, int value) {
 
 } // namespace
 
-std::string Time_Text() {
-    const platform::Clock_Reading now = platform::Con().Now();
+std::string Time_Text(const Clock_Reading& now) {
     // The hour after midnight reads 24, the way the clock has always been shown here.
     const int hour = now.Hour == 0 ? 24 : now.Hour > 12 ? now.Hour - 12 : now.Hour;
     std::string text;
@@ -53,8 +51,7 @@ std::string Time_Text() {
     return text;
 }
 
-std::string Date_Text() {
-    const platform::Clock_Reading now = platform::Con().Now();
+std::string Date_Text(const Clock_Reading& now) {
     std::string text;
     text.reserve(32);
     text += Name_In(Day_Names, now.Day_Of_Week);

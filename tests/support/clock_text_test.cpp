@@ -1,29 +1,15 @@
-// The time and date texts on a clock the test sets.
+// The time and date texts of a clock reading.
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "platform/virtual_console.hpp"
 #include "support/clock_text.hpp"
 
 namespace {
 
-class Clock_Text : public ::testing::Test {
-protected:
-    void SetUp() override { platform::Install(console); }
-    void Set_Time(int hour, int minute, int second) {
-        console.Set_Clock({.Year = 1998,
-                           .Month = 3,
-                           .Day = 3,
-                           .Hour = hour,
-                           .Minute = minute,
-                           .Second = second,
-                           .Hundredths = 99});
-    }
-    platform::Virtual_Console console;
-};
+using support::Clock_Reading;
 
-TEST_F(Clock_Text, Time_Text_Writes_The_Hour_As_The_Clock_Has_Always_Shown_It) {
+TEST(Clock_Text, Time_Text_Writes_The_Hour_As_The_Clock_Has_Always_Shown_It) {
     struct Case {
         int Hour, Minute, Second;
         std::string Text;
@@ -34,34 +20,27 @@ TEST_F(Clock_Text, Time_Text_Writes_The_Hour_As_The_Clock_Has_Always_Shown_It) {
         {21, 5, 3, " 9:05:03 p.m."}, {22, 0, 0, "10:00:00 p.m."},  {23, 10, 0, "11:10:00 p.m."},
     };
     for (const auto& c : cases) {
-        Set_Time(c.Hour, c.Minute, c.Second);
         SCOPED_TRACE(std::to_string(c.Hour) + ":" + std::to_string(c.Minute) + ":" +
                      std::to_string(c.Second));
-        EXPECT_EQ(support::Time_Text(), c.Text);
+        EXPECT_EQ(support::Time_Text(
+                      {.Hour = c.Hour, .Minute = c.Minute, .Second = c.Second, .Hundredths = 99}),
+                  c.Text);
     }
 }
 
-TEST_F(Clock_Text, Date_Text_Names_The_Day_And_The_Month) {
+TEST(Clock_Text, Date_Text_Names_The_Day_And_The_Month) {
     struct Case {
-        int Year, Month, Day;
+        Clock_Reading Reading;
         std::string Text;
     } cases[] = {
-        {1998, 3, 3, "Tuesday March 3, 1998"},       {1998, 9, 30, "Wednesday September 30, 1998"},
-        {2000, 1, 1, "Saturday January 1, 2000"},    {2024, 12, 1, "Sunday December 1, 2024"},
-        {2024, 2, 29, "Thursday February 29, 2024"},
+        {{.Year = 1998, .Month = 3, .Day = 3, .Day_Of_Week = 2}, "Tuesday March 3, 1998"},
+        {{.Year = 1998, .Month = 9, .Day = 30, .Day_Of_Week = 3}, "Wednesday September 30, 1998"},
+        {{.Year = 2000, .Month = 1, .Day = 1, .Day_Of_Week = 6}, "Saturday January 1, 2000"},
+        {{.Year = 2024, .Month = 12, .Day = 1, .Day_Of_Week = 0}, "Sunday December 1, 2024"},
+        // A reading out of range names nothing rather than reading past the names.
+        {{.Year = 2024, .Month = 13, .Day = 1, .Day_Of_Week = 7}, "  1, 2024"},
     };
-    for (const auto& c : cases) {
-        console.Set_Clock({.Year = c.Year, .Month = c.Month, .Day = c.Day, .Hour = 23});
-        EXPECT_EQ(support::Date_Text(), c.Text);
-    }
-}
-
-TEST_F(Clock_Text, Each_Call_Reads_The_Clock_Again) {
-    Set_Time(23, 59, 59);
-    EXPECT_EQ(support::Time_Text(), "11:59:59 p.m.");
-    console.Advance_Clock(10); // into the next day
-    EXPECT_EQ(support::Time_Text(), "24:00:00 a.m.");
-    EXPECT_EQ(support::Date_Text(), "Wednesday March 4, 1998");
+    for (const auto& c : cases) EXPECT_EQ(support::Date_Text(c.Reading), c.Text);
 }
 
 } // namespace
