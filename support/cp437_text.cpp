@@ -1,6 +1,15 @@
 // The conversions, over the CP437 table.
 #include "support/cp437_text.hpp"
 
+#include <unictype.h>
+#include <uninorm.h>
+#include <unistr.h>
+
+#include <array>
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+
 #include "support/cp437.hpp"
 
 namespace support {
@@ -37,7 +46,72 @@ char32_t Decode_Utf8(std::string_view text, std::size_t at, std::size_t& length)
     return code;
 }
 
+// The letters that have no decomposition but an obvious plain form. ß, Æ and æ are code
+// page 437's own and never reach this table.
+struct Plain_Letter {
+    char32_t Letter;
+    std::string_view Plain;
+};
+constexpr std::array<Plain_Letter, 13> Plain_Letters = {{
+    {U'Æ', "AE"},
+    {U'Ø', "O"},
+    {U'Þ', "Th"},
+    {U'ß', "ss"},
+    {U'æ', "ae"},
+    {U'ø', "o"},
+    {U'þ', "th"},
+    {U'Đ', "D"},
+    {U'đ', "d"},
+    {U'Ł', "L"},
+    {U'ł', "l"},
+    {U'Œ', "OE"},
+    {U'œ', "oe"},
+}};
+
+bool Is_Mark(char32_t code_point) {
+    return uc_is_general_category(code_point, UC_CATEGORY_M);
+}
+
+// A character's own CP437 byte or its letter from the table, appended to out; false when
+// it has neither.
+bool Append_Letter(std::string& out, char32_t code_point) {
+    if (const int byte = Unicode_To_Cp437(code_point); byte >= 0) {
+        out += static_cast<char>(byte);
+        return true;
+    }
+    for (const Plain_Letter& letter : Plain_Letters) {
+        if (letter.Letter == code_point) {
+            out += letter.Plain;
+            return true;
+        }
+    }
+    return false;
+}
+
+struct Free_Deleter {
+    void operator()(void* p) const { std::free(p); }
+};
+
 } // namespace
+
+std::string Cp437_Plain_Form(char32_t code_point) {
+    std::string out;
+    if (Append_Letter(out, code_point)) return out;
+    // The full canonical decomposition is at most four code points; the buffer is only
+    // outgrown (and the result then allocated) by a library that decides otherwise.
+    std::array<std::uint32_t, 8> buffer{};
+    std::size_t length = buffer.size();
+    const std::uint32_t input = code_point;
+    std::uint32_t* decomposed = u32_normalize(UNINORM_NFD, &input, 1, buffer.data(), &length);
+    if (decomposed == nullptr) return {};
+    std::unique_ptr<std::uint32_t, Free_Deleter> owned(decomposed != buffer.data() ? decomposed
+                                                                                   : nullptr);
+    for (std::size_t i = 0; i < length; ++i) {
+        if (Is_Mark(decomposed[i])) continue;
+        if (!Append_Letter(out, decomposed[i])) return {};
+    }
+    return out;
+}
 
 std::string Utf8_From_Cp437(std::string_view cp437) {
     return support::Cp437_To_Utf8(cp437);
@@ -93,6 +167,46 @@ Cp437_Text Cp437_From_Utf8(std::string_view utf8) {
         out.Text += static_cast<char>(byte);
         at += length;
     }
+    return out;
+}
+
+Cp437_Text Cp437_Plain_From_Utf8(std::string_view utf8) {
+    Cp437_Text strict = Cp437_From_Utf8(utf8);
+    if (strict.Ok) return strict; // nearly every text: nothing to compose or replace
+    // Composed, a letter typed as a base and a combining mark is the one character a
+    // composed text has, and so gets the same CP437 byte. Only the text before a broken
+    // sequence is composed (the library would make it U+FFFD); the reading stops there.
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(utf8.data());
+    const std::uint8_t* broken = u8_check(bytes, utf8.size());
+    const std::size_t valid = broken ? static_cast<std::size_t>(broken - bytes) : utf8.size();
+    std::size_t length = 0;
+    std::unique_ptr<std::uint8_t, Free_Deleter> composed(
+        u8_normalize(UNINORM_NFC, bytes, valid, nullptr, &length));
+    const std::string_view text =
+        composed ? std::string_view(reinterpret_cast<const char*>(composed.get()), length)
+                 : utf8.substr(0, valid);
+
+    Cp437_Text out;
+    out.Text.reserve(text.size());
+    const auto refuse = [&](std::string_view from, std::size_t at) {
+        std::size_t code_length = 1;
+        out.Ok = false;
+        out.Missing = Decode_Utf8(from, at, code_length);
+        out.Missing_Utf8 = std::string(from.substr(at, code_length));
+        return out;
+    };
+    for (std::size_t at = 0; at < text.size();) {
+        std::size_t code_length = 1;
+        const char32_t code = Decode_Utf8(text, at, code_length);
+        const std::string plain = Cp437_Plain_Form(code);
+        // A mark that NFC could not join to the character before it is dropped, as the
+        // marks of a decomposition are; one with nothing before it marks nothing.
+        const bool dropped_mark = plain.empty() && Is_Mark(code) && !out.Text.empty();
+        if (plain.empty() && !dropped_mark) return refuse(text, at);
+        out.Text += plain;
+        at += code_length;
+    }
+    if (valid < utf8.size()) return refuse(utf8, valid);
     return out;
 }
 
