@@ -57,4 +57,9 @@ std::string Rating_Settings_File(Environment_Lookup lookup) {
     return Base_Folder(lookup, "XDG_CONFIG_HOME", "/.config") + "/furlonix/rating.json";
 }
 
+std::string Form_Book_File(Environment_Lookup lookup) {
+    if (std::string own = Value_Of(lookup, "FURLONIX_FORMBOOK"); !own.empty()) return own;
+    return Base_Folder(lookup, "XDG_DATA_HOME", "/.local/share") + "/furlonix/formbook.sqlite";
+}
+
 } // namespace race

@@ -24,6 +24,10 @@ std::string Last_Race_File(Environment_Lookup lookup = Process_Environment);
 // else ~/.config/furlonix/rating.json.
 std::string Rating_Settings_File(Environment_Lookup lookup = Process_Environment);
 
+// FURLONIX_FORMBOOK when set (the file itself); else
+// $XDG_DATA_HOME/furlonix/formbook.sqlite; else ~/.local/share/furlonix/formbook.sqlite.
+std::string Form_Book_File(Environment_Lookup lookup = Process_Environment);
+
 // The modes of the folders made on a first write: the state folder is private, since the
 // last race is kept there without the user asking; the others are ordinary.
 inline constexpr mode_t State_Folder_Mode = 0700;

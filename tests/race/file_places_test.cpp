@@ -62,4 +62,17 @@ TEST(File_Places, Follow_The_Environment) {
     }
 }
 
+TEST(File_Places, Form_Book_Follows_The_Environment) {
+    const std::pair<std::map<std::string, std::string>, std::string> cases[] = {
+        {{{"HOME", "/home/ann"}}, "/home/ann/.local/share/furlonix/formbook.sqlite"},
+        {{{"HOME", "/home/ann"}, {"XDG_DATA_HOME", "/d/"}}, "/d/furlonix/formbook.sqlite"},
+        {{{"HOME", "/home/ann"}, {"XDG_DATA_HOME", "d"}}, "/home/ann/.local/share/furlonix/formbook.sqlite"},
+        {{{"HOME", "/home/ann"}, {"XDG_DATA_HOME", "/d"}, {"FURLONIX_FORMBOOK", "my.sqlite"}}, "my.sqlite"},
+    };
+    for (const auto& [environment, book] : cases) {
+        Current_Environment = &environment;
+        EXPECT_EQ(race::Form_Book_File(Lookup), book) << (environment.size() > 1 ? "with overrides" : "");
+    }
+}
+
 } // namespace

@@ -1,0 +1,74 @@
+// The form rule over std::chrono's civil calendar.
+#include "race/form_on_date.hpp"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <string>
+
+namespace race {
+
+namespace {
+
+bool Digits(std::string_view text) {
+    return std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+int Number(std::string_view digits) {
+    int number = 0;
+    for (const char c : digits) number = number * 10 + (c - '0');
+    return number;
+}
+
+void Add_Once(std::vector<std::int32_t>& ids, std::int32_t id) {
+    if (std::find(ids.begin(), ids.end(), id) == ids.end()) ids.push_back(id);
+}
+
+bool Holds(const std::vector<std::int32_t>& ids, std::int32_t id) {
+    return std::find(ids.begin(), ids.end(), id) != ids.end();
+}
+
+} // namespace
+
+std::optional<Day_Number> Day_From_Text(std::string_view text) {
+    if (text.size() != 10 || text[4] != '-' || text[7] != '-') return std::nullopt;
+    const std::string_view year = text.substr(0, 4), month = text.substr(5, 2), day = text.substr(8, 2);
+    if (!Digits(year) || !Digits(month) || !Digits(day)) return std::nullopt;
+    const std::chrono::year_month_day date{std::chrono::year(Number(year)),
+                                           std::chrono::month(static_cast<unsigned>(Number(month))),
+                                           std::chrono::day(static_cast<unsigned>(Number(day)))};
+    if (!date.ok()) return std::nullopt;
+    return static_cast<Day_Number>(std::chrono::sys_days(date).time_since_epoch().count());
+}
+
+std::string Day_Text(Day_Number day) {
+    const std::chrono::year_month_day date{std::chrono::sys_days(std::chrono::days(day))};
+    char text[16];
+    std::snprintf(text, sizeof text, "%04d-%02u-%02u", static_cast<int>(date.year()),
+                  static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()));
+    return text;
+}
+
+void Horse_Form::Add_Run(const Form_Run& run) {
+    Last_Day_ = Known() ? std::max(Last_Day_, run.Day) : run.Day;
+    for (int slot = Past_Race_Count - 1; slot > 0; --slot) Last_[slot] = Last_[slot - 1];
+    Last_[0] = Past_Race{run.Value, run.Runners, run.Going, run.Finish, 0};
+    if (Run_Count_ < Past_Race_Count) ++Run_Count_;
+    if (run.Finish == 1) {
+        Add_Once(Won_Courses_, run.Course);
+        if (run.Distance) Add_Once(Won_Distances_, *run.Distance);
+    }
+}
+
+Runner_Form Horse_Form::Form_On(Day_Number day, std::int32_t course,
+                                std::optional<std::int32_t> distance) const {
+    Runner_Form form;
+    const Day_Number since = std::clamp<Day_Number>(day - Last_Day_, 0, 65535);
+    form.Days_Since_Run = static_cast<std::uint16_t>(since);
+    form.Course_Winner = Holds(Won_Courses_, course) ? "Y" : "N";
+    if (distance) form.Distance_Winner = Holds(Won_Distances_, *distance) ? "Y" : "N";
+    for (int slot = 0; slot < Run_Count_; ++slot) form.Past_Races[slot + 1] = Last_[slot];
+    return form;
+}
+
+} // namespace race
