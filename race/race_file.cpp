@@ -34,11 +34,16 @@ std::string Race_File_Text(const Race_Record& race) {
     file["going"] = details.Going;
     file["time"] = Text_Json(details.Race_Time);
     file["handicap"] = Yes_No_Json(details.Handicap);
+    file["date"] = details.Date ? Json(Calendar_Day_Text(*details.Date)) : Json(nullptr);
+    file["distance"] = details.Distance ? Text_Json(*details.Distance) : Json(nullptr);
+    file["value"] = details.Value ? Json(*details.Value) : Json(nullptr);
     Json runners = Json::array();
     for (int r = 1; r <= details.Field_Size; ++r) {
         const Runner_Form& form = race.Runner_Form[r];
         Json runner;
         runner["name"] = Text_Json(race.Runner_Names[r]);
+        const std::uint8_t number = race.Runner_Numbers[r];
+        runner["number"] = number != 0 ? Json(number) : Json(nullptr);
         runner["days_since_run"] = form.Days_Since_Run;
         runner["course_winner"] = Yes_No_Json(form.Course_Winner);
         runner["distance_winner"] = Yes_No_Json(form.Distance_Winner);

@@ -1,5 +1,6 @@
-// The race file, version 1: one race as UTF-8 JSON, the race header and each runner's
-// name and form. Written pretty-printed (two-space indents, the keys in one fixed order) so
+// The race file, version 2: one race as UTF-8 JSON, the race header and each runner's
+// name, racecard number and form. Version 1 files (no date, distance, value or numbers)
+// are still read. Written pretty-printed (two-space indents, the keys in one fixed order) so
 // that a file diffs well; read in any key order and spacing, with every rule of the format
 // checked. Texts are CP437 in the race record and UTF-8 in the file.
 //
@@ -17,7 +18,8 @@
 namespace race {
 
 inline constexpr std::string_view Race_File_Format = "furlonix-race";
-inline constexpr int Race_File_Version = 1;
+inline constexpr int Race_File_Version = 2; // the one written
+inline constexpr int Oldest_Race_File_Version = 1;
 inline constexpr int Min_Saved_Runners = 2; // fewer are nothing to rate, so never saved
 
 // The file's text for the race (Field_Size must be 2..40). A Y/N text is true for Y or y,
@@ -25,7 +27,8 @@ inline constexpr int Min_Saved_Runners = 2; // fewer are nothing to rate, so nev
 std::string Race_File_Text(const Race_Record& race);
 
 // Reads a race file's text into race, as the file named name. On success race holds
-// exactly the file's race: the header, runners 1..Field_Size with their names and forms,
+// exactly the file's race: the header, runners 1..Field_Size with their names, numbers
+// and forms,
 // the other slots, the ratings and the sorted names as at start-up, and each runner's
 // pick-list text its name and six blanks. On a refusal race is unchanged. A text with
 // Read_Padding bytes of spare capacity (as Read_Whole_File leaves it) is parsed in place.

@@ -7,8 +7,12 @@ void Reset_For_New_Race(Race_Record& race) {
     race.Details.Race_Time = "";
     race.Details.Handicap = "";
     race.Details.Field_Size = 0;
+    race.Details.Date.reset();
+    race.Details.Distance.reset();
+    race.Details.Value.reset();
     for (int i = 1; i <= Max_Runners; ++i) {
         race.Runner_Names[i] = "";
+        race.Runner_Numbers[i] = 0;
         Runner_Form& form = race.Runner_Form[i];
         form.Days_Since_Run = 0;
         form.Course_Winner = "n";

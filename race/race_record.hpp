@@ -11,9 +11,11 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <stdexcept>
 #include <string_view>
 
+#include "race/calendar_day.hpp"
 #include "support/bounded_string.hpp"
 
 namespace race {
@@ -23,6 +25,8 @@ inline constexpr int Past_Race_Count = 3;
 inline constexpr std::size_t Meeting_Length = 20;
 inline constexpr std::size_t Race_Time_Length = 5;
 inline constexpr std::size_t Runner_Name_Length = 30;
+inline constexpr std::size_t Distance_Length = 10;
+inline constexpr int Max_Runner_Number = 99; // the highest racecard number
 inline constexpr std::size_t Pick_Text_Length = 36; // a name and " -Done"
 
 // The going scale of the race and of each past race; neighbours are one step apart.
@@ -74,6 +78,10 @@ struct Race_Details {
     support::Bounded_String<Race_Time_Length> Race_Time; // as typed, no format imposed
     Yes_No Handicap;
     std::uint8_t Field_Size = 0; // 2..40 once entered: the number of valid runner slots
+    // What a racecard or the form book knows of the race; empty: not known.
+    std::optional<Calendar_Day> Date{};
+    std::optional<support::Bounded_String<Distance_Length>> Distance{}; // as the card has it
+    std::optional<std::int32_t> Value{}; // its own prize to the winner, 0..2147483647
     friend bool operator==(const Race_Details&, const Race_Details&) = default;
 };
 
@@ -100,6 +108,9 @@ struct Race_Record {
     Race_Details Details;
     Numbered<Runner_Name, Max_Runners> Runner_Names;
     Numbered<race::Runner_Form, Max_Runners> Runner_Form;
+    // The racecard number, 1..99, unique among the runners that have one; 0: none, the
+    // runner's position is its number (Displayed_Number).
+    Numbered<std::uint8_t, Max_Runners> Runner_Numbers;
     // By runner number after Rate_Runners; highest first, paired with Sorted_Names, after
     // Sort_By_Rating.
     Numbered<std::uint8_t, Max_Runners> Ratings;
@@ -110,10 +121,17 @@ struct Race_Record {
 };
 
 // Race > New race: clears the race for the next one of the same meeting. Race_Time,
-// Handicap and Field_Size, then every slot's name, form (days 0, course and distance
+// Handicap, Field_Size, Date, Distance and Value (the screens give a new race today's
+// date themselves), then every slot's name, racecard number, form (days 0, course and distance
 // winner "n", each past race value 0, runners 0, going Good, result 0, score 0) and rating.
 // Meeting, Flat and the race's Going stay, so they need not be typed again; Sorted_Names
 // and Pick_Texts stay too, as Analysis and the names screens rebuild them.
 void Reset_For_New_Race(Race_Record& race);
+
+// The number runner (1..40) goes by: its racecard number, else its position.
+inline int Displayed_Number(const Race_Record& race, int runner) {
+    const int number = race.Runner_Numbers[runner];
+    return number != 0 ? number : runner;
+}
 
 } // namespace race

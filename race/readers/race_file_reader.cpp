@@ -5,9 +5,11 @@
 #include <array>
 #include <cstdint>
 #include <cstdio>
+#include <optional>
 #include <simdjson.h>
 
 #include "race/race_file.hpp"
+#include "race/calendar_day.hpp"
 #include "race/readers/json_reading.hpp"
 #include "support/cp437_text.hpp"
 
@@ -144,32 +146,38 @@ std::string_view Key_Of(od::field& field) {
     return Get(field.unescaped_key());
 }
 
-// Reads the fields of an object that must have every key of names (a constant table: made
-// from literals they would be measured again for every object of every file): read(index,
-// value) for each in the file's order. A key of no interest is skipped, as a later version
-// may add some; a missing one is refused at the end.
+// Reads the fields of an object that must have every key of names that the file's version
+// has (the bits of known; a constant table: made from literals they would be measured
+// again for every object of every file): read(index, value) for each in the file's order.
+// A key of no interest, or one a later version added, is skipped; a missing one is
+// refused at the end.
 template <std::size_t N, typename Read>
-void Read_Fields(od::object& object, const std::array<std::string_view, N>& names, const Place& at,
-                 Read read) {
+void Read_Fields(od::object& object, const std::array<std::string_view, N>& names, unsigned known,
+                 const Place& at, Read read) {
+    static_assert(N <= 32);
     unsigned seen = 0;
     for (auto entry : object) {
         od::field field = Get(std::move(entry));
         const auto found = std::find(names.begin(), names.end(), Key_Of(field));
         if (found == names.end()) continue;
         const int index = static_cast<int>(found - names.begin());
+        if (!(known & (1u << index))) continue;
         read(index, field.value());
         seen |= 1u << index;
     }
     for (std::size_t i = 0; i < N; ++i)
-        if (!(seen & (1u << i))) Refuse(at, std::string(names[i]) + " is missing");
+        if ((known & (1u << i)) && !(seen & (1u << i)))
+            Refuse(at, std::string(names[i]) + " is missing");
 }
+
+constexpr unsigned All_Keys = ~0u;
 
 Past_Race Read_Past_Race(od::value& value, const Place& at) {
     od::object object = Object(value, {at.Runner, 0}, "past race", at.Past_Race);
     Past_Race past;
     static constexpr std::array<std::string_view, 4> Names = {"value", "runners", "going",
                                                               "result"};
-    Read_Fields(object, Names, at, [&](int index, od::value& item) {
+    Read_Fields(object, Names, All_Keys, at, [&](int index, od::value& item) {
         switch (index) {
         case 0:
             past.Value =
@@ -192,28 +200,81 @@ Past_Race Read_Past_Race(od::value& value, const Place& at) {
     return past;
 }
 
-void Read_Runner(od::value& value, int runner, Race_Record& race) {
+// A text of at most max_length characters, or null.
+template <std::size_t N>
+std::optional<support::Bounded_String<N>> Text_Or_Null(od::value& value, std::string_view key,
+                                                       const Place& at) {
+    if (Type_Of(value) == od::json_type::null) {
+        Check(value.is_null().error());
+        return std::nullopt;
+    }
+    if (Type_Of(value) != od::json_type::string)
+        Refuse(at, std::string(key) + " is not a string or null");
+    return Text(value, key, at, N);
+}
+
+std::optional<std::int64_t> Integer_Or_Null(od::value& value, std::string_view key,
+                                            const Place& at, std::int64_t low, std::int64_t high) {
+    if (Type_Of(value) == od::json_type::null) {
+        Check(value.is_null().error());
+        return std::nullopt;
+    }
+    if (Type_Of(value) != od::json_type::number)
+        Refuse(at, std::string(key) + " is not an integer or null");
+    return Integer(value, key, at, low, high);
+}
+
+std::optional<Calendar_Day> Date_Or_Null(od::value& value, const Place& at) {
+    if (Type_Of(value) == od::json_type::null) {
+        Check(value.is_null().error());
+        return std::nullopt;
+    }
+    if (Type_Of(value) != od::json_type::string) Refuse(at, "date is not a string or null");
+    const std::string_view text = Get(value.get_string());
+    const std::optional<Calendar_Day> day = Parse_Calendar_Day(text);
+    if (!day)
+        Refuse(at, "date \"" + std::string(text) + "\" is not a calendar day as YYYY-MM-DD");
+    return day;
+}
+
+// A racecard number names one runner: one that an earlier runner has is refused.
+void Check_Number_Unique(const Race_Record& race, int runner) {
+    const std::uint8_t number = race.Runner_Numbers[runner];
+    if (number == 0) return;
+    for (int earlier = 1; earlier < runner; ++earlier) {
+        if (race.Runner_Numbers[earlier] == number)
+            Refuse({runner, 0}, "number " + std::to_string(number) + " is also runner " +
+                                    std::to_string(earlier) + "'s");
+    }
+}
+
+void Read_Runner(od::value& value, int runner, unsigned known, Race_Record& race) {
     const Place at{runner, 0};
     od::object object = Object(value, {}, "runner", runner);
     Runner_Form& form = race.Runner_Form[runner];
-    static constexpr std::array<std::string_view, 5> Names = {
-        "name", "days_since_run", "course_winner", "distance_winner", "past_races"};
-    Read_Fields(object, Names, at, [&](int index, od::value& item) {
+    static constexpr std::array<std::string_view, 6> Names = {
+        "name", "number", "days_since_run", "course_winner", "distance_winner", "past_races"};
+    Read_Fields(object, Names, known, at, [&](int index, od::value& item) {
         switch (index) {
         case 0:
             race.Runner_Names[runner] = Text(item, "name", at, Runner_Name_Length);
             break;
         case 1:
+            race.Runner_Numbers[runner] = static_cast<std::uint8_t>(
+                Integer_Or_Null(item, "number", at, 1, Max_Runner_Number).value_or(0));
+            Check_Number_Unique(race, runner);
+            break;
+        case 2:
             form.Days_Since_Run =
                 static_cast<std::uint16_t>(Integer(item, "days_since_run", at, 0, 65535));
             break;
-        case 2:
+        case 3:
             form.Course_Winner = Yes_No_Answer(item, "course_winner", at);
             break;
-        case 3:
+        case 4:
             form.Distance_Winner = Yes_No_Answer(item, "distance_winner", at);
             break;
-        case 4: {
+        case 5: {
             For_Each_Element(item, "past_races", at, Past_Race_Count, Past_Race_Count, "race",
                              [&](od::value& past, int number) {
                                  form.Past_Races[number] = Read_Past_Race(past, {runner, number});
@@ -226,8 +287,8 @@ void Read_Runner(od::value& value, int runner, Race_Record& race) {
 }
 
 // The format and the version come first, wherever they stand: a newer file is named as
-// such before any of its other keys is judged by this version's rules.
-void Check_Format_And_Version(od::object& top) {
+// such before any of its other keys is judged by this version's rules. Gives the version.
+int Check_Format_And_Version(od::object& top) {
     od::value format;
     const simdjson::error_code missing = top.find_field_unordered("format").get(format);
     if (missing == simdjson::NO_SUCH_FIELD) Refuse({}, "format is missing");
@@ -247,20 +308,27 @@ void Check_Format_And_Version(od::object& top) {
         if (version.get_int64().get(number) == simdjson::SUCCESS && number > Race_File_Version)
             Refuse({}, "version " + std::to_string(number) + ": made by a newer Furlonix");
     }
-    Integer(version, "version", {}, Race_File_Version, Race_File_Version);
+    const auto number =
+        static_cast<int>(Integer(version, "version", {}, Oldest_Race_File_Version, Race_File_Version));
     Check(top.reset().error());
+    return number;
 }
 
 Race_Record Read_Race(od::document& document) {
     if (Get(document.type()) != od::json_type::object) Refuse({}, "not a JSON object");
     od::object top = Get(document.get_object());
-    Check_Format_And_Version(top);
+    const int version = Check_Format_And_Version(top);
 
     Race_Record race{};
     Race_Details& details = race.Details;
-    static constexpr std::array<std::string_view, 6> Names = {"meeting", "flat",     "going",
-                                                              "time",    "handicap", "runners"};
-    Read_Fields(top, Names, {}, [&](int index, od::value& item) {
+    static constexpr std::array<std::string_view, 9> Names = {
+        "meeting",  "flat", "going",    "time",   "handicap",
+        "date",     "distance", "value", "runners"};
+    // Version 1 has no date, distance or value, nor a runner's number: to it they are
+    // unknown keys.
+    const unsigned known = version == 1 ? ~(0b111u << 5) : All_Keys;
+    const unsigned runner_known = version == 1 ? ~(1u << 1) : All_Keys;
+    Read_Fields(top, Names, known, {}, [&](int index, od::value& item) {
         switch (index) {
         case 0:
             details.Meeting = Text(item, "meeting", {}, Meeting_Length);
@@ -277,10 +345,22 @@ Race_Record Read_Race(od::document& document) {
         case 4:
             details.Handicap = Yes_No_Answer(item, "handicap", {});
             break;
-        case 5: {
+        case 5:
+            details.Date = Date_Or_Null(item, {});
+            break;
+        case 6:
+            details.Distance = Text_Or_Null<Distance_Length>(item, "distance", {});
+            break;
+        case 7:
+            if (const auto value = Integer_Or_Null(item, "value", {}, 0, INT32_MAX))
+                details.Value = static_cast<std::int32_t>(*value);
+            break;
+        case 8: {
             details.Field_Size = static_cast<std::uint8_t>(For_Each_Element(
                 item, "runners", {}, Min_Saved_Runners, Max_Runners, "runner",
-                [&](od::value& runner, int number) { Read_Runner(runner, number, race); }));
+                [&](od::value& runner, int number) {
+                    Read_Runner(runner, number, runner_known, race);
+                }));
             break;
         }
         }

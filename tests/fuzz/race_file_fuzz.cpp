@@ -22,7 +22,15 @@ void Check_Ranges(const race::Race_Record& race) {
     const auto& details = race.Details;
     if (details.Field_Size < 2 || details.Field_Size > 40) Fail("field size", "");
     if (details.Going > 6) Fail("going", "");
+    if (details.Value && *details.Value < 0) Fail("value", "");
+    if (details.Date && !race::Parse_Calendar_Day(race::Calendar_Day_Text(*details.Date)))
+        Fail("date", race::Calendar_Day_Text(*details.Date));
+    bool numbered[race::Max_Runner_Number + 1] = {};
     for (int r = 1; r <= details.Field_Size; ++r) {
+        const int number = race.Runner_Numbers[r];
+        if (number > race::Max_Runner_Number) Fail("number out of range", std::to_string(r));
+        if (number != 0 && numbered[number]) Fail("a number twice", std::to_string(number));
+        numbered[number] = true;
         for (const race::Past_Race& past : race.Runner_Form[r].Past_Races) {
             if (past.Runners == 1 || past.Runners > 40 || past.Going > 6 || past.Result > 40)
                 Fail("past race out of range", std::to_string(r));

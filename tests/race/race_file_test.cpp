@@ -6,8 +6,10 @@
 #include <cstdint>
 #include <functional>
 #include <nlohmann/json.hpp>
+#include <numeric>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "race/race_file.hpp"
 #include "tests/common/temporary_folder.hpp"
@@ -26,8 +28,12 @@ Race_Record Two_Runner_Race() {
                     .Going = 3,
                     .Race_Time = "12:45",
                     .Handicap = "N",
-                    .Field_Size = 2};
+                    .Field_Size = 2,
+                    .Date = race::Calendar_Day{2026, 12, 26},
+                    .Distance = "2m\xAB", // ½ in code page 437
+                    .Value = 12000};
     race.Runner_Names[1] = "Red Rum";
+    race.Runner_Numbers[1] = 7; // runner 2 has no racecard number
     race.Runner_Names[2] = "Caf\x82 \xB2"; // é and ▓ in code page 437
     auto& form = race.Runner_Form[1];
     form.Days_Since_Run = 12;
@@ -41,15 +47,19 @@ Race_Record Two_Runner_Race() {
 
 const char* const Two_Runner_Text = R"({
   "format": "furlonix-race",
-  "version": 1,
+  "version": 2,
   "meeting": "Kempton",
   "flat": true,
   "going": 3,
   "time": "12:45",
   "handicap": false,
+  "date": "2026-12-26",
+  "distance": "2m½",
+  "value": 12000,
   "runners": [
     {
       "name": "Red Rum",
+      "number": 7,
       "days_since_run": 12,
       "course_winner": null,
       "distance_winner": true,
@@ -76,6 +86,7 @@ const char* const Two_Runner_Text = R"({
     },
     {
       "name": "Café ▓",
+      "number": null,
       "days_since_run": 0,
       "course_winner": null,
       "distance_winner": null,
@@ -119,6 +130,7 @@ Race_Record As_Read(const Race_Record& race) {
     read.Details.Handicap = capital(race.Details.Handicap);
     for (int r = 1; r <= race.Details.Field_Size; ++r) {
         read.Runner_Names[r] = race.Runner_Names[r];
+        read.Runner_Numbers[r] = race.Runner_Numbers[r];
         read.Runner_Form[r] = race.Runner_Form[r];
         read.Runner_Form[r].Course_Winner = capital(race.Runner_Form[r].Course_Winner);
         read.Runner_Form[r].Distance_Winner = capital(race.Runner_Form[r].Distance_Winner);
@@ -154,7 +166,16 @@ public:
         details.Race_Time = Text(race::Race_Time_Length);
         details.Handicap = Answer();
         details.Field_Size = static_cast<std::uint8_t>(Edge_Or(2, 40));
+        if (Edge_Or(0, 1) == 1) details.Date = Day();
+        if (Edge_Or(0, 1) == 1) details.Distance = Text(race::Distance_Length);
+        if (Edge_Or(0, 1) == 1) details.Value = static_cast<std::int32_t>(Edge_Or(0, INT32_MAX));
+        // Racecard numbers for all, some or none of the runners, never one twice.
+        std::vector<std::uint8_t> numbers(race::Max_Runner_Number);
+        std::iota(numbers.begin(), numbers.end(), std::uint8_t{1});
+        std::shuffle(numbers.begin(), numbers.end(), random_);
+        const auto numbered = Edge_Or(0, details.Field_Size);
         for (int r = 1; r <= details.Field_Size; ++r) {
+            if (r <= numbered) race.Runner_Numbers[r] = numbers[static_cast<std::size_t>(r)];
             race.Runner_Names[r] = Text(race::Runner_Name_Length);
             auto& form = race.Runner_Form[r];
             form.Days_Since_Run = static_cast<std::uint16_t>(Edge_Or(0, 65535));
@@ -188,6 +209,12 @@ private:
         std::string text(static_cast<std::size_t>(Edge_Or(0, static_cast<std::int64_t>(max_length))), ' ');
         for (char& c : text) c = static_cast<char>(Edge_Or(1, 255));
         return text;
+    }
+    race::Calendar_Day Day() {
+        race::Calendar_Day day{static_cast<int>(Edge_Or(1, 9999)), static_cast<int>(Edge_Or(1, 12)),
+                               static_cast<int>(Edge_Or(1, 31))};
+        while (!race::Parse_Calendar_Day(race::Calendar_Day_Text(day))) --day.Day;
+        return day;
     }
     race::Yes_No Answer() {
         static const char* const answers[] = {"Y", "N", "y", "n", ""};
@@ -281,8 +308,8 @@ TEST(Race_File, A_File_That_Breaks_A_Rule_Is_Refused_With_The_First_Problem_By_I
         Change([](Json& j) { j["format"] = "furlonix-rating"; }, "format \"furlonix-rating\" is not \"furlonix-race\""),
         Change([](Json& j) { j["format"] = 1; }, "format is not a string"),
         Change([](Json& j) { j.erase("version"); }, "version is missing"),
-        Change([](Json& j) { j["version"] = 2; j["runners"] = "a newer shape"; }, "version 2: made by a newer Furlonix"),
-        Change([](Json& j) { j["version"] = 0; }, "version 0 is not 1"),
+        Change([](Json& j) { j["version"] = 3; j["runners"] = "a newer shape"; }, "version 3: made by a newer Furlonix"),
+        Change([](Json& j) { j["version"] = 0; }, "version 0 is not 1..2"),
         Change([](Json& j) { j["version"] = "1"; }, "version is not an integer"),
         Change([](Json& j) { j["version"] = 1.5; }, "version 1.5 is not an integer"),
         Change([](Json& j) { j.erase("meeting"); }, "meeting is missing"),
@@ -296,14 +323,30 @@ TEST(Race_File, A_File_That_Breaks_A_Rule_Is_Refused_With_The_First_Problem_By_I
         Change([](Json& j) { j["going"] = -1; }, "going -1 is not 0..6"),
         Change([](Json& j) { j["time"] = "12:45 "; }, "time has 6 characters, not 0..5"),
         Change([](Json& j) { j["handicap"] = 0; }, "handicap is not true, false or null"),
+        Change([](Json& j) { j.erase("date"); }, "date is missing"),
+        Change([](Json& j) { j["date"] = 20261226; }, "date is not a string or null"),
+        Change([](Json& j) { j["date"] = "2026-02-29"; }, "date \"2026-02-29\" is not a calendar day as YYYY-MM-DD"),
+        Change([](Json& j) { j["date"] = "26-12-2026"; }, "date \"26-12-2026\" is not a calendar day as YYYY-MM-DD"),
+        Change([](Json& j) { j.erase("distance"); }, "distance is missing"),
+        Change([](Json& j) { j["distance"] = "2m4f110yards"; }, "distance has 12 characters, not 0..10"),
+        Change([](Json& j) { j["distance"] = 2400; }, "distance is not a string or null"),
+        Change([](Json& j) { j.erase("value"); }, "value is missing"),
+        Change([](Json& j) { j["value"] = -1; }, "value -1 is not 0..2147483647"),
+        Change([](Json& j) { j["value"] = 2147483648LL; }, "value 2147483648 is not 0..2147483647"),
+        Change([](Json& j) { j["value"] = "12000"; }, "value is not an integer or null"),
         Change([](Json& j) { j.erase("runners"); }, "runners is missing"),
         Change([](Json& j) { j["runners"] = Json::object(); }, "runners is not an array"),
         Change([](Json& j) { j["runners"].erase(1); j["runners"].erase(1); }, "runners has 1 runner, not 2..40"),
-        Change([](Json& j) { while (j["runners"].size() < 41) j["runners"].push_back(j["runners"][0]); }, "runners has 41 runners, not 2..40"),
+        Change([](Json& j) { while (j["runners"].size() < 41) j["runners"].push_back(j["runners"][1]); }, "runners has 41 runners, not 2..40"),
         Change([](Json& j) { j["runners"][2] = 3; }, "runner 3 is not an object"),
         Change([](Json& j) { j["runners"][2].erase("name"); }, "runner 3: name is missing"),
         Change([](Json& j) { j["runners"][2]["name"] = std::string(31, 'a'); }, "runner 3: name has 31 characters, not 0..30"),
         Change([](Json& j) { j["runners"][2]["name"] = "\xF0\x9F\x90\x8E"; }, "runner 3: name has \"\xF0\x9F\x90\x8E\" (U+1F40E), which code page 437 lacks"),
+        Change([](Json& j) { j["runners"][2].erase("number"); }, "runner 3: number is missing"),
+        Change([](Json& j) { j["runners"][2]["number"] = 0; }, "runner 3: number 0 is not 1..99"),
+        Change([](Json& j) { j["runners"][2]["number"] = 100; }, "runner 3: number 100 is not 1..99"),
+        Change([](Json& j) { j["runners"][2]["number"] = 7.5; }, "runner 3: number 7.5 is not an integer"),
+        Change([](Json& j) { j["runners"][2]["number"] = 7; }, "runner 3: number 7 is also runner 1's"),
         Change([](Json& j) { j["runners"][2]["days_since_run"] = 65536; }, "runner 3: days_since_run 65536 is not 0..65535"),
         Change([](Json& j) { j["runners"][2]["days_since_run"] = 1e3; }, "runner 3: days_since_run 1000.0 is not an integer"),
         Change([](Json& j) { j["runners"][2]["course_winner"] = "n"; }, "runner 3: course_winner is not true, false or null"),
@@ -343,6 +386,31 @@ TEST(Race_File, Keys_In_Any_Order_Any_Spacing_And_Unknown_Keys_Are_Read) {
     const race::File_Result result = race::Read_Race_Text(reordered.dump(), "k.json", read);
     ASSERT_TRUE(result.Ok()) << result.Error;
     EXPECT_EQ(read, As_Read(Two_Runner_Race()));
+}
+
+// A version 1 file has no date, distance, value or numbers: they read as not known, and the
+// keys of those names are nothing to it, whatever they hold.
+TEST(Race_File, A_Version_1_File_Reads_With_No_Date_Distance_Value_Or_Numbers) {
+    Json file = Json::parse(Two_Runner_Text);
+    file["version"] = 1;
+    file.erase("date");
+    file.erase("distance");
+    file["value"] = "a key version 1 does not have";
+    for (Json& runner : file["runners"]) runner.erase("number");
+    file["runners"][1]["number"] = 7;
+    Race_Record read{};
+    const race::File_Result result = race::Read_Race_Text(file.dump(), "k.json", read);
+    ASSERT_TRUE(result.Ok()) << result.Error;
+    Race_Record expected = As_Read(Two_Runner_Race());
+    expected.Details.Date.reset();
+    expected.Details.Distance.reset();
+    expected.Details.Value.reset();
+    expected.Runner_Numbers = {};
+    EXPECT_EQ(read, expected);
+    // Saved again, it is a version 2 file with those keys null.
+    EXPECT_NE(race::Race_File_Text(read).find("\"version\": 2,"), std::string::npos);
+    EXPECT_NE(race::Race_File_Text(read).find("\"date\": null,\n  \"distance\": null,\n  \"value\": null,"),
+              std::string::npos);
 }
 
 TEST(Race_File, Loading_Names_The_File_As_Given) {

@@ -21,9 +21,13 @@ Race_Record Filled_Record() {
                     .Going = 5,
                     .Race_Time = "2:30",
                     .Handicap = "Y",
-                    .Field_Size = 40};
+                    .Field_Size = 40,
+                    .Date = race::Calendar_Day{2026, 3, 13},
+                    .Distance = "3m2f70y",
+                    .Value = 351000};
     for (int i = 1; i <= Max_Runners; ++i) {
         race.Runner_Names[i] = "Horse " + std::to_string(i);
+        race.Runner_Numbers[i] = static_cast<std::uint8_t>(i + 10);
         race.Pick_Texts[i] = "Horse " + std::to_string(i) + " -Done";
         race.Sorted_Names[i] = "Sorted " + std::to_string(i);
         race.Ratings[i] = static_cast<std::uint8_t>(i + 50);
@@ -45,6 +49,7 @@ TEST(Race_Record, Starts_With_Every_Text_Empty_And_Every_Number_0) {
     for (int i = 1; i <= Max_Runners; ++i) {
         SCOPED_TRACE("runner " + std::to_string(i));
         EXPECT_EQ(race.Runner_Names[i], "");
+        EXPECT_EQ(race.Runner_Numbers[i], 0);
         EXPECT_EQ(race.Pick_Texts[i], "");
         EXPECT_EQ(race.Sorted_Names[i], "");
         EXPECT_EQ(race.Ratings[i], 0);
@@ -55,7 +60,7 @@ TEST(Race_Record, Starts_With_Every_Text_Empty_And_Every_Number_0) {
     }
 }
 
-TEST(Race_Record, New_Race_Clears_The_Runners_And_Keeps_Meeting_Flat_And_Going) {
+TEST(Race_Record, New_Race_Clears_The_Runners_Date_Distance_Value_And_Keeps_Meeting_Flat_Going) {
     Race_Record race = Filled_Record();
     race::Reset_For_New_Race(race);
 
@@ -70,6 +75,7 @@ TEST(Race_Record, New_Race_Clears_The_Runners_And_Keeps_Meeting_Flat_And_Going) 
     for (int i = 1; i <= Max_Runners; ++i) {
         SCOPED_TRACE("runner " + std::to_string(i));
         EXPECT_EQ(race.Runner_Names[i], "");
+        EXPECT_EQ(race.Runner_Numbers[i], 0);
         EXPECT_EQ(race.Ratings[i], 0);
         const auto& form = race.Runner_Form[i];
         EXPECT_EQ(form.Days_Since_Run, 0);
