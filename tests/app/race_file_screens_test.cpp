@@ -253,14 +253,14 @@ TEST_F(Race_File_Test, Load_Lists_The_Races_Newest_First_And_Loads_The_Chosen_On
 TEST_F(Race_File_Test, A_Refused_File_In_The_List_Says_Why_And_Loads_Nothing) {
     std::filesystem::create_directories(Races());
     file_test::Put_File(Races() + "/new.json",
-                        "{\"format\": \"furlonix-race\", \"version\": 2}");
+                        "{\"format\": \"furlonix-race\", \"version\": 3}");
     console.Type("rl");
     console.Key(keys::Key_Enter);
     console.Then([](Virtual_Console& c) {
         const std::string screen = c.Screen_Text();
         EXPECT_NE(screen.find("This race cannot be loaded:"), std::string::npos) << screen;
         EXPECT_NE(screen.find("/new.json:"), std::string::npos) << screen;
-        EXPECT_NE(screen.find("version 2: made by a newer Furlonix"), std::string::npos) << screen;
+        EXPECT_NE(screen.find("version 3: made by a newer Furlonix"), std::string::npos) << screen;
         c.Type(" ");
     });
     console.Then([](Virtual_Console& c) { c.Key(keys::Key_Esc); }); // the list, left
