@@ -1,0 +1,41 @@
+// The back-test's figures as texts: the rounding every output shares (C's %.4f for rates,
+// %.2f for wins, bets, profit and average place), the CSV and JSON lines scripts read, and
+// the table and words for a person. The names are UTF-8 as given (file names); escaping
+// them for a terminal is the caller's.
+#pragma once
+
+#include <array>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "race/backtest.hpp"
+
+namespace race {
+
+// A row of the table: a settings file's name, or default / own, or a baseline's.
+struct Backtest_Row {
+    std::string Name;
+    Selection_Figures Figures;
+};
+
+inline constexpr std::string_view Favourite_Row_Name = "favourite";
+inline constexpr std::string_view Every_Runner_Row_Name = "every runner";
+
+// printf's "%.*f".
+std::string Fixed(double value, int decimals);
+
+// races, wins, strike_rate, placed_rate, average_place, bets, profit, roi, in that order.
+inline constexpr int Figure_Columns = 8;
+std::array<std::string, Figure_Columns> Figure_Texts(const Selection_Figures& figures);
+
+// The header row and a row per line.
+std::string Backtest_Csv(std::span<const Backtest_Row> rows);
+// A line per row, then the tissue object's line.
+std::string Backtest_Json(std::span<const Backtest_Row> rows, const Tissue_Figures& tissue);
+// The table aligned for a person: the name to the left, the figures to the right.
+std::string Backtest_Table(std::span<const Backtest_Row> rows);
+// The tissue of the settings named, in words, a sentence to a line.
+std::string Tissue_Words(const Tissue_Figures& tissue, std::string_view settings_name);
+
+} // namespace race
