@@ -8,6 +8,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -40,13 +41,19 @@ struct Rating_Settings {
     std::uint8_t Handicap_Front_Divisor = 4; // the front share: runner numbers up to n div this
     std::uint8_t Good_Or_Firmer_Up_To = 3;   // a race going up to this counts as good or firmer
     std::uint8_t Going_Form_Distance = 1;    // how far a past race's going may be off the race's
+    // Not a number of the rating but of what it means: a runner's chance is
+    // exp(beta x rating) over its field's sum (the tissue), beta as the back-test fitted it.
+    std::optional<double> Tissue_Beta;
     friend bool operator==(const Rating_Settings&, const Rating_Settings&) = default;
 };
 
 inline constexpr Rating_Settings Default_Rating_Settings{};
 
+// Whether the ratings are the defaults': a tissue beta changes no rating.
 inline bool Is_Default(const Rating_Settings& settings) {
-    return settings == Default_Rating_Settings;
+    Rating_Settings numbers = settings;
+    numbers.Tissue_Beta.reset();
+    return numbers == Default_Rating_Settings;
 }
 
 struct Setting_Range {
@@ -56,6 +63,8 @@ struct Setting_Range {
 
 inline constexpr Setting_Range Value_Band_Range{0, 2147483647};
 inline constexpr Setting_Range Score_Weight_Range{0, 99};
+inline constexpr std::string_view Tissue_Beta_Key = "tissue_beta";
+inline constexpr double Tissue_Beta_Lowest = 0, Tissue_Beta_Highest = 5;
 
 // The single numbers after the two tables, in the settings file's order, each with its key
 // in the file and its range.

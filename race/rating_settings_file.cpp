@@ -31,6 +31,7 @@ std::string Rating_Settings_Text(const Rating_Settings& settings) {
     file[Score_Weights_Key] = settings.Score_Weights;
     for (const Number_Setting& number : Number_Settings)
         file[std::string(number.Key)] = number.Get(settings);
+    if (settings.Tissue_Beta) file[std::string(Tissue_Beta_Key)] = *settings.Tissue_Beta;
 
     // nlohmann's own indenting would give every number a line of its own; the weights
     // read better as their table, one result to a line.

@@ -85,6 +85,18 @@ void Read_Score_Weights(od::value value, Rating_Settings& settings) {
     }
 }
 
+// A number of any form, integer or not, within the tissue's range.
+double Tissue_Beta(od::value value) {
+    const std::string key(Tissue_Beta_Key);
+    if (Get(value.type()) != od::json_type::number) Refuse(key + ": not a number");
+    const std::string token = Trimmed(value.raw_json_token());
+    double beta = 0;
+    if (value.get_double().get(beta) != simdjson::SUCCESS || !(beta >= Tissue_Beta_Lowest) ||
+        !(beta <= Tissue_Beta_Highest))
+        Refuse(key + " " + token + " is not 0..5");
+    return beta;
+}
+
 // format and version come first, whatever their place in the file: a file of a newer
 // version is named as such rather than by what this version makes of its other keys.
 void Check_Format_And_Version(od::object& object) {
@@ -128,6 +140,8 @@ Rating_Settings Parse(const std::string& text) {
             Read_Value_Bands(field.value(), settings);
         } else if (key == Score_Weights_Key) {
             Read_Score_Weights(field.value(), settings);
+        } else if (key == Tissue_Beta_Key) {
+            settings.Tissue_Beta = Tissue_Beta(field.value());
         } else {
             for (const Number_Setting& number : Number_Settings) {
                 if (key == number.Key)

@@ -33,6 +33,7 @@ Rating_Settings All_Changed() {
     s.Handicap_Front_Divisor = 40;
     s.Good_Or_Firmer_Up_To = 6;
     s.Going_Form_Distance = 5;
+    s.Tissue_Beta = 0.0412;
     return s;
 }
 
@@ -98,6 +99,12 @@ TEST(Rating_Settings_File, A_File_Of_Some_Keys_Keeps_The_Other_Defaults) {
 
     ASSERT_EQ(race::Read_Rating_Settings_Text("{}", "r.json", settings).Error, "");
     EXPECT_TRUE(race::Is_Default(settings));
+    EXPECT_FALSE(settings.Tissue_Beta);
+
+    // A tissue changes no rating: the ratings are still the defaults'.
+    ASSERT_EQ(race::Read_Rating_Settings_Text(R"({"tissue_beta": 2})", "r.json", settings).Error, "");
+    EXPECT_EQ(settings.Tissue_Beta, 2.0);
+    EXPECT_TRUE(race::Is_Default(settings));
 }
 
 TEST(Rating_Settings_File, A_Refused_File_Names_Its_First_Problem_And_Changes_Nothing) {
@@ -149,6 +156,10 @@ TEST(Rating_Settings_File, A_Refused_File_Names_Its_First_Problem_And_Changes_No
          "r.json: score_weights row 1, column 3: 100 is not 0..99"},
         {"{\"score_weights\": " + five_rows + "[1,2,3,4,true]]}",
          "r.json: score_weights row 5, column 5: not an integer"},
+        {"{\"tissue_beta\": 5.01}", "r.json: tissue_beta 5.01 is not 0..5"},
+        {"{\"tissue_beta\": -1e-3}", "r.json: tissue_beta -1e-3 is not 0..5"},
+        {"{\"tissue_beta\": \"0.1\"}", "r.json: tissue_beta: not a number"},
+        {"{\"tissue_beta\": null}", "r.json: tissue_beta: not a number"},
         {"{\"adjustment\": 3, \"adjustment\": 30}", "r.json: adjustment 30 is not 0..20"},
         {"{\"adjustment\": \"\xff\"}", "r.json: not valid UTF-8"},
     };
