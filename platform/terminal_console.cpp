@@ -25,7 +25,6 @@
 #include <vector>
 
 #include "platform/key_decoder.hpp"
-#include "platform/local_time.hpp"
 #include "platform/renderer.hpp"
 #include "platform/terminal_bell.hpp"
 #include "platform/terminal_restore.hpp"
@@ -123,17 +122,17 @@ public:
     Clock_Reading Now() override {
         timespec now{};
         clock_gettime(CLOCK_REALTIME, &now);
-        const Local_Time local = Local_Time_Now(now.tv_sec);
-        Clock_Reading reading;
-        reading.Year = local.Year;
-        reading.Month = local.Month;
-        reading.Day = local.Day;
-        reading.Day_Of_Week = local.Day_Of_Week;
-        reading.Hour = local.Hour;
-        reading.Minute = local.Minute;
-        reading.Second = local.Second;
-        reading.Hundredths = static_cast<int>(now.tv_nsec / 10'000'000);
-        return reading;
+        // The zone was read once, by tzset at the start; localtime_r keeps to it.
+        tm local{};
+        localtime_r(&now.tv_sec, &local);
+        return {.Year = local.tm_year + 1900,
+                .Month = local.tm_mon + 1,
+                .Day = local.tm_mday,
+                .Day_Of_Week = local.tm_wday,
+                .Hour = local.tm_hour,
+                .Minute = local.tm_min,
+                .Second = local.tm_sec,
+                .Hundredths = static_cast<int>(now.tv_nsec / 10'000'000)};
     }
 
     void Delay(int milliseconds) override {
@@ -455,6 +454,7 @@ std::unique_ptr<Console> Open_Terminal_Console(int argc, char** argv) {
         Capabilities_Of(std::getenv("TERM"), std::getenv("COLORTERM"), std::getenv("NO_COLOR"));
     // The restore is in place before the terminal is touched.
     terminal::Install_Restore(tty, original, capabilities.Cursor_Shapes);
+    tzset(); // the clock's zone (TZ, else /etc/localtime), read once for the whole run
     std::vector<std::string> parameters;
     for (int i = 1; i < argc; ++i) parameters.emplace_back(argv[i]);
     return std::make_unique<Terminal_Console>(tty, std::move(parameters), capabilities);

@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Terminal tests of the real program in tmux at 80 x 25: the start-up screen and its
-colours, the running clock, the monochrome scheme, Info > Manual with a real viewer, keys
+colours, the running clock and its time zone, the monochrome scheme, Info > Manual with a real viewer, keys
 typed during Analysis's pauses, and Esc then Y ending with exit code 0 and a sane terminal.
 
 The program's path comes in FURLONIX_PROGRAM. Run one group with: test_program.py Start_Up
@@ -104,6 +104,28 @@ class Start_Up(Program_Test):
         screen = self.start()
         first = TIME.search(screen).group(0)
         self.tmux.wait_for(lambda s: TIME.search(s) and TIME.search(s).group(0) != first, "the clock to move")
+        self.quit()
+
+    def test_the_clock_shows_the_time_of_the_zone_tz_names(self):
+        """A POSIX TZ string with a zone 5 h 45 min east of UTC, read by the C library."""
+        offset = 5 * 3600 + 45 * 60
+
+        def shown_at(utc):
+            hour, minute = time.gmtime(utc + offset)[3:5]
+            clock_hour = 24 if hour == 0 else hour - 12 if hour > 12 else hour
+            return clock_hour, minute, "p" if hour >= 12 else "a"
+
+        self.start(environment="TZ=XXX-5:45")
+        for _ in range(3):
+            # The screen's clock may be up to a second behind the capture; if the minute
+            # turned in between, read it again.
+            before = shown_at(time.time() - 1.5)
+            clock = TIME.search(self.tmux.capture())
+            after = shown_at(time.time())
+            if before == after:
+                break
+        self.assertIsNotNone(clock)
+        self.assertEqual((int(clock.group(1)), int(clock.group(2)), clock.group(4)), after)
         self.quit()
 
     def test_m_gives_the_monochrome_scheme(self):
