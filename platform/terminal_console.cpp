@@ -6,7 +6,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <termios.h>
@@ -335,12 +335,72 @@ private:
     std::int64_t last_tick_; // Monotonic_Ms() at the last look
 };
 
+// Where a program to run lies: a name with a "/" is a path as given; a plain name is
+// looked for along PATH (the C library's default path when PATH is unset). An empty or
+// relative entry of PATH would mean the current folder, which is whatever folder the user
+// happens to be in, so it is skipped: a plain name never runs a file from there.
+std::string Program_Path(const std::string& name) {
+    if (name.empty()) return {};
+    if (name.find('/') != std::string::npos) return name;
+    std::string search;
+    if (const char* path = std::getenv("PATH")) {
+        search = path;
+    } else {
+        search.resize(confstr(_CS_PATH, nullptr, 0));
+        if (!search.empty()) confstr(_CS_PATH, search.data(), search.size());
+        search.resize(std::strlen(search.c_str()));
+    }
+    std::size_t at = 0;
+    while (at <= search.size()) {
+        const std::size_t end = std::min(search.find(':', at), search.size());
+        const std::string folder = search.substr(at, end - at);
+        at = end + 1;
+        if (folder.empty() || folder.front() != '/') continue;
+        std::string candidate = folder + "/" + name;
+        if (access(candidate.c_str(), X_OK) == 0) return candidate;
+    }
+    return {};
+}
+
+// The child's side of the fork, up to its exec: only calls that are safe after a fork.
+// It is to end with the program (SIGTERM when the program dies, even by SIGKILL, so it
+// never keeps the terminal under another parent); a program gone already before that was
+// asked for is not waited for. The program's handlers go back to the default before the
+// mask is emptied (a signal before the exec must not run the program's restore in the
+// child), and so do Ctrl-C and Ctrl-\, which the program ignores while it waits; what was
+// ignored when the program started stays ignored. An exec that fails sends its errno up
+// report_fd.
+[[noreturn]] void Become_Child(pid_t program, const char* path, char* const arguments[],
+                               int report_fd) {
+    if (prctl(PR_SET_PDEATHSIG, SIGTERM) != 0 || getppid() != program) _exit(127);
+    struct sigaction defaults {};
+    defaults.sa_handler = SIG_DFL;
+    sigemptyset(&defaults.sa_mask);
+    for (int signal_number = 1; signal_number < NSIG; ++signal_number) {
+        struct sigaction now {};
+        if (sigaction(signal_number, nullptr, &now) != 0) continue;
+        const bool handled = (now.sa_flags & SA_SIGINFO) != 0 ||
+                             (now.sa_handler != SIG_DFL && now.sa_handler != SIG_IGN);
+        if (handled || signal_number == SIGINT || signal_number == SIGQUIT)
+            sigaction(signal_number, &defaults, nullptr);
+    }
+    sigset_t none;
+    sigemptyset(&none);
+    sigprocmask(SIG_SETMASK, &none, nullptr);
+    execve(path, arguments, environ);
+    const int reason = errno;
+    while (write(report_fd, &reason, sizeof reason) < 0 && errno == EINTR) {
+    }
+    _exit(127);
+}
+
 // The child gets the terminal as the shell would give it, and the program waits without
 // taking Ctrl-C or Ctrl-\ to itself (the child's keys reach the whole process group).
+// Fork and exec rather than posix_spawn: only a child of our own making can ask, before it
+// runs anything, to be ended when we are.
 int Terminal_Console::Run_Program(const std::string& name, const std::string& command_line) {
-    // A plain name is looked for in the current directory only, never along PATH.
-    const std::string path = name.find('/') == std::string::npos ? "./" + name : name;
-    if (access(path.c_str(), X_OK) != 0) return -1;
+    const std::string path = Program_Path(name);
+    if (path.empty() || access(path.c_str(), X_OK) != 0) return -1;
 
     std::vector<std::string> words{path};
     std::size_t at = 0;
@@ -353,6 +413,10 @@ int Terminal_Console::Run_Program(const std::string& name, const std::string& co
     for (auto& word : words) arguments.push_back(word.data());
     arguments.push_back(nullptr);
 
+    // The exec's failure comes up this pipe; its success closes it unwritten.
+    int report[2];
+    if (pipe2(report, O_CLOEXEC) != 0) return -1;
+
     Show();
     terminal::Release_Terminal(true);
 
@@ -364,41 +428,35 @@ int Terminal_Console::Run_Program(const std::string& name, const std::string& co
     sigaction(SIGINT, &ignore, &old_interrupt);
     sigaction(SIGQUIT, &ignore, &old_quit);
 
-    posix_spawnattr_t attributes;
-    posix_spawnattr_init(&attributes);
-    sigset_t defaults, none;
-    sigemptyset(&defaults);
-    sigaddset(&defaults, SIGINT);
-    sigaddset(&defaults, SIGQUIT);
-    sigemptyset(&none);
-    posix_spawnattr_setsigdefault(&attributes, &defaults);
-    posix_spawnattr_setsigmask(&attributes, &none);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
-
-    pid_t child = 0;
     int result = -1;
     // No signal between the start and the record of the child: one that ends the program
-    // must find the child to pass itself on to.
+    // must find the child to pass itself on to. The child empties the mask itself.
     sigset_t all, before;
     sigfillset(&all);
     sigprocmask(SIG_BLOCK, &all, &before);
-    const int spawned =
-        posix_spawn(&child, path.c_str(), nullptr, &attributes, arguments.data(), environ);
-    if (spawned == 0) terminal::Set_Child(child);
+    const pid_t program = getpid();
+    const pid_t child = fork();
+    if (child == 0) Become_Child(program, path.c_str(), arguments.data(), report[1]);
+    if (child > 0) terminal::Set_Child(child);
     sigprocmask(SIG_SETMASK, &before, nullptr);
-    if (spawned == 0) {
+    close(report[1]);
+    if (child > 0) {
+        int exec_error = 0;
+        ssize_t got;
+        while ((got = read(report[0], &exec_error, sizeof exec_error)) < 0 && errno == EINTR) {
+        }
         int status = 0;
         pid_t waited;
         while ((waited = waitpid(child, &status, 0)) < 0 && errno == EINTR) {
         }
         terminal::Set_Child(0);
-        if (waited == child) {
+        if (waited == child && got == 0) {
             result = WIFEXITED(status)     ? WEXITSTATUS(status)
                      : WIFSIGNALED(status) ? 128 + WTERMSIG(status)
                                            : -1;
         }
     }
-    posix_spawnattr_destroy(&attributes);
+    close(report[0]);
     sigaction(SIGINT, &old_interrupt, nullptr);
     sigaction(SIGQUIT, &old_quit, nullptr);
 

@@ -1,8 +1,9 @@
 // Test fixture for the terminal tests (not part of the program): the terminal console with a
 // backdrop of ▓, one shadowed window, and every key code Read_Key returns shown on rows 3..6
-// after "Log:" ("e" marks an extended or mouse code). Esc leaves. Ctrl-R runs ./manual.exe and
-// shows what Run_Program returned. A first parameter "exit=N" leaves through the console's Exit
-// with code N and a message instead of returning from main.
+// after "Log:" ("e" marks an extended or mouse code). Esc leaves. Ctrl-R runs manual.exe by
+// its plain name (so along PATH) and shows what Run_Program returned. A first parameter
+// "exit=N" leaves through the console's Exit with code N and a message instead of
+// returning from main.
 #include <cstdlib>
 #include <string>
 

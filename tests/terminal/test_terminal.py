@@ -418,8 +418,8 @@ class Child_Program(Fixture_Test):
                          "stty -a | tr ' ;' '\\n\\n' | grep -x -e icanon -e -icanon | sed 's/^/MODE=/'\n"
                          "read line\nexit 3\n")
         os.chmod(manual, 0o755)
-        self.start(cwd=directory)
-        self.tmux.send("C-r")
+        self.start(cwd=directory, environment=f"PATH={shlex.quote(directory)}:$PATH")
+        self.tmux.send("C-r")  # runs manual.exe by its plain name, found along PATH
         screen = self.tmux.wait_text("MODE=")
         self.assertIn("MANUAL RUNNING", screen)
         self.assertIn("MODE=icanon", screen)
@@ -433,6 +433,18 @@ class Child_Program(Fixture_Test):
         os.remove(manual)
         self.tmux.send("C-r")
         self.tmux.wait_text("Run: -1")
+
+    def test_a_plain_name_is_never_looked_for_in_the_current_folder(self):
+        directory = tempfile.mkdtemp(prefix="furlonix-terminal-")
+        manual = os.path.join(directory, "manual.exe")
+        with open(manual, "w") as script:
+            script.write("#!/bin/sh\necho ran > ran\n")
+        os.chmod(manual, 0o755)
+        # An empty entry and "." both stand for the current folder in a shell's PATH.
+        self.start(cwd=directory, environment="PATH=:.:/usr/bin:/bin")
+        self.tmux.send("C-r")
+        self.tmux.wait_text("Run: -1")
+        self.assertFalse(os.path.exists(os.path.join(directory, "ran")))
 
 
 class Ways_Out(Fixture_Test):
