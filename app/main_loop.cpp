@@ -173,15 +173,20 @@ void About() {
     screen::Close_Window();
 }
 
-// A viewer of the user's own in the current directory wins, as it always has; otherwise
-// the one installed beside this program, told when to be monochrome (the parameter m, as
-// this program takes it). Whether a viewer ran, failed or was never there, the next cycle
+// A manual.exe installed beside this program wins, as one beside the program always has;
+// otherwise our own viewer from there, told when to be monochrome (the parameter m, as
+// this program takes it). Never one from the current folder, which may be any folder the
+// user downloaded. Whether a viewer ran, failed or was never there, the next cycle
 // redraws everything.
 void Manual() {
-    if (Con().Run_Program("manual.exe", "") >= 0) return;
+    const std::string viewer_options = Program.Mono_Mode ? "m" : "";
     const std::string folder = support::Program_Folder();
-    if (folder.empty()) return;
-    Con().Run_Program(folder + "/" + std::string(Manual_Viewer), Program.Mono_Mode ? "m" : "");
+    if (folder.empty()) {
+        Con().Run_Program(std::string(Manual_Viewer), viewer_options); // along PATH
+        return;
+    }
+    if (Con().Run_Program(folder + "/" + std::string(Own_Manual_Program), "") >= 0) return;
+    Con().Run_Program(folder + "/" + std::string(Manual_Viewer), viewer_options);
 }
 
 bool Ask_Yes(std::string_view question) {

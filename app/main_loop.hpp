@@ -40,9 +40,10 @@ void Draw_Backdrop();
 void Clock_Hook();
 void Analysis();
 void About();
-// Info > Manual: manual.exe from the current directory, or else Manual_Viewer from the
-// folder of this program's own file.
+// Info > Manual: Own_Manual_Program from the folder of this program's own file, or else
+// Manual_Viewer from there (along PATH when the system cannot tell the folder).
 void Manual();
+inline constexpr std::string_view Own_Manual_Program = "manual.exe";
 inline constexpr std::string_view Manual_Viewer = "furlonix-manual";
 void Quit_Confirmation();
 

@@ -260,8 +260,11 @@ TEST_F(Program_Test, About_Shows_Its_Two_Windows_Two_Seconds_Apart) {
 }
 
 TEST_F(Program_Test, Manual_Runs_Manual_Exe_Or_Else_The_Viewer_Beside_The_Program_And_Repaints) {
-    const std::string beside = support::Program_Folder() + "/furlonix-manual";
+    // Both only ever from the program's own folder: a manual.exe of the current folder, or
+    // any program named plainly, is never asked for.
     ASSERT_NE(support::Program_Folder(), "");
+    const std::string beside = support::Program_Folder() + "/furlonix-manual";
+    const std::string own = support::Program_Folder() + "/manual.exe";
     struct Case {
         const char* What;
         std::vector<std::string> Parameters;
@@ -269,10 +272,11 @@ TEST_F(Program_Test, Manual_Runs_Manual_Exe_Or_Else_The_Viewer_Beside_The_Progra
         std::vector<std::pair<std::string, std::string>> Runs;
     };
     const Case cases[] = {
-        {"the user's manual.exe wins", {}, {"manual.exe", beside}, {{"manual.exe", ""}}},
-        {"no manual.exe: ours", {}, {beside}, {{"manual.exe", ""}, {beside, ""}}},
-        {"ours, told to be monochrome", {"m"}, {beside}, {{"manual.exe", ""}, {beside, "m"}}},
-        {"neither", {}, {}, {{"manual.exe", ""}, {beside, ""}}},
+        {"manual.exe beside the program wins", {}, {own, beside}, {{own, ""}}},
+        {"manual.exe elsewhere does not", {}, {"manual.exe", "./manual.exe", beside},
+         {{own, ""}, {beside, ""}}},
+        {"ours, told to be monochrome", {"m"}, {beside}, {{own, ""}, {beside, "m"}}},
+        {"neither", {}, {}, {{own, ""}, {beside, ""}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.What);

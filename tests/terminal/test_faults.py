@@ -207,13 +207,10 @@ class Signals(Fault_Test):
 
 
 class Manual_Viewer(Fault_Test):
-    def start_viewer(self, script, executable=True, program=None):
-        directory = tempfile.mkdtemp(prefix="furlonix-faults-")
-        viewer = os.path.join(directory, "manual.exe")
-        with open(viewer, "w") as file:
-            file.write(script)
-        os.chmod(viewer, 0o755 if executable else 0o644)
-        self.start(directory=directory, program=program)
+    def start_viewer(self, script, executable=True):
+        """The program alone with the script as manual.exe beside it, so that no viewer of
+        ours stands in for one that fails; Info > Manual chosen."""
+        self.start(program=self.lone_program(script, executable))
         self.tmux.send("i", "Down", "Enter")
 
     def expect_menu_back(self):
@@ -243,10 +240,36 @@ class Manual_Viewer(Fault_Test):
         self.assertFalse(running(viewer), "the viewer outlived the program")
         self.expect_terminal_restored()
 
+    def test_a_killed_program_takes_the_viewer_with_it_and_the_viewer_gives_the_terminal_back(self):
+        # Our own viewer, beside the program, has the terminal in raw mode on its alternate
+        # screen when the program is killed outright (no handler of the program's runs).
+        self.start()
+        self.tmux.send("i", "Down", "Enter")
+        self.tmux.wait_for(lambda s: "Furlonix v5 manual" in s and "Getting started" in s,
+                           "the manual")
+        program = child_pid(self.tmux.shell_pid())
+        viewer = child_pid(program)
+        self.addCleanup(lambda: running(viewer) and os.kill(viewer, signal.SIGKILL))
+        os.kill(program, signal.SIGKILL)
+        deadline = time.monotonic() + WAIT_SECONDS
+        while running(viewer):
+            self.assertLess(time.monotonic(), deadline, "the viewer outlived the program")
+            time.sleep(0.05)
+        # The shell may have said the status and run its stty before the viewer was
+        # through (onto the viewer's screen, and in its raw mode): read the terminal now,
+        # once the viewer is gone.
+        tty = self.tmux.tmux("display-message", "-p", "-t", "t", "#{pane_tty}").strip()
+        with open(tty) as terminal:
+            now = subprocess.run(["stty", "-a"], stdin=terminal, capture_output=True,
+                                 text=True, check=True).stdout
+        with open(os.path.join(self.directory, "before")) as before:
+            self.assertEqual(now, before.read(), "stty settings")
+        for name, expected in (("alternate_on", "0"), ("cursor_flag", "1"),
+                               ("mouse_any_flag", "0"), ("keypad_flag", "0")):
+            self.assertEqual(self.tmux.flag(name), expected, name)
+
     def test_a_viewer_that_is_not_executable_returns_to_the_menu(self):
-        # The program alone, so that no viewer beside it stands in for the one that fails.
-        self.start_viewer("#!/bin/sh\necho VIEWER-RAN > ran\n", executable=False,
-                          program=self.lone_program())
+        self.start_viewer("#!/bin/sh\necho VIEWER-RAN > ran\n", executable=False)
         self.expect_menu_back()
         self.assertFalse(os.path.exists(os.path.join(self.directory, "ran")))
 

@@ -57,10 +57,16 @@ class Program_Test(unittest.TestCase):
                        "furlonix-program-")
         return self.tmux.wait_for(lambda s: TIME.search(s) and "Furlonix v5" in s, "the menu and clock")
 
-    def lone_program(self):
-        """A copy of the program in a folder of its own, with no manual viewer beside it."""
+    def lone_program(self, manual_exe=None, executable=True):
+        """A copy of the program in a folder of its own, with no manual viewer beside it but
+        the script manual_exe as manual.exe, when one is given."""
         folder = tempfile.mkdtemp(prefix="furlonix-lone-")
         self.addCleanup(shutil.rmtree, folder, True)
+        if manual_exe is not None:
+            viewer = os.path.join(folder, "manual.exe")
+            with open(viewer, "w") as script:
+                script.write(manual_exe)
+            os.chmod(viewer, 0o755 if executable else 0o644)
         return shutil.copy2(PROGRAM, folder)
 
     def cells(self):
@@ -137,14 +143,11 @@ class Start_Up(Program_Test):
 
 
 class Manual(Program_Test):
-    def test_a_real_viewer_runs_in_the_shell_screen_and_the_menu_comes_back_repainted(self):
-        directory = tempfile.mkdtemp(prefix="furlonix-manual-")
-        viewer = os.path.join(directory, "manual.exe")
-        with open(viewer, "w") as script:
-            script.write("#!/bin/sh\necho \"viewer ran with [$*]\" > mark\n"
-                         "echo VIEWER-SCREEN; stty -a | grep -q ' icanon' && echo COOKED\nread line\n")
-        os.chmod(viewer, 0o755)
-        self.start(directory=directory)
+    def test_manual_exe_beside_the_program_runs_in_the_shell_screen_and_the_menu_comes_back(self):
+        program = self.lone_program(
+            "#!/bin/sh\necho \"viewer ran with [$*]\" > mark\n"
+            "echo VIEWER-SCREEN; stty -a | grep -q ' icanon' && echo COOKED\nread line\n")
+        self.start(program=program)
         self.tmux.send("i", "Down", "Enter")
         screen = self.tmux.wait_text("VIEWER-SCREEN")
         self.assertIn("COOKED", self.tmux.wait_text("COOKED"))
@@ -153,14 +156,20 @@ class Manual(Program_Test):
         screen = self.tmux.wait_for(lambda s: "Furlonix v5" in s and "VIEWER" not in s, "the repainted menu")
         self.assertIn("Race     Analysis", screen)
         self.assertEqual(screen.split("\n")[10][2:78], "▓" * 76)
-        with open(os.path.join(directory, "mark")) as mark:
+        with open(os.path.join(self.directory, "mark")) as mark:
             self.assertEqual(mark.read(), "viewer ran with []\n")
         self.quit()
 
     def test_without_manual_exe_the_manual_beside_the_program_shows_and_q_returns(self):
         for arguments, body_background in (("", 4), ("m", 0)):  # DOS blue is ANSI 4
             with self.subTest(arguments=arguments):
-                self.start(arguments=arguments)
+                # A manual.exe in the current folder is anybody's: it never runs.
+                directory = tempfile.mkdtemp(prefix="furlonix-manual-")
+                stranger = os.path.join(directory, "manual.exe")
+                with open(stranger, "w") as script:
+                    script.write("#!/bin/sh\necho ran > stranger-ran\n")
+                os.chmod(stranger, 0o755)
+                self.start(arguments=arguments, directory=directory)
                 self.tmux.send("i", "Down", "Enter")
                 screen = self.tmux.wait_for(lambda s: "Furlonix v5 manual" in s and
                                             "Getting started" in s, "the manual")
@@ -174,6 +183,7 @@ class Manual(Program_Test):
                 self.assertEqual(self.tmux.flag("mouse_any_flag"), "1")
                 self.quit()
                 self.expect_terminal_restored()
+                self.assertFalse(os.path.exists(os.path.join(directory, "stranger-ran")))
                 self.tmux.kill()
 
     def test_no_viewer_at_all_returns_to_the_menu(self):
