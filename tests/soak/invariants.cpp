@@ -2,6 +2,7 @@
 // and on the screen, and the result window's answer against the rules worked out again.
 #include "tests/soak/invariants.hpp"
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 
@@ -46,6 +47,20 @@ void Check_Pick_Text(const race::Race_Record& race, int i) {
            });
 }
 
+// The highest rating the settings can give a runner whose results are within their
+// races' runners. The default numbers give at most 98: a win among 40 in the top band
+// scores 69, rising form needs the race before it lower (68), so 68 + 10 + four times 5.
+// Other numbers are bounded more loosely, by the best score (a factor of at most 1975
+// times the largest weight), the bonus and four adjustments, and stop at 255.
+int Highest_Rating(const race::Rating_Settings& settings) {
+    if (race::Is_Default(settings)) return 98;
+    int weight = 0;
+    for (const auto& row : settings.Score_Weights)
+        for (const auto w : row) weight = std::max<int>(weight, w);
+    return std::min(255, 1975 * weight / 1000 + settings.Improving_Form_Bonus +
+                             4 * settings.Adjustment);
+}
+
 } // namespace
 
 bool Quit_Question_Shown(const Virtual_Console& c) {
@@ -67,7 +82,6 @@ void Check_Race(const race::Race_Record& race) {
     const int n = details.Field_Size;
     Expect(n == 0 || (n >= 2 && n <= race::Max_Runners), [&] { return Named("Field_Size is ", n); });
 
-    bool results_within_runners = true;
     for (int i = 1; i <= race::Max_Runners; ++i) {
         const auto slot = [i](const char* what) { return Named(what, i); };
         const auto& form = race.Runner_Form[i];
@@ -89,13 +103,7 @@ void Check_Race(const race::Race_Record& race) {
             Expect(past.Score == 0, [&] { return which("Score (written back)", past.Score); });
             Expect(past.Value >= -99999 && past.Value <= 999999,
                    [&] { return which("Value", past.Value); });
-            if (i <= n && past.Result > past.Runners) results_within_runners = false;
         }
-    }
-    if (results_within_runners) {
-        for (int i = 1; i <= n; ++i)
-            Expect(race.Ratings[i] <= 98,
-                   [&] { return Named("rating ", i) + " is " + std::to_string(race.Ratings[i]); });
     }
 }
 
@@ -125,6 +133,21 @@ bool Result_Shown(const Virtual_Console& c) {
 void Check_Result(const Virtual_Console& c, const race::Race_Record& race,
                   const race::Rating_Settings& settings) {
     if (race.Details.Field_Size < 2 || !Result_Shown(c)) return;
+    // The ratings were made a moment ago, with these settings: later ones may differ.
+    const int n = race.Details.Field_Size;
+    bool results_within_runners = true;
+    for (int i = 1; i <= n; ++i)
+        for (int p = 1; p <= race::Past_Race_Count; ++p)
+            if (race.Runner_Form[i].Past_Races[p].Result > race.Runner_Form[i].Past_Races[p].Runners)
+                results_within_runners = false;
+    if (results_within_runners) {
+        const int highest = Highest_Rating(settings);
+        for (int i = 1; i <= n; ++i)
+            Expect(race.Ratings[i] <= highest, [&] {
+                return Named("rating ", i) + " is " + std::to_string(race.Ratings[i]) +
+                       ", above the " + std::to_string(highest) + " the settings allow";
+            });
+    }
     const auto top = Expected_Top_Two(race, settings);
     for (int place = 1; place <= 2; ++place) {
         const auto& runner = top[static_cast<std::size_t>(place - 1)];

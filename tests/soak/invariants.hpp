@@ -25,7 +25,8 @@ void Check_Settings(const race::Rating_Settings& settings);
 // drop-downs: the menu waiting on a fresh backdrop.
 bool Check_Screen(const platform::Virtual_Console& console);
 // When the result window shows a race of two runners or more: its two lines are the top
-// two as the rules give them, worked out again from the race record.
+// two as the rules give them, worked out again from the race record, and no rating is
+// above what the settings can give (98 with the defaults).
 bool Result_Shown(const platform::Virtual_Console& console);
 void Check_Result(const platform::Virtual_Console& console, const race::Race_Record& race,
                   const race::Rating_Settings& settings);
