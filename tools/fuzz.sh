@@ -19,7 +19,8 @@ seconds=${1:-60}
 fuzz_dir=$source_dir/tests/fuzz
 
 # What the fuzz build needs: clang and its libFuzzer runtime (a package of its own on
-# Debian, named after clang's major version), and the libraries the program builds with.
+# Debian, named after clang's major version), and the libraries the program builds with
+# (the list in ./run).
 need=""
 command -v cmake > /dev/null || need="$need cmake"
 command -v make > /dev/null || need="$need make"
@@ -28,6 +29,9 @@ command -v pkg-config > /dev/null || need="$need pkg-config"
 [ -f /usr/include/simdjson.h ] || need="$need libsimdjson-dev"
 [ -f /usr/include/nlohmann/json.hpp ] || need="$need nlohmann-json3-dev"
 [ -f /usr/include/md4c.h ] || need="$need libmd4c-dev"
+[ -f /usr/include/sqlite3.h ] || need="$need libsqlite3-dev"
+[ -f /usr/include/unicase.h ] || need="$need libunistring-dev"
+[ -f /usr/include/csv.h ] || need="$need libcsv-dev"
 if [ -n "$need" ]; then
     echo "fuzz: installing$need"
     apt-get update > /dev/null
