@@ -8,6 +8,8 @@ namespace app {
 
 const char* const Usage_Text = R"(Usage: furlonix [M] [RACE_FILE]
        furlonix rate [--csv|--json] [--settings FILE] PATH...
+       furlonix backtest [--settings FILE]... [--from DATE] [--to DATE] [--store]
+                         [--csv|--json]
        furlonix --help | --version
 
 Rates the runners of one horse race from their recent form and shows the two
@@ -21,6 +23,8 @@ made. Needs a terminal of at least 80 x 25.
 
   rate          rate race files without the screen, as a table, --csv or --json;
                 PATH is a race file, a folder of them or - (furlonix rate --help)
+  backtest      how the top-rated horse did over the form book's races, beside
+                the favourite and every runner (furlonix backtest --help)
 
 Files:
   saved races   $FURLONIX_RACES, else $XDG_DATA_HOME/furlonix/races
@@ -66,6 +70,7 @@ Command_Line Asking(Command what, std::string problem) {
 Command_Line Read_Command_Line(std::span<const std::string> arguments) {
     Command_Line line;
     if (!arguments.empty() && arguments[0] == "rate") return Asking(Command::Rate, "");
+    if (!arguments.empty() && arguments[0] == "backtest") return Asking(Command::Backtest, "");
     for (const std::string& argument : arguments) {
         if (argument == "--help") return Asking(Command::Help, "");
         if (argument == "--version") return Asking(Command::Version, "");

@@ -8,7 +8,7 @@
 
 namespace app {
 
-enum class Command { Run, Rate, Help, Version, Usage_Error };
+enum class Command { Run, Rate, Backtest, Help, Version, Usage_Error };
 
 struct Command_Line {
     Command What = Command::Run;
@@ -17,8 +17,8 @@ struct Command_Line {
     std::string Problem;   // what is wrong, for a usage error
 };
 
-// The arguments after the program's name. rate first is the rate command, whose own
-// options are its own (rate_command.hpp). Otherwise anything that starts with "-" and is not
+// The arguments after the program's name. rate or backtest first is that command, whose own
+// options are its own (rate_command.hpp, backtest_command.hpp). Otherwise anything that starts with "-" and is not
 // --help or --version is an unknown option; more than one race file is a usage error too.
 Command_Line Read_Command_Line(std::span<const std::string> arguments);
 

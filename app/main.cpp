@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/backtest_command.hpp"
 #include "app/command_line.hpp"
 #include "app/main_loop.hpp"
 #include "app/race_file_screens.hpp"
@@ -30,6 +31,8 @@ int main(int argc, char** argv) {
         return app::Exit_Usage;
     case app::Command::Rate: // a plain filter: it never opens the terminal
         return app::Rate_Command(std::span<char* const>(argv + 2, argv + argc), stdout, stderr);
+    case app::Command::Backtest:
+        return app::Backtest_Command(std::span<char* const>(argv + 2, argv + argc), stdout, stderr);
     case app::Command::Run:
         break;
     }

@@ -1,0 +1,250 @@
+// furlonix backtest: the options, the settings to compare, the pass over the book (the race
+// core's), the three outputs and --store. Everything is checked before a race is rated: the
+// dates, every settings file, the book.
+#include "app/backtest_command.hpp"
+
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "race/backtest_run.hpp"
+#include "race/backtest_text.hpp"
+#include "race/file_places.hpp"
+#include "race/form_book.hpp"
+#include "race/rating_settings_file.hpp"
+
+namespace app {
+
+namespace {
+
+constexpr int Done = 0;
+constexpr int Refused = 1;
+constexpr int Usage_Error = 64;
+
+constexpr const char* Usage_Line =
+    "Usage: furlonix backtest [--settings FILE]... [--from DATE] [--to DATE] [--store]\n"
+    "                         [--csv|--json]\n";
+
+constexpr const char* Backtest_Usage = R"(
+Rates every race of the form book from the form its runners had before the
+race's day, and shows how the top-rated horse did: one row per rating settings,
+then the starting-price favourite and every runner, as baselines. A joint top
+or joint favourites share the stake; a dead heat for first pays its share.
+
+  races          races counted (the favourite: those where some runner had a
+                 starting price)
+  wins           stakes on winners; strike rate: wins per unit staked
+  placed rate    stakes on runners placed 1st to 3rd, per unit staked
+  average place  a runner that did not finish counts as placed last
+  bets, profit   stakes at a starting price, and what they won or lost
+  roi            profit per unit bet
+
+Then the tissue: the rating turned into each runner's chance, exp(beta x rating)
+over its field's sum, beta fitted to the winners; its log-loss per race beside
+that of equal chances and of the starting prices.
+
+  --settings FILE  rate with these settings (again for more rows); without it,
+                   the settings in force
+  --from DATE      the first day rated, YYYY-MM-DD (the races before it still
+                   give the form)
+  --to DATE        the last day rated, YYYY-MM-DD
+  --store          write beta as tissue_beta into the settings in force, or the
+                   one --settings FILE; furlonix rate then shows tissue prices
+  --csv            the table alone, a header row and a row each
+  --json           a line per row, then a line with the tissue
+  --help           show this help and exit
+
+Exit codes: 0 done; 1 a settings file refused, no form book or no race in it to
+rate, or --store could not write; 64 a usage error.
+
+Alt-B in Configure back-tests the numbers on the form before they are saved.
+)";
+
+enum class Output { Table, Csv, Json };
+
+struct Options {
+    Output Format = Output::Table;
+    std::vector<std::string> Settings_Files;
+    race::Backtest_Days Days;
+    bool Store = false;
+    bool Help = false;
+};
+
+void Say(std::FILE* err, const std::string& message) {
+    std::fprintf(err, "furlonix backtest: %s\n", message.c_str());
+}
+
+// "" when the words make sense, else what is wrong with them.
+std::string Parse_Options(std::span<char* const> words, Options& options) {
+    bool format_given = false;
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        const std::string_view word = words[i];
+        // An option's value: the next word, or what follows "=".
+        const auto value_of = [&](std::string_view option, std::string& value) -> std::string {
+            if (word == option) {
+                if (i + 1 == words.size()) return std::string(option) + " needs a value";
+                value = words[++i];
+            } else {
+                value = word.substr(option.size() + 1);
+            }
+            return "";
+        };
+        const auto is = [&](std::string_view option) {
+            return word == option || (word.starts_with(option) && word.size() > option.size() &&
+                                      word[option.size()] == '=');
+        };
+        std::string value;
+        if (word == "--csv" || word == "--json") {
+            const Output format = word == "--csv" ? Output::Csv : Output::Json;
+            if (format_given && options.Format != format) return "choose one of --csv and --json";
+            options.Format = format;
+            format_given = true;
+        } else if (word == "--store") {
+            options.Store = true;
+        } else if (word == "--help") {
+            options.Help = true;
+        } else if (is("--settings")) {
+            if (auto problem = value_of("--settings", value); !problem.empty()) return problem;
+            options.Settings_Files.push_back(value);
+        } else if (is("--from") || is("--to")) {
+            const bool from = is("--from");
+            if (auto problem = value_of(from ? "--from" : "--to", value); !problem.empty())
+                return problem;
+            const std::optional<race::Day_Number> day = race::Day_From_Text(value);
+            if (!day) return std::string(from ? "--from" : "--to") + " \"" + value +
+                             "\" is not a date (YYYY-MM-DD, a real day)";
+            (from ? options.Days.From : options.Days.To) = day;
+        } else if (word.starts_with("-")) {
+            return "unknown option " + std::string(word);
+        } else {
+            return "unexpected argument \"" + std::string(word) + "\"";
+        }
+    }
+    if (options.Store && options.Settings_Files.size() > 1)
+        return "--store takes at most one --settings FILE";
+    return "";
+}
+
+struct Named_Settings {
+    std::string Name;
+    std::string Path; // where --store writes
+    race::Rating_Settings Settings;
+};
+
+race::File_Result Read_Settings(const Options& options, std::vector<Named_Settings>& all) {
+    if (options.Settings_Files.empty()) {
+        Named_Settings in_force{"", race::Rating_Settings_File(), {}};
+        if (auto loaded = race::Load_Rating_Settings(in_force.Path, in_force.Settings); !loaded.Ok())
+            return loaded;
+        in_force.Name = race::Is_Default(in_force.Settings) ? "default" : "own";
+        all.push_back(std::move(in_force));
+        return {};
+    }
+    for (const std::string& path : options.Settings_Files) {
+        // A file named on purpose must be there: only the file in force may be absent.
+        Named_Settings named{path, path, {}};
+        std::string text;
+        if (auto read = race::Read_Whole_File(path, text); !read.Ok()) return read;
+        if (auto parsed = race::Read_Rating_Settings_Text(text, path, named.Settings); !parsed.Ok())
+            return parsed;
+        all.push_back(std::move(named));
+    }
+    return {};
+}
+
+std::string Days_Words(const race::Backtest_Days& days) {
+    std::string words;
+    if (days.From) words += " from " + race::Day_Text(*days.From);
+    if (days.To) words += " to " + race::Day_Text(*days.To);
+    return words;
+}
+
+} // namespace
+
+int Backtest_Command(std::span<char* const> words, std::FILE* out, std::FILE* err) {
+    Options options;
+    if (const std::string problem = Parse_Options(words, options); !problem.empty()) {
+        Say(err, problem);
+        std::fprintf(err, "%sTry 'furlonix backtest --help' for more information.\n", Usage_Line);
+        return Usage_Error;
+    }
+    if (options.Help) {
+        std::fprintf(out, "%s%s", Usage_Line, Backtest_Usage);
+        return std::fflush(out) == 0 ? Done : Refused;
+    }
+
+    std::vector<Named_Settings> settings;
+    if (const race::File_Result read = Read_Settings(options, settings); !read.Ok()) {
+        Say(err, read.Error);
+        return Refused;
+    }
+    std::unique_ptr<race::Form_Book> book;
+    if (const race::File_Result opened =
+            race::Form_Book::Open(race::Form_Book_File(), race::Form_Book::Use::Read, book);
+        !opened.Ok()) {
+        Say(err, opened.Error);
+        return Refused;
+    }
+
+    std::vector<race::Rating_Settings> rated;
+    for (const Named_Settings& named : settings) rated.push_back(named.Settings);
+    race::Backtest backtest(rated.size());
+    bool stopped = false;
+    if (const race::File_Result run = race::Run_Backtest(*book, rated, options.Days, backtest, stopped);
+        !run.Ok()) {
+        Say(err, run.Error);
+        return Refused;
+    }
+    if (backtest.Races == 0) {
+        std::int64_t held = 0;
+        (void)book->Race_Count(held);
+        Say(err, held == 0 ? book->Path() + ": the form book holds no race yet: import results first"
+                           : "no race in the form book" + Days_Words(options.Days));
+        return Refused;
+    }
+
+    std::vector<race::Backtest_Row> rows;
+    for (std::size_t k = 0; k < settings.size(); ++k) rows.push_back({settings[k].Name, backtest.Settings[k]});
+    rows.push_back({std::string(race::Favourite_Row_Name), backtest.Favourite});
+    rows.push_back({std::string(race::Every_Runner_Row_Name), backtest.Every_Runner});
+    const race::Tissue_Figures tissue = backtest.Tissue.Fit();
+
+    std::string text;
+    switch (options.Format) {
+    case Output::Csv: text = race::Backtest_Csv(rows); break;
+    case Output::Json: text = race::Backtest_Json(rows, tissue); break;
+    case Output::Table:
+        text = race::Backtest_Table(rows) + "\n" + race::Tissue_Words(tissue, settings[0].Name);
+        break;
+    }
+
+    int status = Done;
+    if (options.Store) {
+        if (tissue.Races == 0) {
+            Say(err, "no race with one winner to fit the tissue to: nothing stored");
+            status = Refused;
+        } else {
+            // Stored as printed, so the file says what the output said.
+            race::Rating_Settings with_tissue = settings[0].Settings;
+            with_tissue.Tissue_Beta = std::round(tissue.Beta * 10000) / 10000;
+            const race::File_Result saved = race::Save_Rating_Settings(settings[0].Path, with_tissue);
+            if (!saved.Ok()) {
+                Say(err, saved.Error);
+                status = Refused;
+            } else if (options.Format == Output::Table) {
+                text += "tissue_beta " + race::Fixed(*with_tissue.Tissue_Beta, 4) + " stored in " +
+                        settings[0].Path + "\n";
+            }
+        }
+    }
+    if (std::fwrite(text.data(), 1, text.size(), out) != text.size() || std::fflush(out) != 0) {
+        Say(err, std::string("cannot write the output: ") + std::strerror(errno));
+        return Refused;
+    }
+    return status;
+}
+
+} // namespace app
