@@ -1,16 +1,19 @@
 // Reading the command line. Only the first argument can be the monochrome m, as it always
-// was; so a race file named m is given as ./m.
+// was; so a race file named m is given as ./m or after "--".
 #include "app/command_line.hpp"
 
+#include "support/shown_text.hpp"
 #include "support/strings.hpp"
 
 namespace app {
 
-const char* const Usage_Text = R"(Usage: furlonix [M] [RACE_FILE]
+const char* const Usage_Line = "Usage: furlonix [M] [--] [RACE_FILE]";
+
+const char* const Usage_Text = R"(Usage: furlonix [M] [--] [RACE_FILE]
        furlonix rate [--csv|--json] [--settings FILE] PATH...
        furlonix backtest [--settings FILE]... [--from DATE] [--to DATE] [--store]
                          [--csv|--json]
-       furlonix --help | --version
+       furlonix -h | --help | --version
 
 Rates the runners of one horse race from their recent form and shows the two
 top-rated horses, then (Enter) the whole field in order with how each rating was
@@ -18,7 +21,8 @@ made. Needs a terminal of at least 80 x 25.
 
   M, m          use the monochrome colour scheme (the first argument only)
   RACE_FILE     start with this race loaded (a file that Save race details wrote)
-  --help        show this help and exit
+  --            end of the options: what follows is a file name, even m or rate
+  -h, --help    show this help and exit
   --version     show the version and exit
 
   rate          rate race files without the screen, as a table, --csv or --json;
@@ -49,9 +53,10 @@ like the arrow keys; the left button is Enter, the right button Esc. Ctrl-Z
 suspends the program (fg brings it back); Ctrl-C does nothing, so a stray one
 never ends a half-typed race.
 
-Exit codes: 0 normal end; 1 the race file was refused (the reason on stderr);
-2 not started in a terminal; 10 field set-up error; 12 menu definition error;
-64 a usage error (an unknown option, more than one race file).
+Exit codes: 0 normal end; 1 the race file was refused or the output could not
+be written (the reason on stderr); 2 not started in a terminal; 10 field set-up
+error; 12 menu definition error; 64 a usage error (an unknown option, more than
+one race file).
 
 The whole manual: Info > Manual in the program, or man furlonix.
 )";
@@ -72,7 +77,8 @@ Command_Line Read_Command_Line(std::span<const std::string> arguments) {
     if (!arguments.empty() && arguments[0] == "rate") return Asking(Command::Rate, "");
     if (!arguments.empty() && arguments[0] == "backtest") return Asking(Command::Backtest, "");
     for (const std::string& argument : arguments) {
-        if (argument == "--help") return Asking(Command::Help, "");
+        if (argument == "--") break;
+        if (argument == "--help" || argument == "-h") return Asking(Command::Help, "");
         if (argument == "--version") return Asking(Command::Version, "");
     }
     std::size_t next = 0;
@@ -80,12 +86,16 @@ Command_Line Read_Command_Line(std::span<const std::string> arguments) {
         line.Mono = true;
         next = 1;
     }
+    bool options_over = false;
     for (; next < arguments.size(); ++next) {
         const std::string& argument = arguments[next];
-        if (argument.starts_with("-"))
-            return Asking(Command::Usage_Error, "unknown option " + argument);
-        if (!line.Race_File.empty())
-            return Asking(Command::Usage_Error, "more than one race file");
+        if (!options_over && argument == "--") {
+            options_over = true;
+            continue;
+        }
+        if (!options_over && argument.starts_with("-"))
+            return Asking(Command::Usage_Error, "unknown option " + support::Shown_Token(argument));
+        if (!line.Race_File.empty()) return Asking(Command::Usage_Error, "more than one race file");
         line.Race_File = argument;
     }
     return line;

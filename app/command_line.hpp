@@ -1,10 +1,12 @@
 // The program's command line, read before anything else is touched:
-//     furlonix [m|M] [RACE_FILE]      furlonix rate ...      furlonix --help | --version
+//     furlonix [m|M] [--] [RACE_FILE]    furlonix rate ...    furlonix -h|--help | --version
 // A pure reading of the arguments; main acts on it.
 #pragma once
 
 #include <span>
 #include <string>
+
+#include "app/command_output.hpp"
 
 namespace app {
 
@@ -17,16 +19,18 @@ struct Command_Line {
     std::string Problem;   // what is wrong, for a usage error
 };
 
-// The arguments after the program's name. rate or backtest first is that command, whose own
-// options are its own (rate_command.hpp, backtest_command.hpp). Otherwise anything that starts with "-" and is not
-// --help or --version is an unknown option; more than one race file is a usage error too.
+// The arguments after the program's name. rate or backtest first is that command, whose
+// own options are its own (rate_command.hpp, backtest_command.hpp). Otherwise -h or
+// --help and --version win wherever they stand before "--"; any other word that starts
+// with "-" before it is an unknown option; after it, every word is a file name (m and
+// rate too). More than one race file is a usage error too.
 Command_Line Read_Command_Line(std::span<const std::string> arguments);
 
-// The usage and the exit codes, as --help prints them.
+// The whole help, as --help prints it, and the one line a usage error shows.
 extern const char* const Usage_Text;
+extern const char* const Usage_Line;
 
-// Exit codes besides 0 and the set-up errors' 10 and 12.
+// Exit codes besides 0, the usage error's 64 and the set-up errors' 10 and 12.
 inline constexpr int Exit_Refused_File = 1;
-inline constexpr int Exit_Usage = 64; // as sysexits.h names EX_USAGE
 
 } // namespace app

@@ -9,6 +9,7 @@
 
 #include "app/backtest_command.hpp"
 #include "app/command_line.hpp"
+#include "app/command_output.hpp"
 #include "app/main_loop.hpp"
 #include "app/race_file_screens.hpp"
 #include "app/rate_command.hpp"
@@ -21,14 +22,11 @@ int main(int argc, char** argv) {
     const app::Command_Line line = app::Read_Command_Line(arguments);
     switch (line.What) {
     case app::Command::Help:
-        std::fputs(app::Usage_Text, stdout);
-        return 0;
+        return app::Show_Text(stdout, stderr, "furlonix", app::Usage_Text);
     case app::Command::Version:
-        std::puts("furlonix 5.0");
-        return 0;
+        return app::Show_Text(stdout, stderr, "furlonix", "furlonix 5.0\n");
     case app::Command::Usage_Error:
-        std::fprintf(stderr, "furlonix: %s\n\n%s", line.Problem.c_str(), app::Usage_Text);
-        return app::Exit_Usage;
+        return app::Usage_Error(stderr, "furlonix", line.Problem, app::Usage_Line);
     case app::Command::Rate: // a plain filter: it never opens the terminal
         return app::Rate_Command(std::span<char* const>(argv + 2, argv + argc), stdout, stderr);
     case app::Command::Backtest:
@@ -40,7 +38,7 @@ int main(int argc, char** argv) {
         race::Race_Record opening{};
         const race::File_Result loaded = race::Load_Race_File(line.Race_File, opening);
         if (!loaded.Ok()) {
-            std::fprintf(stderr, "furlonix: %s\n", loaded.Error.c_str());
+            app::Say(stderr, "furlonix", loaded.Error);
             return app::Exit_Refused_File;
         }
         app::Race_Files.Opening_Race = opening;

@@ -13,19 +13,24 @@
 #include <unistd.h>
 #include <vector>
 
+#include "app/command_output.hpp"
 #include "race/file_places.hpp"
 #include "race/race_file.hpp"
 #include "race/race_folder.hpp"
 #include "race/rating.hpp"
 #include "race/rating_settings_file.hpp"
 #include "support/cp437_text.hpp"
+#include "support/shown_text.hpp"
 #include "support/strings.hpp"
 
 namespace app {
 
 namespace {
 
-constexpr const char* Rate_Usage =
+constexpr std::string_view Rate_Who = "furlonix rate";
+constexpr std::string_view Rate_Usage_Line =
+    "Usage: furlonix rate [--csv|--json] [--settings FILE] PATH...";
+constexpr std::string_view Rate_Usage =
     R"(Usage: furlonix rate [--csv|--json] [--settings FILE] PATH...
 
 Rates race files and prints, per race, a header line and every runner in rating
@@ -39,10 +44,11 @@ H handicap front share, G going form).
   --csv            one row per runner with a header row, for a spreadsheet
   --json           one object per race, one per line
   --settings FILE  rate with these rating settings instead of the ones in force
-  --help           show this help and exit
+  --               end of the options: what follows is a PATH
+  -h, --help       show this help and exit
 
 Exit codes: 0 every file rated; 1 some file refused (each named on stderr, the
-others still rated); 64 a usage error.
+others still rated) or the output could not be written; 64 a usage error.
 )";
 
 enum class Output { Table, Csv, Json };
@@ -74,10 +80,10 @@ std::string Parse_Options(std::span<char* const> words, Rate_Options& options) {
             options.Settings_File = words[++i];
         } else if (word.starts_with("--settings=")) {
             options.Settings_File = words[i] + std::strlen("--settings=");
-        } else if (word == "--help") {
+        } else if (word == "--help" || word == "-h") {
             options.Help = true;
         } else {
-            return "unknown option " + std::string(word);
+            return "unknown option " + support::Shown_Token(word);
         }
     }
     if (!options.Help && options.Paths.empty()) return "no PATH given";
@@ -92,16 +98,6 @@ race::File_Result Settings_For(const Rate_Options& options, race::Rating_Setting
     std::string text;
     if (auto read = race::Read_Whole_File(options.Settings_File, text); !read.Ok()) return read;
     return race::Read_Rating_Settings_Text(text, options.Settings_File, settings);
-}
-
-void Append_Number(std::string& out, long long value) {
-    if (value >= 0 && value < 10) { // most numbers of a rated race are one or two digits
-        out += static_cast<char>('0' + value);
-        return;
-    }
-    char digits[24];
-    const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
-    out.append(digits, end);
 }
 
 // Pads to width on the left, counting bytes: the texts padded here are code page 437, one
@@ -137,7 +133,7 @@ constexpr std::string_view Table_Heading =
 void Write_Table(const Rated_Race& rated, bool first, std::string& out) {
     const race::Race_Details& details = rated.Race.Details;
     if (!first) out += '\n';
-    out += rated.File;
+    out += support::Shown_Text(rated.File);
     out += ": ";
     out += details.Meeting.empty() ? "(no meeting)" : Utf8(details.Meeting.view());
     if (!details.Race_Time.empty()) {
@@ -151,8 +147,7 @@ void Write_Table(const Rated_Race& rated, bool first, std::string& out) {
     out += ", ";
     out += Yes_No_Text(details.Handicap.view(), "handicap", "not a handicap", "handicap not given");
     out += ", ";
-    Append_Number(out, details.Field_Size);
-    out += " runners";
+    out += support::Count_Text(details.Field_Size, "runner", "runners");
     if (rated.Own_Settings) out += ", own weights";
     out += '\n';
     out += Table_Heading;
@@ -192,9 +187,16 @@ constexpr std::string_view Csv_Header =
     "adjustments\n";
 
 // A field as RFC 4180 has it: quoted, with its quotes doubled, when it holds a comma, a
-// quote or a line break.
+// quote or a line break; and quoted when it holds any other control character (a file
+// name may), which stays as it is: CSV is data, for a program to read exactly.
+bool Needs_Quotes(std::string_view field) {
+    return std::any_of(field.begin(), field.end(), [](char c) {
+        return c == ',' || c == '"' || static_cast<unsigned char>(c) < 0x20 || c == 0x7F;
+    });
+}
+
 void Append_Csv_Field(std::string& out, std::string_view field) {
-    if (field.find_first_of(",\"\r\n") == std::string_view::npos) {
+    if (!Needs_Quotes(field)) {
         out += field;
         return;
     }
@@ -305,10 +307,11 @@ void Write_Json(const Rated_Race& rated, std::string& out) {
 
 class Rater {
 public:
-    Rater(Output format, const race::Rating_Settings& settings, std::FILE* out, std::FILE* err)
+    Rater(Output format, const race::Rating_Settings& settings, Command_Output& out, std::FILE* err)
         : Format(format), Settings(settings), Out(out), Err(err) {}
 
     void Rate_Path(const char* path) {
+        if (Out.Failed()) return; // nothing more would reach the output
         struct stat status {};
         if (std::strcmp(path, "-") != 0 && ::stat(path, &status) == 0 && S_ISDIR(status.st_mode)) {
             Rate_Folder(path);
@@ -346,7 +349,7 @@ private:
             break;
         }
         First = false;
-        std::fwrite(Buffer.data(), 1, Buffer.size(), Out);
+        Out.Write(Buffer);
     }
 
     // Every race file of the folder (not its hidden ones, as a shell's *.json), by name.
@@ -355,17 +358,18 @@ private:
         const race::Race_File_Names files = race::List_Race_File_Names(folder, listed);
         if (!listed.Ok()) return Refuse(listed.Error);
         const std::string prefix = folder.ends_with("/") ? folder : folder + "/";
-        for (std::size_t i = 0; i < files.size(); ++i) Rate_File(prefix + std::string(files[i]));
+        for (std::size_t i = 0; i < files.size() && !Out.Failed(); ++i)
+            Rate_File(prefix + std::string(files[i]));
     }
 
     void Refuse(const std::string& message) {
-        std::fprintf(Err, "furlonix rate: %s\n", message.c_str());
+        Say(Err, Rate_Who, message);
         Refused = true;
     }
 
     Output Format;
     const race::Rating_Settings& Settings;
-    std::FILE* Out;
+    Command_Output& Out;
     std::FILE* Err;
     std::string Text;   // the file being rated; its buffer is kept for the next one
     std::string Buffer; // the output of one race
@@ -378,28 +382,20 @@ private:
 
 int Rate_Command(std::span<char* const> words, std::FILE* out, std::FILE* err) {
     Rate_Options options;
-    if (const std::string problem = Parse_Options(words, options); !problem.empty()) {
-        std::fprintf(err, "furlonix rate: %s\n\n%s", problem.c_str(), Rate_Usage);
-        return Rate_Usage_Error;
-    }
-    if (options.Help) {
-        std::fputs(Rate_Usage, out);
-        return Rate_All_Rated;
-    }
+    if (const std::string problem = Parse_Options(words, options); !problem.empty())
+        return Usage_Error(err, Rate_Who, problem, Rate_Usage_Line);
+    if (options.Help) return Show_Text(out, err, Rate_Who, Rate_Usage);
     race::Rating_Settings settings;
     if (const race::File_Result loaded = Settings_For(options, settings); !loaded.Ok()) {
-        std::fprintf(err, "furlonix rate: %s\n", loaded.Error.c_str());
+        Say(err, Rate_Who, loaded.Error);
         return Rate_Some_Refused;
     }
-    if (options.Format == Output::Csv) std::fwrite(Csv_Header.data(), 1, Csv_Header.size(), out);
+    Command_Output output(out);
+    if (options.Format == Output::Csv) output.Write(Csv_Header);
 
-    Rater rater(options.Format, settings, out, err);
+    Rater rater(options.Format, settings, output, err);
     for (const char* path : options.Paths) rater.Rate_Path(path);
-    std::fflush(out);
-    if (std::ferror(out)) {
-        std::fprintf(err, "furlonix rate: could not write the ratings: %s\n", std::strerror(errno));
-        return Rate_Some_Refused;
-    }
+    if (!output.Finish(err, Rate_Who)) return Exit_Write_Failed;
     return rater.Any_Refused() ? Rate_Some_Refused : Rate_All_Rated;
 }
 

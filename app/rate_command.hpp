@@ -11,7 +11,6 @@ namespace app {
 
 inline constexpr int Rate_All_Rated = 0;
 inline constexpr int Rate_Some_Refused = 1; // each refused file named on stderr
-inline constexpr int Rate_Usage_Error = 64; // as sysexits.h's EX_USAGE
 
 // words: what follows "rate" on the command line. Writes the ratings to out and every
 // refusal and usage message to err; returns the exit code.

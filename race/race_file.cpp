@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "support/cp437_text.hpp"
+#include "support/shown_text.hpp"
 
 namespace race {
 
@@ -71,7 +72,7 @@ File_Result Load_Race_File(const std::string& path, Race_Record& race) {
 
 File_Result Save_Race_File(const std::string& path, const Race_Record& race, mode_t folder_mode) {
     if (race.Details.Field_Size < Min_Saved_Runners)
-        return {path + ": fewer than two runners, nothing to rate"};
+        return {support::Shown_Text(path) + ": fewer than two runners, nothing to rate"};
     return Write_File_Atomically(path, Race_File_Text(race), folder_mode);
 }
 

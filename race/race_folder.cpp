@@ -7,6 +7,8 @@
 #include <dirent.h>
 #include <sys/stat.h>
 
+#include "support/shown_text.hpp"
+
 namespace race {
 
 namespace {
@@ -16,7 +18,8 @@ namespace {
 DIR* Open_Folder(const std::string& folder, File_Result& result) {
     result = {};
     DIR* directory = opendir(folder.c_str());
-    if (!directory && errno != ENOENT) result.Error = folder + ": " + std::strerror(errno);
+    if (!directory && errno != ENOENT)
+        result.Error = support::Shown_Text(folder) + ": " + std::strerror(errno);
     return directory;
 }
 

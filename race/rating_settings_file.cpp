@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "race/file_places.hpp"
+#include "support/shown_text.hpp"
 
 namespace race {
 
@@ -63,7 +64,7 @@ File_Result Load_Rating_Settings(const std::string& path, Rating_Settings& setti
             settings = Default_Rating_Settings; // never saved: the rating as it always was
             return {};
         }
-        return {path + ": " + std::strerror(error)};
+        return {support::Shown_Text(path) + ": " + std::strerror(error)};
     }
     std::string text;
     File_Result read = Read_Whole_Descriptor(fd, path, text);

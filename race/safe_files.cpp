@@ -8,6 +8,8 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include "support/shown_text.hpp"
+
 namespace race {
 
 // Each call goes to the kernel through libc's one syscall(): the program's memory is
@@ -47,7 +49,7 @@ File_System_Calls File_System = Real_File_System();
 namespace {
 
 File_Result Failed(std::string_view path, int error) {
-    return {std::string(path) + ": " + std::strerror(error)};
+    return {support::Shown_Text(path) + ": " + std::strerror(error)};
 }
 
 // Writes all of data, going on after a short write or a signal.
@@ -141,7 +143,7 @@ File_Result Read_Whole_Descriptor(int fd, const std::string& name, std::string& 
     std::size_t expected = 0;
     if (File_System.Status(fd, status) == 0 && S_ISREG(status.st_mode)) {
         if (static_cast<std::size_t>(status.st_size) > Max_File_Size)
-            return {name + ": larger than 1 MiB"};
+            return {support::Shown_Text(name) + ": larger than 1 MiB"};
         expected = static_cast<std::size_t>(status.st_size);
     }
     // One byte more than the limit tells a file that grew past it, or a pipe, from one
@@ -150,7 +152,8 @@ File_Result Read_Whole_Descriptor(int fd, const std::string& name, std::string& 
     data.reserve(expected + 1 + Read_Padding);
     constexpr std::size_t Chunk = 64 * 1024;
     for (;;) {
-        if (data.size() > Max_File_Size) return {name + ": larger than 1 MiB"};
+        if (data.size() > Max_File_Size)
+            return {support::Shown_Text(name) + ": larger than 1 MiB"};
         const std::size_t size = data.size();
         // The size the file said it had, and one more to see its end; else a chunk.
         const std::size_t want =

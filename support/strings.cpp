@@ -69,6 +69,13 @@ std::string Number_To_Text(std::int32_t number) {
     return std::to_string(number);
 }
 
+std::string Count_Text(long long count, std::string_view one, std::string_view many) {
+    std::string text = std::to_string(count);
+    text += ' ';
+    text += count == 1 ? one : many;
+    return text;
+}
+
 std::string Real_To_Text(double number, int decimals) {
     // printf rounds a half to even; a message that quotes a range wants 2.5 shown as 3.
     const int d = std::clamp(decimals, 0, 15);

@@ -12,6 +12,7 @@
 #include "race/calendar_day.hpp"
 #include "race/readers/json_reading.hpp"
 #include "support/cp437_text.hpp"
+#include "support/shown_text.hpp"
 
 namespace race {
 
@@ -376,7 +377,7 @@ Race_Record Read_Race(od::document& document) {
 File_Result Read_Race_Text(const std::string& text, const std::string& name, Race_Record& race) {
     // One parser for the whole run: it keeps its buffers for the next file.
     static od::parser parser;
-    if (text.size() > Max_File_Size) return {name + ": larger than 1 MiB"};
+    if (text.size() > Max_File_Size) return {support::Shown_Text(name) + ": larger than 1 MiB"};
     // A text read whole has the padding the parser reads into; any other is copied once.
     simdjson::padded_string copy;
     simdjson::padded_string_view input;
@@ -390,7 +391,7 @@ File_Result Read_Race_Text(const std::string& text, const std::string& name, Rac
         od::document document = Get(parser.iterate(input));
         race = Read_Race(document);
     } catch (const Refused& refused) {
-        return {name + ": " + refused.Problem};
+        return {support::Shown_Text(name) + ": " + refused.Problem};
     }
     return {};
 }

@@ -8,6 +8,7 @@
 
 #include "race/rating_settings_file.hpp"
 #include "race/readers/json_reading.hpp"
+#include "support/shown_text.hpp"
 
 namespace race {
 
@@ -164,7 +165,7 @@ File_Result Read_Rating_Settings_Text(const std::string& text, const std::string
         settings = Parse(text);
         return {};
     } catch (const Refused& refused) {
-        return {name + ": " + refused.Problem};
+        return {support::Shown_Text(name) + ": " + refused.Problem};
     }
 }
 

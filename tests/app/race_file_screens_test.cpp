@@ -432,6 +432,19 @@ TEST(Command_Line, Mono_A_Race_File_Help_Version_And_Usage_Errors) {
         {{"-x"}, Command::Usage_Error, false, "", "unknown option -x"},
         {{"m", "--colour"}, Command::Usage_Error, false, "", "unknown option --colour"},
         {{"-"}, Command::Usage_Error, false, "", "unknown option -"},
+        {{"-h"}, Command::Help, false, "", ""},
+        {{"k.json", "-h"}, Command::Help, false, "", ""},
+        // -- ends the options: what follows is a file, whatever it looks like
+        {{"--", "m"}, Command::Run, false, "m", ""},
+        {{"--", "rate"}, Command::Run, false, "rate", ""},
+        {{"m", "--", "-h"}, Command::Run, true, "-h", ""},
+        {{"--", "--version"}, Command::Run, false, "--version", ""},
+        {{"--", "--"}, Command::Run, false, "--", ""},
+        {{"--", "a.json", "b.json"}, Command::Usage_Error, false, "", "more than one race file"},
+        // an echoed option is shown safely and cut
+        {{"-\x1b[2J"}, Command::Usage_Error, false, "", "unknown option -\\x1b[2J"},
+        {{"--" + std::string(60, 'x')}, Command::Usage_Error, false, "",
+         "unknown option --" + std::string(37, 'x') + "\u2026"},
         // rate's options are its own, --help among them
         {{"rate", "--help"}, Command::Rate, false, "", ""},
         {{"m", "rate"}, Command::Run, true, "rate", ""},

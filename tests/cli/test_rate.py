@@ -132,6 +132,19 @@ class Rate_Test(unittest.TestCase):
         self.assertEqual([(r["place"], r["adjustments"]) for r in race["runners"][1:]],
                          [("=2", ["A-5", "C+5"]), ("=2", ["A-5", "C+5"])])
 
+    def test_a_hostile_file_name_is_escaped_in_the_table_and_exact_in_csv_and_json(self):
+        name = self.write("races/\x1b]0;TITLE\x07\x1b[2J.json", race_file())
+        shown = self.path("races", "\\x1b]0;TITLE\\x07\\x1b[2J.json")
+        table = self.rate(name)
+        self.assertEqual(table.returncode, 0, table.stderr)
+        self.assertTrue(table.stdout.startswith(shown + ": Kempton 12:45"), table.stdout)
+        self.assertNotRegex(table.stdout, "[\x00-\x08\x0b-\x1f\x7f]")
+        spreadsheet = self.rate("--csv", name).stdout
+        self.assertIn('\n"' + name + '",Kempton,', spreadsheet)
+        rows = list(csv.reader(io.StringIO(spreadsheet)))
+        self.assertEqual({row[0] for row in rows[1:]}, {name})
+        self.assertEqual(json.loads(self.rate("--json", name).stdout)["file"], name)
+
     def test_a_folder_is_its_json_files_by_name_and_a_refused_one_spoils_only_itself(self):
         self.write("season/b.json", race_file(meeting="Bath"))
         self.write("season/a.json", race_file(meeting="Ascot"))

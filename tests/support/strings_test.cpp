@@ -157,4 +157,10 @@ TEST(Strings, Read_Number_Without_Hexadecimal_Takes_Decimal_Digits_Only) {
     }
 }
 
+TEST(Strings, Count_Text_Is_Singular_For_Exactly_One) {
+    EXPECT_EQ(support::Count_Text(1, "row", "rows"), "1 row");
+    EXPECT_EQ(support::Count_Text(0, "row", "rows"), "0 rows");
+    EXPECT_EQ(support::Count_Text(2, "runner", "runners"), "2 runners");
+}
+
 } // namespace

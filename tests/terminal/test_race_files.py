@@ -128,7 +128,7 @@ class Refusals(Race_File_Test):
             with self.subTest(arguments=arguments):
                 result = self.run_program(*arguments)
                 self.assertEqual((result.returncode, result.stdout), (64, ""))
-                self.assertTrue(result.stderr.startswith(f"furlonix: {problem}\n\nUsage: furlonix"),
+                self.assertTrue(result.stderr.startswith(f"furlonix: {problem}\nUsage: furlonix"),
                                 result.stderr)
         result = self.run_program("--help")
         self.assertEqual(result.returncode, 0)
