@@ -18,10 +18,10 @@
 #include "menu/menu.hpp"
 #include "picklist/pick_list.hpp"
 #include "platform/console.hpp"
-#include "platform/start_up.hpp"
 #include "race/race_file.hpp"
 #include "race/rating.hpp"
 #include "screen/screen.hpp"
+#include "screen/start_screen.hpp"
 #include "screen/windows.hpp"
 #include "support/clock_text.hpp"
 #include "support/program_folder.hpp"
@@ -90,15 +90,10 @@ void Use_Main_Menu_Settings() {
 }
 
 void Start_Up() {
-    screen::Find_Screen();
-    keys::Init_Keyboard();
-    screen::Init_Windows();
+    screen::Start_Screen();
     menu::Init_Menu();
     picklist::Init_Pick_List();
     fields::Init_Fields();
-    platform::Require_Started({platform::Start_Up::Screen, platform::Start_Up::Keyboard,
-                               platform::Start_Up::Windows, platform::Start_Up::Menu,
-                               platform::Start_Up::Pick_List, platform::Start_Up::Fields});
 
     screen::Clear_Area(1, 1, 80, screen::State.Screen_Rows, 0, 7);
 

@@ -7,15 +7,14 @@
 #include "platform/console.hpp"
 #include "platform/terminal_console.hpp"
 #include "screen/screen.hpp"
+#include "screen/start_screen.hpp"
 #include "screen/windows.hpp"
 #include "support/clock_text.hpp"
 
 int main(int argc, char** argv) {
     auto console = platform::Open_Terminal_Console(argc, argv);
     platform::Install(*console);
-    screen::Find_Screen();
-    keys::Init_Keyboard();
-    screen::Init_Windows();
+    screen::Start_Screen();
 
     screen::Filled_Box(1, 1, 80, 25, 15, 7, 1);
     screen::Fill_Area(3, 4, 78, 24, 1, 0, 178);

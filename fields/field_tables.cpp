@@ -7,8 +7,8 @@
 
 #include "fields/field_editing.hpp"
 #include "fields/field_tables.hpp"
-#include "platform/start_up.hpp"
 #include "screen/screen.hpp"
+#include "screen/start_screen.hpp"
 #include "screen/windows.hpp"
 
 namespace fields {
@@ -105,7 +105,7 @@ bool Is_Given(const Key_Set& keys) {
 }
 
 void Init_Fields() {
-    platform::Starting(platform::Start_Up::Fields);
+    screen::Require_Screen_Started("the fields (Init_Fields)");
     State = Field_State{};
 }
 

@@ -8,7 +8,6 @@
 #include <utility>
 
 #include "platform/console.hpp"
-#include "platform/start_up.hpp"
 
 namespace keys {
 
@@ -55,7 +54,6 @@ int Extended_Code(std::uint8_t scan_code) {
 }
 
 void Init_Keyboard() {
-    platform::Starting(platform::Start_Up::Keyboard);
     State = Keyboard_State{};
     State.Mouse_Present = Con().Mouse_Installed();
 }

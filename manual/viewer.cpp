@@ -10,6 +10,7 @@
 #include "keys/keys.hpp"
 #include "picklist/pick_list.hpp"
 #include "screen/screen.hpp"
+#include "screen/start_screen.hpp"
 #include "screen/windows.hpp"
 #include "support/strings.hpp"
 
@@ -20,10 +21,12 @@ Viewer_State Viewer;
 namespace {
 
 constexpr int Search_Table = 1;
-constexpr int Contents_Levels = 3; // headings deeper than this stay out of the contents
+constexpr int Contents_Levels = 3;  // headings deeper than this stay out of the contents
 constexpr int Match_Row_Offset = 2; // a match scrolled to is shown on the third text row
 
-int In_Scheme(int colour, int mono) { return Viewer.Mono_Mode ? mono : colour; }
+int In_Scheme(int colour, int mono) {
+    return Viewer.Mono_Mode ? mono : colour;
+}
 
 struct Style_Colours {
     Style What;
@@ -45,8 +48,19 @@ constexpr std::array<Style_Colours, 10> Style_Table = {{
     {Style::Table_Header, 0x1E, 0x0F},
 }};
 
-enum class Action { Nothing, Line_Up, Line_Down, Page_Up, Page_Down, Home, End, Search, Next,
-                    Contents, Leave };
+enum class Action {
+    Nothing,
+    Line_Up,
+    Line_Down,
+    Page_Up,
+    Page_Down,
+    Home,
+    End,
+    Search,
+    Next,
+    Contents,
+    Leave
+};
 
 struct Key_Binding {
     keys::Key Key;
@@ -55,14 +69,22 @@ struct Key_Binding {
 
 // Every other key, and moving the mouse, does nothing.
 constexpr Key_Binding Bindings[] = {
-    {keys::Key_Up, Action::Line_Up},       {keys::Key_Down, Action::Line_Down},
-    {keys::Key_PgUp, Action::Page_Up},     {keys::Key_PgDn, Action::Page_Down},
-    {' ', Action::Page_Down},              {keys::Key_Home, Action::Home},
-    {keys::Key_End, Action::End},          {'/', Action::Search},
-    {'n', Action::Next},                   {'N', Action::Next},
-    {keys::Key_Tab, Action::Contents},     {'c', Action::Contents},
-    {'C', Action::Contents},               {'q', Action::Leave},
-    {'Q', Action::Leave},                  {keys::Key_Esc, Action::Leave},
+    {keys::Key_Up, Action::Line_Up},
+    {keys::Key_Down, Action::Line_Down},
+    {keys::Key_PgUp, Action::Page_Up},
+    {keys::Key_PgDn, Action::Page_Down},
+    {' ', Action::Page_Down},
+    {keys::Key_Home, Action::Home},
+    {keys::Key_End, Action::End},
+    {'/', Action::Search},
+    {'n', Action::Next},
+    {'N', Action::Next},
+    {keys::Key_Tab, Action::Contents},
+    {'c', Action::Contents},
+    {'C', Action::Contents},
+    {'q', Action::Leave},
+    {'Q', Action::Leave},
+    {keys::Key_Esc, Action::Leave},
     {keys::Key_Right_Button, Action::Leave},
 };
 
@@ -72,8 +94,12 @@ Action Action_Of(keys::Key key) {
     return Action::Nothing;
 }
 
-const std::vector<Line>& Lines() { return Viewer.Manual.Lines; }
-int Line_Count() { return static_cast<int>(Lines().size()); }
+const std::vector<Line>& Lines() {
+    return Viewer.Manual.Lines;
+}
+int Line_Count() {
+    return static_cast<int>(Lines().size());
+}
 
 // The section the first text row is in: the last heading of level 1 or 2 above it.
 std::string Section_Title() {
@@ -107,7 +133,8 @@ void Draw_Line(int row, const Line& line, int index) {
     while (start < line.Text.size()) {
         std::size_t end = start;
         while (end < line.Text.size() && line.Styles[end] == line.Styles[start]) ++end;
-        screen::Write_Attr(Text_Left + static_cast<int>(start), row, Attribute_Of(line.Styles[start]),
+        screen::Write_Attr(Text_Left + static_cast<int>(start), row,
+                           Attribute_Of(line.Styles[start]),
                            std::string_view(line.Text).substr(start, end - start));
         start = end;
     }
@@ -141,9 +168,8 @@ int Find_In_Line(const std::string& line, std::string_view text, int from) {
     if (text.empty()) return -1;
     for (int column = std::max(from, 0);
          column + static_cast<int>(text.size()) <= static_cast<int>(line.size()); ++column) {
-        if (Same_Letters(std::string_view(line).substr(static_cast<std::size_t>(column),
-                                                       text.size()),
-                         text))
+        if (Same_Letters(
+                std::string_view(line).substr(static_cast<std::size_t>(column), text.size()), text))
             return column;
     }
     return -1;
@@ -172,12 +198,12 @@ std::uint8_t Attribute_Of(Style style) {
     return Viewer.Mono_Mode ? 0x07 : 0x17;
 }
 
-std::uint8_t Match_Attribute() { return Viewer.Mono_Mode ? 0x70 : 0x30; }
+std::uint8_t Match_Attribute() {
+    return Viewer.Mono_Mode ? 0x70 : 0x30;
+}
 
 void Start_Viewer(std::string_view markdown, bool mono_mode) {
-    screen::Find_Screen();
-    keys::Init_Keyboard();
-    screen::Init_Windows();
+    screen::Start_Screen();
     picklist::Init_Pick_List();
     fields::Init_Fields();
     fields::Create_Tables(1);
@@ -196,7 +222,9 @@ void Draw_Viewer() {
     screen::Hide_Cursor();
 }
 
-void Scroll_To(int top) { Viewer.Top = std::clamp(top, 0, Viewer.Last_Top()); }
+void Scroll_To(int top) {
+    Viewer.Top = std::clamp(top, 0, Viewer.Last_Top());
+}
 
 bool Find_From(int line, int column) {
     const std::string_view text = Viewer.Search_Text.view();
@@ -255,8 +283,9 @@ void Find_Next() {
         Search();
         return;
     }
-    const bool found = Viewer.Match_Line >= 0 ? Find_From(Viewer.Match_Line, Viewer.Match_Column + 1)
-                                              : Find_From(Viewer.Top, 0);
+    const bool found = Viewer.Match_Line >= 0
+                           ? Find_From(Viewer.Match_Line, Viewer.Match_Column + 1)
+                           : Find_From(Viewer.Top, 0);
     if (!found) Not_Found();
 }
 

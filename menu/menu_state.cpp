@@ -2,8 +2,8 @@
 #include "menu/menu_state.hpp"
 
 #include "keys/keys.hpp"
-#include "platform/start_up.hpp"
 #include "screen/screen.hpp"
+#include "screen/start_screen.hpp"
 
 namespace menu {
 
@@ -55,8 +55,9 @@ void Set_Menu_Defaults() {
 }
 
 void Init_Menu() {
-    platform::Starting(platform::Start_Up::Menu);
+    screen::Require_Screen_Started("the menu (Init_Menu)");
     State = Menu_State{};
+    State.Screen_Start = screen::Screen_Start_Count();
     keys::State.Mouse_Step_Columns = Menu_Mouse_Step_Columns;
     Set_Menu_Defaults();
 }

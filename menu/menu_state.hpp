@@ -70,6 +70,7 @@ struct Menu_State : Menu_Settings {
     std::uint8_t Drop_Main = 0; // whose drop-down the corners describe
     int Drop_Left = 0, Drop_Top = 0, Drop_Right = 0, Drop_Bottom = 0;
     std::vector<platform::Cell> Screen_Copy; // the whole screen as the run found it
+    int Screen_Start = 0; // screen::Screen_Start_Count() at Init_Menu
 
     Menu_Entry& Entry(int k) { return Entries[static_cast<std::size_t>(k - 1)]; }
 };
@@ -80,8 +81,10 @@ extern Menu_State State;
 // the key hook does nothing.
 void Set_Menu_Defaults();
 
-// Start-up, after the screen, the keyboard and the windows: the mouse must move more than 4
-// columns sideways to step across the bar; then every setting takes its default.
+// Start-up, after screen::Start_Screen (which a menu started before ends the program): the
+// mouse must move more than 4 columns sideways to step across the bar; then every setting
+// takes its default. A new start of the screen undoes the mouse step, so a run of the menu
+// after one without Init_Menu again ends the program too.
 void Init_Menu();
 
 } // namespace menu

@@ -7,6 +7,7 @@
 #include "keys/keys.hpp"
 #include "menu/menu_layout.hpp"
 #include "screen/screen.hpp"
+#include "screen/start_screen.hpp"
 #include "screen/windows.hpp"
 #include "support/strings.hpp"
 
@@ -238,6 +239,9 @@ private:
 } // namespace
 
 void Run_Menu(const Menu_Definition& definition, std::uint8_t& main, std::uint8_t& sub) {
+    if (State.Screen_Start != screen::Screen_Start_Count())
+        screen::Start_Up_Out_Of_Order("a run of the menu",
+                                      "the menu (Init_Menu) since the screen started again");
     Parse_Menu(definition);
 
     const int rows = screen::State.Screen_Rows;

@@ -4,8 +4,8 @@
 
 #include "keys/key_codes.hpp"
 #include "picklist/pick_list.hpp"
-#include "platform/start_up.hpp"
 #include "screen/screen.hpp"
+#include "screen/start_screen.hpp"
 
 namespace picklist {
 
@@ -33,7 +33,7 @@ constexpr std::array<Colour_Default, 7> Colour_Defaults = {{
 } // namespace
 
 void Init_Pick_List() {
-    platform::Starting(platform::Start_Up::Pick_List);
+    screen::Require_Screen_Started("the pick list (Init_Pick_List)");
     State = Pick_State{};
     Settings& s = State.Pick_Settings;
     for (const auto& d : Colour_Defaults) {

@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "platform/start_up.hpp"
 
 namespace platform {
 
@@ -23,7 +22,6 @@ Console& Con() {
 
 void Install(Console& console) {
     installed = &console;
-    Forget_Start_Ups();
 }
 
 void Uninstall(const Console& console) {

@@ -67,6 +67,8 @@ public:
     // --- display side ------------------------------------------------------------------
     // The frame to show from now on (the caller keeps it alive); read at every wait.
     void Show(const Frame& frame) { frame_ = &frame; }
+    // Whether this is the frame it was last given.
+    bool Shows(const Frame& frame) const { return frame_ == &frame; }
     // 3 (colour text) or 7 (monochrome text), as found at start-up or last set.
     virtual int Video_Mode() const = 0;
     // Sets the mode; the caller clears its frame, as the BIOS call clears the screen.

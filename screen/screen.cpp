@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <array>
 
-#include "platform/start_up.hpp"
 
 namespace screen {
 
@@ -196,7 +195,6 @@ void Vertical_Line(int x, int y1, int y2, int fg, int bg, int style) {
 // A terminal has no display adapter to ask: monochrome is the console's mode 7 (no colour
 // or NO_COLOR), and there is never snow to avoid.
 void Find_Screen() {
-    platform::Starting(platform::Start_Up::Screen);
     State.Frame = platform::Frame{};
     Con().Show(State.Frame);
     State.Colour_Screen = Con().Video_Mode() != platform::Monochrome_Text_Mode;

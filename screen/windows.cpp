@@ -8,7 +8,6 @@
 #include <string>
 
 #include "keys/keys.hpp"
-#include "platform/start_up.hpp"
 #include "screen/screen.hpp"
 
 namespace screen {
@@ -192,7 +191,6 @@ void Hide_Cursor() {
 }
 
 void Init_Windows() {
-    platform::Starting(platform::Start_Up::Windows);
     State.Windows.clear();
     State.Saved_Video_Mode = static_cast<std::uint16_t>(Con().Video_Mode());
     State.Screen_Rows = platform::Screen_Lines;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "app/main_loop.hpp"
 #include "app/race.hpp"
@@ -11,11 +12,11 @@
 #include "keys/keys.hpp"
 #include "menu/menu.hpp"
 #include "picklist/pick_list.hpp"
-#include "support/program_folder.hpp"
-#include "platform/start_up.hpp"
 #include "program_fixture.hpp"
 #include "screen/screen.hpp"
+#include "screen/start_screen.hpp"
 #include "screen/windows.hpp"
+#include "support/program_folder.hpp"
 
 namespace {
 
@@ -296,7 +297,8 @@ TEST_F(Program_Test, Manual_Runs_Manual_Exe_Or_Else_The_Viewer_Beside_The_Progra
         });
         EXPECT_EQ(Run(), Script_Ran_Out);
         std::vector<std::pair<std::string, std::string>> runs;
-        for (const auto& run : console.Programs_Run()) runs.emplace_back(run.Name, run.Command_Line);
+        for (const auto& run : console.Programs_Run())
+            runs.emplace_back(run.Name, run.Command_Line);
         EXPECT_EQ(runs, c.Runs);
     }
 }
@@ -336,26 +338,42 @@ TEST_F(Program_Test, Only_M_Alone_Selects_Monochrome_But_A_Monochrome_Screen_Alw
     }
 }
 
-// The start-ups in a wrong order stop the program at once, naming what came too early.
+// A start-up before what it needs stops the program at once, naming what came too early:
+// a layer above the screen started before it (or before it started on this console), or
+// a run of the menu after a new start of the screen has undone the menu's mouse step.
+void Run_The_Main_Menu() {
+    std::uint8_t main = 1, sub = 0;
+    menu::Run_Menu(app::Main_Menu_Definition(), main, sub);
+}
+
+void Start_On_Another_Console_Then_The_Menu() {
+    Virtual_Console other;
+    platform::Install(other);
+    screen::Start_Screen();
+    Virtual_Console console;
+    platform::Install(console);
+    menu::Init_Menu();
+}
+
 TEST(Start_Up_Order, A_Start_Up_Before_What_It_Needs_Is_Caught_At_Once) {
     const auto in_order = [](const std::vector<void (*)()>& start_ups) {
         Virtual_Console console;
         platform::Install(console);
         for (const auto start_up : start_ups) start_up();
-        platform::Require_Started({platform::Start_Up::Screen, platform::Start_Up::Keyboard,
-                                   platform::Start_Up::Windows, platform::Start_Up::Menu,
-                                   platform::Start_Up::Pick_List, platform::Start_Up::Fields});
     };
-    EXPECT_DEATH(in_order({screen::Find_Screen, screen::Init_Windows, menu::Init_Menu}),
-                 "the menu \\(Init_Menu\\) before the keyboard");
-    EXPECT_DEATH(in_order({keys::Init_Keyboard}), "the keyboard .* before the screen");
-    // The keyboard started again after the menu would undo the menu's mouse step.
-    EXPECT_DEATH(
-        in_order({screen::Find_Screen, keys::Init_Keyboard, screen::Init_Windows, menu::Init_Menu,
-                  picklist::Init_Pick_List, fields::Init_Fields, keys::Init_Keyboard}),
-        "the program's start before the menu");
-    in_order({screen::Find_Screen, keys::Init_Keyboard, screen::Init_Windows, menu::Init_Menu,
-              picklist::Init_Pick_List, fields::Init_Fields}); // the order that works
+    const struct {
+        std::vector<void (*)()> Start_Ups;
+        const char* Message;
+    } cases[] = {
+        {{menu::Init_Menu}, "the menu \\(Init_Menu\\) before the screen \\(Start_Screen\\)"},
+        {{picklist::Init_Pick_List}, "the pick list \\(Init_Pick_List\\) before the screen"},
+        {{fields::Init_Fields}, "the fields \\(Init_Fields\\) before the screen"},
+        {{Start_On_Another_Console_Then_The_Menu}, "the menu \\(Init_Menu\\) before the screen"},
+        {{screen::Start_Screen, menu::Init_Menu, screen::Start_Screen, Run_The_Main_Menu},
+         "a run of the menu before the menu \\(Init_Menu\\) since the screen started again"},
+    };
+    for (const auto& c : cases) EXPECT_DEATH(in_order(c.Start_Ups), c.Message);
+    in_order({app::Start_Up}); // the order that works
 }
 
 } // namespace

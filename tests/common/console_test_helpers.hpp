@@ -13,6 +13,7 @@
 #include "keys/keys.hpp"
 #include "platform/virtual_console.hpp"
 #include "screen/screen.hpp"
+#include "screen/start_screen.hpp"
 #include "screen/windows.hpp"
 
 namespace console_test {
@@ -23,9 +24,7 @@ using platform::Virtual_Console;
 // the screen, the keyboard, the windows.
 inline void Start_Screen(Virtual_Console& console) {
     platform::Install(console);
-    screen::Find_Screen();
-    keys::Init_Keyboard();
-    screen::Init_Windows();
+    screen::Start_Screen();
 }
 
 // n copies of a (UTF-8) text.

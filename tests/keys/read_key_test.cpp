@@ -4,7 +4,6 @@
 
 #include "keys/keys.hpp"
 #include "platform/virtual_console.hpp"
-#include "screen/screen.hpp"
 
 namespace {
 
@@ -14,7 +13,6 @@ class Read_Key : public ::testing::Test {
 protected:
     void SetUp() override {
         platform::Install(console);
-        screen::Find_Screen(); // the keyboard's start-up comes after the screen's
         keys::Init_Keyboard();
         keys::Set_Idle_Hook([this] { ++idle_calls; });
     }

@@ -11,6 +11,7 @@
 #include "platform/console.hpp"
 #include "platform/terminal_console.hpp"
 #include "screen/screen.hpp"
+#include "screen/start_screen.hpp"
 #include "screen/windows.hpp"
 
 namespace {
@@ -40,9 +41,7 @@ void Show_Log(const std::string& log) {
 int main(int argc, char** argv) {
     auto console = platform::Open_Terminal_Console(argc, argv);
     platform::Install(*console);
-    screen::Find_Screen();
-    keys::Init_Keyboard();
-    screen::Init_Windows();
+    screen::Start_Screen();
 
     const bool colour = screen::State.Colour_Screen;
     const int text_fg =
