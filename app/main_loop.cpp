@@ -212,6 +212,14 @@ void Enter_Race() {
     }
 }
 
+// A race that changed since it was last saved or loaded is thrown away only when the user
+// says so: until then neither it nor its recovery file is touched.
+void New_Race() {
+    if (!May_Replace_Race()) return;
+    race::Reset_For_New_Race(Race);
+    Enter_Race();
+}
+
 void Run_Program() {
     Start_Up();
     for (;;) {
@@ -230,10 +238,7 @@ void Run_Program() {
         case 1:
             // Each Race entry is tested against the sub pick as the previous one left it:
             // the form entry ends by preselecting Analysis (main 2, sub 0).
-            if (Program.Sub_Pick == 1) {
-                race::Reset_For_New_Race(Race);
-                Enter_Race();
-            }
+            if (Program.Sub_Pick == 1) New_Race();
             if (Program.Sub_Pick == 2) Enter_Race();
             if (Program.Sub_Pick == 3) Load_Race_Details();
             if (Program.Sub_Pick == 4) Save_Race_Details();

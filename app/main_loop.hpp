@@ -53,5 +53,8 @@ bool Ask_Yes(std::string_view question);
 
 // The entry screens the Race commands run, in order; screens not built yet are absent.
 void Enter_Race();
+// Race > New race: the reset and the entry screens, after asking when the race in memory
+// has changed.
+void New_Race();
 
 } // namespace app

@@ -195,11 +195,7 @@ bool Load_Choice_Into_Race(const Load_Choice& choice) {
         Show_Failure("This race cannot be loaded:", result.Error);
         return false;
     }
-    if (Race_Changed()) {
-        const bool replace = Ask_Yes("This race has changed. Replace it?");
-        screen::Close_Window();
-        if (!replace) return false;
-    }
+    if (!May_Replace_Race()) return false;
     Race = loaded;
     // The last race is not saved anywhere but in the recovery file, which the next entry
     // screen overwrites: so it counts as changed until it is saved.
@@ -254,6 +250,13 @@ void Show_Failure(std::string_view what, std::string_view system_message) {
 bool Race_Changed() {
     return Race.Details.Field_Size >= race::Min_Saved_Runners &&
            race::Race_File_Text(Race) != Race_Files.Kept_Text;
+}
+
+bool May_Replace_Race() {
+    if (!Race_Changed()) return true;
+    const bool replace = Ask_Yes("This race has changed. Replace it?");
+    screen::Close_Window();
+    return replace;
 }
 
 void Keep_Last_Race() {

@@ -40,6 +40,10 @@ void Keep_Last_Race();
 // The race has two runners or more and differs from the one last saved or loaded.
 bool Race_Changed();
 
+// Whether the race in memory may be thrown away for another: yes when it has not changed,
+// else the user's answer to "This race has changed. Replace it?".
+bool May_Replace_Race();
+
 // The file name offered for the race: the meeting and the time, each letter and digit kept,
 // anything else a "-" (one between words, none at the ends); "race" when nothing is left.
 std::string Offered_File_Name(const race::Race_Details& details);

@@ -11,7 +11,9 @@
 
 #include "app/main_loop.hpp"
 #include "app/race.hpp"
+#include "app/race_file_screens.hpp"
 #include "keys/key_codes.hpp"
+#include "race/race_file.hpp"
 #include "program_fixture.hpp"
 #include "screen/screen.hpp"
 
@@ -65,12 +67,13 @@ const std::string Range_2_To_40 =
 class Race_Details_Test : public app_test::Program_Test {
 protected:
     // At the first wait in the menu (start-up has cleared the race) the record gets the
-    // race entered before, the Race entry with that hot letter is chosen, and the keys of
-    // `then` follow.
+    // race entered before, saved (so New race does not ask before it replaces it), the Race
+    // entry with that hot letter is chosen, and the keys of `then` follow.
     void Choose_With_Race(const race::Race_Details& previous, const char* entry,
                           std::function<void(Virtual_Console&)> then = {}) {
         console.Then([previous, entry, then](Virtual_Console& c) {
             app::Race.Details = previous;
+            app::Race_Files.Kept_Text = race::Race_File_Text(app::Race);
             c.Type(std::string("r") + entry);
             if (then) then(c);
         });

@@ -291,6 +291,52 @@ TEST_F(Race_File_Test, A_Changed_Race_Is_Replaced_Only_When_The_User_Says_So) {
     }
 }
 
+TEST_F(Race_File_Test, New_Race_Throws_A_Changed_Race_Away_Only_When_The_User_Says_So) {
+    struct Case {
+        const char* What;
+        bool Changed;
+        char Answer; // to the question, when it comes
+        bool Replaced;
+    } cases[] = {
+        {"changed, kept", true, 'n', false},
+        {"changed, replaced", true, 'y', true},
+        {"as loaded: no question", false, 0, true},
+    };
+    for (const Case& t : cases) {
+        SCOPED_TRACE(t.What);
+        Fresh();
+        Start_With(Kempton());
+        // What the last completed screen kept of the changed race.
+        race::Race_Record changed = Kempton();
+        changed.Runner_Names[1] = "Changed";
+        Put_Race(Last_Race(), changed);
+        const std::string kept = Contents_Of(Last_Race());
+        console.Then([&t](Virtual_Console& c) {
+            if (t.Changed) app::Race.Runner_Names[1] = "Changed"; // as an entry screen would
+            c.Type("n");
+        });
+        if (t.Changed) {
+            console.Then([&t, this, &kept](Virtual_Console& c) {
+                EXPECT_EQ(c.Text(24, 13, 34), "This race has changed. Replace it?");
+                EXPECT_EQ(Contents_Of(Last_Race()), kept);
+                c.Type(std::string(1, t.Answer));
+            });
+        }
+        console.Then([&t, this, &kept](Virtual_Console& c) {
+            const bool details_shown = c.Screen_Text().find("Input Race Data") != std::string::npos;
+            EXPECT_EQ(details_shown, t.Replaced);
+            EXPECT_EQ(app::Race.Details.Field_Size, t.Replaced ? 0 : 3);
+            EXPECT_EQ(Contents_Of(Last_Race()), kept) << "no screen completed yet";
+            if (t.Replaced) {
+                c.Key(keys::Key_Esc); // out of the details form
+                c.Type("y");
+            }
+        });
+        EXPECT_EQ(Run(), Script_Ran_Out);
+        EXPECT_EQ(app::Race.Runner_Names[1].view(), t.Replaced ? "" : "Changed");
+    }
+}
+
 TEST_F(Race_File_Test, An_Empty_Or_Missing_Folder_Says_So) {
     for (const bool make_folder : {false, true}) {
         SCOPED_TRACE(make_folder);
