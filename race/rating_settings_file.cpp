@@ -3,13 +3,10 @@
 #include "race/rating_settings_file.hpp"
 
 #include <cerrno>
-#include <cstring>
-#include <fcntl.h>
 #include <nlohmann/json.hpp>
 #include <string_view>
 
 #include "race/file_places.hpp"
-#include "support/shown_text.hpp"
 
 namespace race {
 
@@ -57,14 +54,13 @@ std::string Rating_Settings_Text(const Rating_Settings& settings) {
 }
 
 File_Result Load_Rating_Settings(const std::string& path, Rating_Settings& settings) {
-    const int fd = File_System.Open(path.c_str(), O_RDONLY | O_CLOEXEC, 0);
-    if (fd < 0) {
-        const int error = errno;
-        if (error == ENOENT) {
+    int fd = -1;
+    if (File_Result opened = Open_Regular_File(path, fd); !opened.Ok()) {
+        if (errno == ENOENT) {
             settings = Default_Rating_Settings; // never saved: the rating as it always was
             return {};
         }
-        return {support::Shown_Text(path) + ": " + std::strerror(error)};
+        return opened;
     }
     std::string text;
     File_Result read = Read_Whole_Descriptor(fd, path, text);

@@ -1,46 +1,39 @@
-// The atomic write and the whole-file read, over the File_System seam.
+// The atomic write and the whole-file read, over the File_System seam: the C library's
+// file calls.
 #include "race/safe_files.hpp"
 
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <cstring>
+#include <limits>
 #include <fcntl.h>
-#include <sys/syscall.h>
+#include <dirent.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include "support/shown_text.hpp"
 
 namespace race {
 
-// Each call goes to the kernel through libc's one syscall(): the program's memory is
-// measured in the 64 KiB runs the kernel maps around each page of code used, and libc's
-// separate wrappers (open, write, fsync, rename ...) lie in runs the program otherwise
-// never touches. They return -1 with errno set all the same.
 File_System_Calls Real_File_System() {
     return {
-        .Open = [](const char* path, int flags, mode_t mode) {
-            return static_cast<int>(::syscall(SYS_openat, AT_FDCWD, path, flags, mode));
+        .Open = [](const char* path, int flags, mode_t mode) { return ::open(path, flags, mode); },
+        .Write = [](int fd, const void* data, std::size_t size) { return ::write(fd, data, size); },
+        .Read = [](int fd, void* data, std::size_t size) { return ::read(fd, data, size); },
+        .Status = [](int fd, struct stat& status) { return ::fstat(fd, &status); },
+        .Path_Status = [](const char* path, struct stat& status, bool follow) {
+            return follow ? ::stat(path, &status) : ::lstat(path, &status);
         },
-        .Write = [](int fd, const void* data, std::size_t size) {
-            return static_cast<ssize_t>(::syscall(SYS_write, fd, data, size));
+        .Change_Mode = [](int fd, mode_t mode) { return ::fchmod(fd, mode); },
+        .Change_Group = [](int fd, gid_t group) {
+            return ::fchown(fd, static_cast<uid_t>(-1), group);
         },
-        .Read = [](int fd, void* data, std::size_t size) {
-            return static_cast<ssize_t>(::syscall(SYS_read, fd, data, size));
-        },
-        .Status = [](int fd, struct stat& status) {
-            return static_cast<int>(::syscall(SYS_fstat, fd, &status));
-        },
-        .Sync = [](int fd) { return static_cast<int>(::syscall(SYS_fsync, fd)); },
-        .Close = [](int fd) { return static_cast<int>(::syscall(SYS_close, fd)); },
-        .Rename = [](const char* from, const char* to) {
-            return static_cast<int>(::syscall(SYS_renameat, AT_FDCWD, from, AT_FDCWD, to));
-        },
-        .Remove = [](const char* path) {
-            return static_cast<int>(::syscall(SYS_unlinkat, AT_FDCWD, path, 0));
-        },
-        .Make_Folder = [](const char* path, mode_t mode) {
-            return static_cast<int>(::syscall(SYS_mkdirat, AT_FDCWD, path, mode));
-        },
+        .Sync = [](int fd) { return ::fsync(fd); },
+        .Close = [](int fd) { return ::close(fd); },
+        .Rename = [](const char* from, const char* to) { return ::rename(from, to); },
+        .Remove = [](const char* path) { return ::unlink(path); },
+        .Make_Folder = [](const char* path, mode_t mode) { return ::mkdir(path, mode); },
     };
 }
 
@@ -71,6 +64,7 @@ bool Write_All(int fd, std::string_view data) {
 
 // Opens a temporary file beside path, named after it and this process, so that two
 // programs saving at once never share one and the races list (of *.json) never shows it.
+// Remove_Stale_Temporaries knows the pattern.
 int Open_Temporary(const std::string& path, std::string& temporary) {
     const std::string stem =
         Folder_Of(path) + "/." + Name_Of(path) + "." + std::to_string(static_cast<long>(getpid()));
@@ -83,7 +77,61 @@ int Open_Temporary(const std::string& path, std::string& temporary) {
     return -1; // errno is still EEXIST
 }
 
+// Takes ".<number>" off the end of text, a plain decimal number as Open_Temporary writes
+// it, and gives the number; -1 (text unchanged) when text does not end so.
+long long Take_Last_Number(std::string_view& text) {
+    const std::size_t dot = text.find_last_of('.');
+    if (dot == std::string_view::npos) return -1;
+    const std::string_view digits = text.substr(dot + 1);
+    if (digits.empty() || digits[0] < '0' || digits[0] > '9' ||
+        (digits.size() > 1 && digits[0] == '0'))
+        return -1;
+    long long number = 0;
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), number);
+    if (error != std::errc{} || end != digits.data() + digits.size()) return -1;
+    text = text.substr(0, dot);
+    return number;
+}
+
+// The process that wrote a temporary file: its pid when name is .NAME.json.<pid>.<n>.tmp,
+// else 0.
+pid_t Temporary_Owner(std::string_view name) {
+    constexpr std::string_view Suffix = ".tmp";
+    if (!name.starts_with('.') || !name.ends_with(Suffix)) return 0;
+    name.remove_suffix(Suffix.size());
+    if (Take_Last_Number(name) < 0) return 0;
+    const long long pid = Take_Last_Number(name);
+    // What is left is the dot and the name of a race or settings file, NAME.json.
+    constexpr std::string_view Json = ".json";
+    if (pid <= 0 || pid > std::numeric_limits<pid_t>::max() || name.size() < 2 + Json.size() ||
+        !name.ends_with(Json))
+        return 0;
+    return static_cast<pid_t>(pid);
+}
+
+bool Process_Gone(pid_t pid) {
+    return ::kill(pid, 0) != 0 && errno == ESRCH; // EPERM: someone else's, and alive
+}
+
 } // namespace
+
+void Remove_Stale_Temporaries(const std::string& folder) {
+    DIR* directory = ::opendir(folder.c_str());
+    if (!directory) return;
+    const uid_t user = ::geteuid();
+    const std::string prefix = folder == "/" ? folder : folder + "/";
+    while (const dirent* entry = ::readdir(directory)) {
+        const pid_t pid = Temporary_Owner(entry->d_name);
+        if (pid == 0 || pid == ::getpid()) continue;
+        const std::string path = prefix + entry->d_name;
+        struct stat status {};
+        if (File_System.Path_Status(path.c_str(), status, false) != 0 ||
+            !S_ISREG(status.st_mode) || status.st_uid != user || !Process_Gone(pid))
+            continue;
+        File_System.Remove(path.c_str());
+    }
+    ::closedir(directory);
+}
 
 std::string Folder_Of(std::string_view path) {
     const auto slash = path.find_last_of('/');
@@ -112,11 +160,23 @@ File_Result Write_File_Atomically(const std::string& path, std::string_view cont
     const std::string folder = Folder_Of(path);
     if (File_Result made = Make_Folders(folder, folder_mode); !made.Ok()) return made;
 
+    Remove_Stale_Temporaries(folder);
+
+    // The file it replaces, if any, for its mode and group.
+    struct stat old_file {};
+    const bool replacing = File_System.Path_Status(path.c_str(), old_file, true) == 0 &&
+                           S_ISREG(old_file.st_mode);
+
     std::string temporary;
     const int fd = Open_Temporary(path, temporary);
     if (fd < 0) return Failed(path, errno);
 
-    const bool written = Write_All(fd, contents) && File_System.Sync(fd) == 0;
+    // The group first: giving a file away may clear its set-group-ID bit, which the mode
+    // then puts back. Only the group's owner or root may give it, so a failure there keeps
+    // the user's own group.
+    if (replacing) File_System.Change_Group(fd, old_file.st_gid);
+    const bool kept = !replacing || File_System.Change_Mode(fd, old_file.st_mode & 07777) == 0;
+    const bool written = kept && Write_All(fd, contents) && File_System.Sync(fd) == 0;
     int error = errno;
     // close can report a write the system deferred (NFS, quotas); it counts as the write's.
     const bool closed = File_System.Close(fd) == 0;
@@ -175,10 +235,30 @@ File_Result Read_Whole_Descriptor(int fd, const std::string& name, std::string& 
     return {};
 }
 
+File_Result Open_Regular_File(const std::string& path, int& fd) {
+    fd = File_System.Open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC, 0);
+    struct stat status {};
+    if (fd < 0 || File_System.Status(fd, status) != 0) {
+        const int error = errno;
+        if (fd >= 0) File_System.Close(fd);
+        fd = -1;
+        File_Result failed = Failed(path, error);
+        errno = error;
+        return failed;
+    }
+    if (!S_ISREG(status.st_mode)) {
+        File_System.Close(fd);
+        fd = -1;
+        errno = EINVAL;
+        return {support::Shown_Text(path) + ": not a regular file"};
+    }
+    return {};
+}
+
 File_Result Read_Whole_File(const std::string& path, std::string& contents) {
     contents.clear();
-    const int fd = File_System.Open(path.c_str(), O_RDONLY | O_CLOEXEC, 0);
-    if (fd < 0) return Failed(path, errno);
+    int fd = -1;
+    if (File_Result opened = Open_Regular_File(path, fd); !opened.Ok()) return opened;
     File_Result result = Read_Whole_Descriptor(fd, path, contents);
     File_System.Close(fd);
     return result;

@@ -10,6 +10,7 @@
 #include <set>
 #include <string>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 #include "app/command_line.hpp"
@@ -381,6 +382,33 @@ TEST_F(Race_File_Test, The_Last_Race_Comes_First_While_It_Is_Not_Saved) {
             EXPECT_TRUE(app::Race_Changed()) << "only in the recovery file: not saved";
         }
     }
+}
+
+// FIFOs that nothing writes to, as the recovery file, the rating settings and a saved race:
+// start-up and the Load list go on at once (an alarm ends a test that waits on one).
+TEST_F(Race_File_Test, Fifos_In_The_Files_Places_Neither_Block_Start_Up_Nor_The_Load_List) {
+    Put_Saved("kempton.json", Kempton(), 0);
+    std::filesystem::create_directories(files / "state/furlonix");
+    std::filesystem::create_directories(files / "config/furlonix");
+    for (const std::string& fifo :
+         {Last_Race(), files / "config/furlonix/rating.json", Races() + "/b.json"})
+        ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0) << fifo;
+    alarm(60);
+    console.Then([this](Virtual_Console& c) {
+        const std::string screen = c.Screen_Text();
+        EXPECT_NE(screen.find("The rating settings could not be read"), std::string::npos) << screen;
+        EXPECT_NE(screen.find("not a regular file"), std::string::npos) << screen;
+        c.Type(" rl");
+    });
+    console.Then([this](Virtual_Console& c) {
+        const std::vector<std::string> lines = Load_Lines(c);
+        ASSERT_EQ(lines.size(), 1u) << c.Screen_Text();
+        EXPECT_TRUE(lines[0].starts_with("Kempton")) << lines[0];
+        c.Key(keys::Key_Enter);
+    });
+    EXPECT_EQ(Run(), Script_Ran_Out);
+    alarm(0);
+    EXPECT_EQ(app::Race, Kempton());
 }
 
 TEST_F(Race_File_Test, The_Race_Is_Kept_After_Every_Completed_Entry_Screen) {

@@ -43,12 +43,12 @@ def race_file(meeting="Kempton", time="12:45", runners=None, **header):
     return json.dumps(race, indent=2)
 
 
-def rate(*words, stdin="", env=None):
+def rate(*words, stdin="", env=None, timeout=60):
     # No rating settings of the user's may change the ratings under test.
     run_env = {k: v for k, v in os.environ.items() if k != "FURLONIX_RATING"}
     run_env.update(env or {})
     return subprocess.run([PROGRAM, "rate", *words], input=stdin, capture_output=True,
-                          text=True, env=run_env, timeout=60)
+                          text=True, env=run_env, timeout=timeout)
 
 
 class Rate_Test(unittest.TestCase):
@@ -158,6 +158,26 @@ class Rate_Test(unittest.TestCase):
         self.assertEqual(sorted(set(meetings), key=meetings.index), ["Ascot", "Bath", "Doncaster"])
         self.assertEqual(done.stderr, "furlonix rate: " + self.path("season", "c.json") +
                          ": going 9 is not 0..6\n")
+
+    def test_a_fifo_is_refused_at_once_and_the_others_rated(self):
+        # Nothing ever writes to these FIFOs: a reader that opened one would wait for ever
+        # (the timeout of rate() fails the test).
+        os.makedirs(self.path("season"))
+        self.write("season/a.json", race_file(meeting="Ascot"))
+        os.mkfifo(self.path("season", "b.json"))
+        self.write("season/c.json", race_file(meeting="Chester"))
+        os.mkfifo(self.path("fifo.json"))
+        done = rate("--csv", self.path("fifo.json"), self.path("season"), env=self.env, timeout=10)
+        self.assertEqual(done.returncode, 1)
+        meetings = [row[1] for row in list(csv.reader(io.StringIO(done.stdout)))[1:]]
+        self.assertEqual(sorted(set(meetings)), ["Ascot", "Chester"])
+        self.assertEqual(done.stderr.splitlines(), [
+            "furlonix rate: " + self.path("fifo.json") + ": not a regular file",
+            "furlonix rate: " + self.path("season", "b.json") + ": not a regular file"])
+        done = rate("--settings", self.path("fifo.json"), self.path("season", "a.json"),
+                    env=self.env, timeout=10)
+        self.assertEqual((done.returncode, done.stdout), (1, ""))
+        self.assertIn(self.path("fifo.json") + ": not a regular file", done.stderr)
 
     def test_a_missing_file_is_named_and_the_others_rated(self):
         plain = self.write("plain.json", race_file())

@@ -178,9 +178,14 @@ TEST(Rating_Settings_File, A_File_That_Cannot_Be_Read_Is_Named_With_Why) {
     Rating_Settings settings = All_Changed();
     EXPECT_EQ(race::Load_Rating_Settings(big, settings).Error, big + ": larger than 1 MiB");
 
+    // Neither a folder nor a FIFO is read (a FIFO would wait for a writer for ever).
     const std::string a_folder = folder / "folder.json";
     std::filesystem::create_directory(a_folder);
-    EXPECT_EQ(race::Load_Rating_Settings(a_folder, settings).Error, a_folder + ": Is a directory");
+    EXPECT_EQ(race::Load_Rating_Settings(a_folder, settings).Error,
+              a_folder + ": not a regular file");
+    const std::string fifo = folder / "fifo.json";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    EXPECT_EQ(race::Load_Rating_Settings(fifo, settings).Error, fifo + ": not a regular file");
 
     if (geteuid() != 0) { // root reads any file
         const std::string locked = folder / "locked.json";

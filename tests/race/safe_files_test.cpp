@@ -7,7 +7,9 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <set>
 #include <string>
+#include <vector>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -270,12 +272,119 @@ TEST_F(Safe_Files, A_File_That_Cannot_Be_Read_Is_Named_With_The_Reason) {
     std::string read;
     EXPECT_EQ(race::Read_Whole_File(folder / "none.json", read).Error,
               folder / "none.json: " + std::strerror(ENOENT));
-    EXPECT_EQ(race::Read_Whole_File(folder.Path(), read).Error,
-              folder.Path() + ": " + std::strerror(EISDIR));
     Put_File(folder / "f.json", "{}");
     File_System.Read = [](int, void*, std::size_t) -> ssize_t { return errno = EIO, -1; };
     EXPECT_EQ(race::Read_Whole_File(folder / "f.json", read).Error,
               folder / "f.json: " + std::strerror(EIO));
+}
+
+// A FIFO without a writer would block the open, and then every read, for ever; a device
+// never ends. Each is refused at once, and closed.
+TEST_F(Safe_Files, What_Is_Not_A_Regular_File_Is_Refused_Without_Waiting) {
+    const Temporary_Folder folder;
+    const std::string fifo = folder / "b.json";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    std::set<int> open_descriptors;
+    File_System.Open = [&](const char* path, int flags, mode_t mode) {
+        const int fd = ::open(path, flags, mode);
+        if (fd >= 0) open_descriptors.insert(fd);
+        return fd;
+    };
+    File_System.Close = [&](int fd) {
+        open_descriptors.erase(fd);
+        return ::close(fd);
+    };
+    for (const std::string& path : {fifo, folder.Path(), std::string("/dev/zero")}) {
+        SCOPED_TRACE(path);
+        std::string read = "left over";
+        EXPECT_EQ(race::Read_Whole_File(path, read).Error, path + ": not a regular file");
+        EXPECT_EQ(read, "");
+        int fd = 0;
+        EXPECT_EQ(race::Open_Regular_File(path, fd).Error, path + ": not a regular file");
+        EXPECT_EQ(fd, -1);
+        EXPECT_TRUE(open_descriptors.empty());
+    }
+    Put_File(folder / "f.json", "{}");
+    int fd = -1;
+    EXPECT_TRUE(race::Open_Regular_File(folder / "f.json", fd).Ok());
+    EXPECT_EQ(open_descriptors, std::set<int>{fd});
+    File_System.Close(fd);
+}
+
+gid_t Group_Of(const std::string& path) {
+    struct stat status {};
+    EXPECT_EQ(stat(path.c_str(), &status), 0) << path;
+    return status.st_gid;
+}
+
+// A file the user keeps private stays so when a save replaces it; a new one takes the
+// umask. Both for a race file and the rating settings.
+TEST_F(Safe_Files, Saving_Over_A_File_Keeps_Its_Mode_And_Group_A_New_One_Takes_The_Umask) {
+    const Temporary_Folder folder;
+    const mode_t old_mask = umask(027);
+    // A group other than the user's own where the user may give one (root may give any).
+    const gid_t other_group = geteuid() == 0 ? 4242 : getegid();
+    for (const mode_t old_mode : {mode_t{0600}, mode_t{0664}, mode_t{02750}}) {
+        SCOPED_TRACE(old_mode);
+        const std::string file = folder / ("m" + std::to_string(old_mode) + ".json");
+        Put_File(file, "old\n");
+        ASSERT_EQ(chmod(file.c_str(), old_mode), 0);
+        ASSERT_EQ(chown(file.c_str(), static_cast<uid_t>(-1), other_group), 0);
+        ASSERT_EQ(chmod(file.c_str(), old_mode), 0); // chown clears the set-group-ID bit
+        const race::File_Result result = race::Write_File_Atomically(file, "new\n", 0755);
+        EXPECT_TRUE(result.Ok()) << result.Error;
+        EXPECT_EQ(Contents_Of(file), "new\n");
+        EXPECT_EQ(Mode_Of(file), old_mode);
+        EXPECT_EQ(Group_Of(file), other_group);
+    }
+    EXPECT_TRUE(race::Write_File_Atomically(folder / "new.json", "{}", 0755).Ok());
+    EXPECT_EQ(Mode_Of(folder / "new.json"), 0640u);
+    umask(old_mask);
+}
+
+// The process id of one that has ended.
+pid_t Ended_Process() {
+    const pid_t child = fork();
+    if (child == 0) _exit(0);
+    waitpid(child, nullptr, 0);
+    return child;
+}
+
+TEST_F(Safe_Files, A_Save_Removes_Only_The_Temporaries_Of_Processes_That_Ended) {
+    const Temporary_Folder folder;
+    const std::string gone = std::to_string(Ended_Process());
+    // Process 1 always runs; as another user it cannot be signalled, and is alive all the same.
+    const std::vector<std::string> stale = {".kempton.json." + gone + ".0.tmp",
+                                            ".rating.json." + gone + ".17.tmp"};
+    const std::vector<std::string> kept_files = {
+        ".kempton.json.1.0.tmp",                      // alive
+        ".kempton.json." + std::to_string(getpid()) + ".0.tmp", // this process
+        "kempton.json." + gone + ".0.tmp",           // not hidden
+        ".kempton.json." + gone + ".tmp",            // no attempt number
+        ".kempton.txt." + gone + ".0.tmp",           // not a race or settings file
+        ".json." + gone + ".0.tmp",                  // no name
+        ".kempton.json.0" + gone + ".0.tmp",         // not as a pid is written
+        ".kempton.json." + gone + ".0.tmp.bak",
+        ".kempton.json.99999999999999999999.0.tmp",
+    };
+    for (const std::string& name : stale) Put_File(folder / name, "{");
+    for (const std::string& name : kept_files) Put_File(folder / name, "{");
+    // Of the pattern, but no regular file: a folder and a link.
+    const std::string a_folder = ".a.json." + gone + ".0.tmp";
+    const std::string a_link = ".b.json." + gone + ".0.tmp";
+    ASSERT_EQ(mkdir((folder / a_folder).c_str(), 0700), 0);
+    ASSERT_EQ(symlink("kempton.json", (folder / a_link).c_str()), 0);
+    std::set<std::string> expected(kept_files.begin(), kept_files.end());
+    expected.insert({a_folder, a_link, "newmarket.json"});
+    if (geteuid() == 0) { // someone else's file is theirs to remove
+        const std::string theirs = ".c.json." + gone + ".0.tmp";
+        Put_File(folder / theirs, "{");
+        ASSERT_EQ(chown((folder / theirs).c_str(), 4242, 4242), 0);
+        expected.insert(theirs);
+    }
+
+    ASSERT_TRUE(race::Write_File_Atomically(folder / "newmarket.json", "{}", 0755).Ok());
+    EXPECT_EQ(Names_In(folder.Path()), expected);
 }
 
 } // namespace

@@ -123,6 +123,11 @@ class Refusals(Race_File_Test):
         result = self.run_program("m", os.path.join(directory, "none.json"))
         self.assertEqual(result.returncode, 1)
         self.assertIn("none.json: No such file or directory", result.stderr)
+        # A FIFO nothing writes to is refused at once, not waited on.
+        fifo = os.path.join(directory, "fifo.json")
+        os.mkfifo(fifo)
+        result = self.run_program(fifo)
+        self.assertEqual((result.returncode, result.stderr), (1, f"furlonix: {fifo}: not a regular file\n"))
         for arguments, problem in ((["-x"], "unknown option -x"), (["m", "--mono"], "unknown option --mono"),
                                    (["a.json", "b.json"], "more than one race file")):
             with self.subTest(arguments=arguments):
