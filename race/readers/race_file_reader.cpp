@@ -13,6 +13,7 @@
 #include "race/readers/json_reading.hpp"
 #include "support/cp437_text.hpp"
 #include "support/shown_text.hpp"
+#include "support/strings.hpp"
 
 namespace race {
 
@@ -63,7 +64,7 @@ std::int64_t Integer(od::value& value, std::string_view key, const Place& at, st
     Check_Number_Error(error);
 
     // Only a refusal needs the words: a season of files is read through here.
-    const std::string token = Trimmed(raw);
+    const std::string token = support::Shown_Token(Trimmed(raw));
     const std::string range_text = !range.empty() ? std::string(range)
                                    : low == high
                                        ? std::to_string(low)
@@ -83,13 +84,16 @@ std::string Text(od::value& value, std::string_view key, const Place& at, std::s
         char code[16];
         std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(text.Missing));
         // The character as the file has it, unless it is a broken sequence.
-        const std::string shown = text.Missing == 0xFFFD ? "" : " \"" + text.Missing_Utf8 + "\"";
+        const std::string shown =
+            text.Missing == 0xFFFD ? "" : " \"" + support::Shown_Token(text.Missing_Utf8) + "\"";
         Refuse(at,
                std::string(key) + " has" + shown + " (" + code + "), which code page 437 lacks");
     }
     if (text.Text.size() > max_length)
-        Refuse(at, std::string(key) + " has " + std::to_string(text.Text.size()) +
-                       " characters, not 0.." + std::to_string(max_length));
+        Refuse(at, std::string(key) + " has " +
+                       support::Count_Text(static_cast<long long>(text.Text.size()), "character",
+                                           "characters") +
+                       ", not 0.." + std::to_string(max_length));
     return std::move(text.Text);
 }
 
@@ -122,8 +126,10 @@ int For_Each_Element(od::value& value, std::string_view key, const Place& at, st
     if (count < low || count > high) {
         const std::string range =
             low == high ? std::to_string(low) : std::to_string(low) + ".." + std::to_string(high);
-        Refuse(at, std::string(key) + " has " + std::to_string(count) + " " + std::string(what) +
-                       (count == 1 ? "" : "s") + ", not " + range);
+        Refuse(at, std::string(key) + " has " +
+                       support::Count_Text(static_cast<long long>(count), what,
+                                           std::string(what) + "s") +
+                       ", not " + range);
     }
     return static_cast<int>(count);
 }
@@ -234,7 +240,8 @@ std::optional<Calendar_Day> Date_Or_Null(od::value& value, const Place& at) {
     const std::string_view text = Get(value.get_string());
     const std::optional<Calendar_Day> day = Parse_Calendar_Day(text);
     if (!day)
-        Refuse(at, "date \"" + std::string(text) + "\" is not a calendar day as YYYY-MM-DD");
+        Refuse(at, "date \"" + support::Shown_Token(text) +
+                       "\" is not a calendar day as YYYY-MM-DD");
     return day;
 }
 
@@ -298,7 +305,7 @@ int Check_Format_And_Version(od::object& top) {
     const std::string_view name = Get(format.get_string());
     if (name != Race_File_Format)
         Refuse({},
-               "format \"" + std::string(name) + "\" is not \"" + std::string(Race_File_Format) + "\"");
+               "format \"" + support::Shown_Token(name) + "\" is not \"" + std::string(Race_File_Format) + "\"");
 
     od::value version;
     const simdjson::error_code no_version = top.find_field_unordered("version").get(version);

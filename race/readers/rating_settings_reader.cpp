@@ -9,6 +9,7 @@
 #include "race/rating_settings_file.hpp"
 #include "race/readers/json_reading.hpp"
 #include "support/shown_text.hpp"
+#include "support/strings.hpp"
 
 namespace race {
 
@@ -36,7 +37,7 @@ struct Label {
 
 std::int32_t Integer(od::value value, const Label& label, const Setting_Range& range) {
     if (Get(value.type()) != od::json_type::number) Refuse(label.Text + ": not an integer");
-    const std::string token = Trimmed(value.raw_json_token());
+    const std::string token = support::Shown_Token(Trimmed(value.raw_json_token()));
     std::int64_t number = 0;
     if (value.get_int64().get(number) != simdjson::SUCCESS) {
         // Beyond 64 bits, or with a fraction or an exponent: only the first is whole.
@@ -48,21 +49,22 @@ std::int32_t Integer(od::value value, const Label& label, const Setting_Range& r
     return static_cast<std::int32_t>(number);
 }
 
-// An array of exactly count items; what names them in the message ("numbers", "rows").
-od::array Array_Of(od::value value, const std::string& label, std::size_t count, const char* what) {
+// An array of exactly count items; one and many name them in the message ("row", "rows").
+od::array Array_Of(od::value value, const std::string& label, std::size_t count,
+                   std::string_view one, std::string_view many) {
     if (Get(value.type()) != od::json_type::array) Refuse(label + ": not an array");
     od::array array = Get(value.get_array());
     const std::size_t items = Get(array.count_elements());
     if (items != count)
-        Refuse(label + " has " + std::to_string(items) + " " + what + ", not " +
-               std::to_string(count));
+        Refuse(label + " has " + support::Count_Text(static_cast<long long>(items), one, many) +
+               ", not " + std::to_string(count));
     return array;
 }
 
 void Read_Value_Bands(od::value value, Rating_Settings& settings) {
     const std::string key(Value_Bands_Key);
     std::size_t k = 0;
-    for (auto item : Array_Of(value, key, settings.Value_Bands.size(), "numbers")) {
+    for (auto item : Array_Of(value, key, settings.Value_Bands.size(), "number", "numbers")) {
         settings.Value_Bands[k] = Integer(
             Get(std::move(item)), {key + " " + std::to_string(k + 1), true}, Value_Band_Range);
         ++k;
@@ -72,11 +74,11 @@ void Read_Value_Bands(od::value value, Rating_Settings& settings) {
 void Read_Score_Weights(od::value value, Rating_Settings& settings) {
     const std::string key(Score_Weights_Key);
     std::size_t row = 0;
-    for (auto row_item : Array_Of(value, key, settings.Score_Weights.size(), "rows")) {
+    for (auto row_item : Array_Of(value, key, settings.Score_Weights.size(), "row", "rows")) {
         const std::string row_label = key + " row " + std::to_string(row + 1);
         std::size_t column = 0;
         for (auto item : Array_Of(Get(std::move(row_item)), row_label,
-                                  settings.Score_Weights[row].size(), "numbers")) {
+                                  settings.Score_Weights[row].size(), "number", "numbers")) {
             settings.Score_Weights[row][column] = static_cast<std::uint8_t>(Integer(
                 Get(std::move(item)), {row_label + ", column " + std::to_string(column + 1), true},
                 Score_Weight_Range));
@@ -90,7 +92,7 @@ void Read_Score_Weights(od::value value, Rating_Settings& settings) {
 double Tissue_Beta(od::value value) {
     const std::string key(Tissue_Beta_Key);
     if (Get(value.type()) != od::json_type::number) Refuse(key + ": not a number");
-    const std::string token = Trimmed(value.raw_json_token());
+    const std::string token = support::Shown_Token(Trimmed(value.raw_json_token()));
     double beta = 0;
     if (value.get_double().get(beta) != simdjson::SUCCESS || !(beta >= Tissue_Beta_Lowest) ||
         !(beta <= Tissue_Beta_Highest))
@@ -108,7 +110,7 @@ void Check_Format_And_Version(od::object& object) {
         if (Get(format.type()) != od::json_type::string) Refuse("format: not a string");
         const std::string_view name = Get(format.get_string());
         if (name != Rating_Settings_Format)
-            Refuse("format \"" + std::string(name) + "\" is not \"" + std::string(Rating_Settings_Format) +
+            Refuse("format \"" + support::Shown_Token(name) + "\" is not \"" + std::string(Rating_Settings_Format) +
                    "\"");
     }
     od::value version;
