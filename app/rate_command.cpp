@@ -6,10 +6,10 @@
 #include <algorithm>
 #include <charconv>
 #include <cstring>
-#include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
 #include <sys/stat.h>
+#include <unistr.h>
 #include <unistd.h>
 #include <vector>
 
@@ -100,13 +100,6 @@ race::File_Result Settings_For(const Rate_Options& options, race::Rating_Setting
     return race::Read_Rating_Settings_Text(text, options.Settings_File, settings);
 }
 
-// Pads to width on the left, counting bytes: the texts padded here are code page 437, one
-// byte a character, and are turned into UTF-8 after.
-void Append_Right(std::string& out, std::string_view text, std::size_t width) {
-    if (text.size() < width) out.append(width - text.size(), ' ');
-    out += text;
-}
-
 std::string Utf8(std::string_view cp437) {
     return support::Utf8_From_Cp437(cp437);
 }
@@ -125,6 +118,46 @@ struct Rated_Race {
     bool Own_Settings;
 };
 
+// One row at a time through a plain pointer into room made beforehand, then appended
+// once: a season of races is written through here, and building each row of strings
+// (or, for JSON, a tree of values) cost more than reading the race.
+class Row_Writer {
+public:
+    explicit Row_Writer(char* at) : At(at) {}
+    void Put(char c) { *At++ = c; }
+    void Put(std::string_view text) { At = std::copy(text.begin(), text.end(), At); }
+    void Number(int value) {
+        if (value >= 0 && value < 10) return Put(static_cast<char>('0' + value));
+        At = std::to_chars(At, At + 12, value).ptr;
+    }
+    void Blanks(std::size_t count) { At = std::fill_n(At, count, ' '); }
+    // Right-aligned in width, counting bytes: what is aligned here is ASCII.
+    void Right(std::string_view text, std::size_t width) {
+        if (text.size() < width) Blanks(width - text.size());
+        Put(text);
+    }
+    void Right_Number(int value, std::size_t width, char before = 0) {
+        char digits[16];
+        char* end = digits;
+        if (before != 0) *end++ = before;
+        end = std::to_chars(end, digits + sizeof digits, value).ptr;
+        Right(std::string_view(digits, static_cast<std::size_t>(end - digits)), width);
+    }
+    void Text(std::string_view cp437) { At = support::Write_Utf8_From_Cp437(cp437, At); }
+    void Trim_Blanks(const char* start) {
+        while (At > start && At[-1] == ' ') --At;
+    }
+    char* End() const { return At; }
+
+private:
+    char* At;
+};
+
+// Room for one row of any format beyond its race's common part: a name of 30 characters
+// of up to three bytes each, every byte doubled by quoting or escaping, eleven numbers,
+// five adjustments and the JSON keys come to well under this.
+constexpr std::size_t Row_Room = 512;
+
 // The table's columns: place 5, number 4, two blanks, name 30, rating 8, two blanks, the
 // three scores 5 each, bonus 6, two blanks, the adjustments.
 constexpr std::string_view Table_Heading =
@@ -133,6 +166,7 @@ constexpr std::string_view Table_Heading =
 void Write_Table(const Rated_Race& rated, bool first, std::string& out) {
     const race::Race_Details& details = rated.Race.Details;
     if (!first) out += '\n';
+    // The file name is the one text of the table from outside the race: shown safe.
     out += support::Shown_Text(rated.File);
     out += ": ";
     out += details.Meeting.empty() ? "(no meeting)" : Utf8(details.Meeting.view());
@@ -151,34 +185,36 @@ void Write_Table(const Rated_Race& rated, bool first, std::string& out) {
     if (rated.Own_Settings) out += ", own weights";
     out += '\n';
     out += Table_Heading;
+    char room[Row_Room];
     for (const race::Ranked_Runner& runner : rated.Field) {
         const race::Rating_Breakdown& why = runner.Breakdown;
-        std::string line;
-        Append_Right(line, race::Place_Text(runner), 5);
-        Append_Right(line, support::Number_To_Text(runner.Number), 4);
-        line += "  ";
-        line += support::Pad_Right(rated.Race.Runner_Names[runner.Number].view(),
-                                   race::Runner_Name_Length, ' ');
-        Append_Right(line, support::Number_To_Text(why.Rating), 8);
-        line += "  ";
+        const std::string_view name = rated.Race.Runner_Names[runner.Number].view();
+        Row_Writer row(room);
+        row.Right(race::Place_Text(runner), 5);
+        row.Right_Number(runner.Number, 4);
+        row.Blanks(2);
+        // Names are code page 437, a character a byte: padded by their length.
+        row.Text(name);
+        row.Blanks(race::Runner_Name_Length - std::min(name.size(), race::Runner_Name_Length));
+        row.Right_Number(why.Rating, 8);
+        row.Blanks(2);
         // The score left out in brackets, its digits under the others'.
         for (int k = 1; k <= race::Past_Race_Count; ++k) {
-            const std::string score =
-                support::Number_To_Text(why.Scores[static_cast<std::size_t>(k - 1)]);
-            if (k == why.Left_Out) {
-                Append_Right(line, "(" + score, 4);
-                line += ')';
-            } else {
-                Append_Right(line, score, 4);
-                line += ' ';
-            }
+            const int score = why.Scores[static_cast<std::size_t>(k - 1)];
+            const bool left_out = k == why.Left_Out;
+            row.Right_Number(score, 4, left_out ? '(' : 0);
+            row.Put(left_out ? ')' : ' ');
         }
-        Append_Right(line, why.Bonus > 0 ? "+" + support::Number_To_Text(why.Bonus) : "", 6);
-        line += "  ";
-        line += race::Adjustments_Text(why);
-        while (!line.empty() && line.back() == ' ') line.pop_back();
-        support::Append_Utf8_From_Cp437(out, line);
-        out += '\n';
+        if (why.Bonus > 0) {
+            row.Right_Number(why.Bonus, 6, '+');
+        } else {
+            row.Blanks(6);
+        }
+        row.Blanks(2);
+        row.Put(race::Adjustments_Text(why));
+        row.Trim_Blanks(room);
+        row.Put('\n');
+        out.append(room, row.End());
     }
 }
 
@@ -210,32 +246,17 @@ void Append_Csv_Field(std::string& out, std::string_view field) {
 
 // A text of the race as a field: the characters that need quotes are the same bytes in
 // code page 437 as in UTF-8.
+bool Cp437_Needs_Quotes(std::string_view cp437) {
+    return cp437.find_first_of(",\"\r\n") != std::string_view::npos;
+}
+
 void Append_Csv_Text(std::string& out, std::string_view cp437) {
-    if (cp437.find_first_of(",\"\r\n") == std::string_view::npos) {
+    if (!Cp437_Needs_Quotes(cp437)) {
         support::Append_Utf8_From_Cp437(out, cp437);
     } else {
         Append_Csv_Field(out, Utf8(cp437));
     }
 }
-
-// One row at a time through a plain pointer into room made beforehand: in the
-// size-optimised build every append of the string is a call, and a season of races is
-// written through here.
-class Row_Writer {
-public:
-    explicit Row_Writer(char* at) : At(at) {}
-    void Put(char c) { *At++ = c; }
-    void Put(std::string_view text) { At = std::copy(text.begin(), text.end(), At); }
-    void Number(int value) {
-        if (value >= 0 && value < 10) return Put(static_cast<char>('0' + value));
-        At = std::to_chars(At, At + 12, value).ptr;
-    }
-    void Text(std::string_view cp437) { At = support::Write_Utf8_From_Cp437(cp437, At); }
-    char* End() const { return At; }
-
-private:
-    char* At;
-};
 
 void Write_Csv(const Rated_Race& rated, std::string& out) {
     std::string common; // file, meeting and time: the same on every row of the race
@@ -244,9 +265,6 @@ void Write_Csv(const Rated_Race& rated, std::string& out) {
     Append_Csv_Text(common, rated.Race.Details.Meeting.view());
     common += ',';
     Append_Csv_Text(common, rated.Race.Details.Race_Time.view());
-    // Beyond the common part a row holds at most a name quoted with every character doubled
-    // (2 x 30 x 3 bytes), eleven numbers and the adjustments: far within 512.
-    constexpr std::size_t Row_Room = 512;
     std::vector<char> room(common.size() + Row_Room);
     for (const race::Ranked_Runner& runner : rated.Field) {
         const race::Rating_Breakdown& why = runner.Breakdown;
@@ -258,7 +276,7 @@ void Write_Csv(const Rated_Race& rated, std::string& out) {
         row.Put(',');
         row.Number(runner.Number);
         row.Put(',');
-        if (name.find_first_of(",\"\r\n") == std::string_view::npos) {
+        if (!Cp437_Needs_Quotes(name)) {
             row.Text(name);
         } else {
             std::string quoted;
@@ -277,32 +295,106 @@ void Write_Csv(const Rated_Race& rated, std::string& out) {
     }
 }
 
+// A JSON string by JSON's rules: the quote, the backslash and the control characters
+// escaped. A file name need not be UTF-8: its broken bytes become U+FFFD rather than an
+// error.
+void Append_Json_String(std::string& out, std::string_view text) {
+    constexpr char Hex[] = "0123456789abcdef";
+    out += '"';
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
+    for (std::size_t at = 0; at < text.size();) {
+        const std::uint8_t c = bytes[at];
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += static_cast<char>(c);
+        } else if (c == '\n') {
+            out += "\\n";
+        } else if (c == '\t') {
+            out += "\\t";
+        } else if (c == '\r') {
+            out += "\\r";
+        } else if (c < 0x20) {
+            out += "\\u00";
+            out += Hex[c >> 4];
+            out += Hex[c & 0xF];
+        } else if (c >= 0x80) {
+            ucs4_t code = 0;
+            const int length = u8_mbtoucr(&code, bytes + at, text.size() - at);
+            if (length > 0) {
+                out.append(text.substr(at, static_cast<std::size_t>(length)));
+                at += static_cast<std::size_t>(length);
+            } else {
+                out += "\uFFFD";
+                ++at;
+            }
+            continue;
+        } else {
+            out += static_cast<char>(c);
+        }
+        ++at;
+    }
+    out += '"';
+}
+
+// A text of the race as a JSON string: code page 437 has no control characters once in
+// UTF-8, so only a quote or a backslash asks for more than the conversion.
+void Put_Json_Text(Row_Writer& row, std::string_view cp437) {
+    if (cp437.find_first_of("\"\\") == std::string_view::npos) {
+        row.Put('"');
+        row.Text(cp437);
+        row.Put('"');
+    } else {
+        std::string escaped;
+        Append_Json_String(escaped, Utf8(cp437));
+        row.Put(escaped);
+    }
+}
+
 void Write_Json(const Rated_Race& rated, std::string& out) {
-    using Json = nlohmann::ordered_json;
-    Json runners = Json::array();
+    out += "{\"file\":";
+    Append_Json_String(out, rated.File);
+    out += ",\"meeting\":";
+    Append_Json_String(out, Utf8(rated.Race.Details.Meeting.view()));
+    out += ",\"time\":";
+    Append_Json_String(out, Utf8(rated.Race.Details.Race_Time.view()));
+    out += rated.Own_Settings ? ",\"settings\":\"own\"" : ",\"settings\":\"default\"";
+    out += ",\"runners\":[";
+    char room[Row_Room];
+    bool first = true;
     for (const race::Ranked_Runner& runner : rated.Field) {
         const race::Rating_Breakdown& why = runner.Breakdown;
-        Json adjustments = Json::array();
-        for (int k = 0; k < why.Adjustment_Count; ++k)
-            adjustments.push_back(
-                race::Adjustment_Text(why.Adjustments[static_cast<std::size_t>(k)]));
-        runners.push_back(Json{{"place", race::Place_Text(runner)},
-                               {"number", runner.Number},
-                               {"name", Utf8(rated.Race.Runner_Names[runner.Number].view())},
-                               {"rating", why.Rating},
-                               {"scores", {why.Scores[0], why.Scores[1], why.Scores[2]}},
-                               {"left_out", why.Left_Out},
-                               {"bonus", why.Bonus},
-                               {"adjustments", adjustments}});
+        Row_Writer row(room);
+        if (!first) row.Put(',');
+        first = false;
+        row.Put("{\"place\":\"");
+        row.Put(race::Place_Text(runner));
+        row.Put("\",\"number\":");
+        row.Number(runner.Number);
+        row.Put(",\"name\":");
+        Put_Json_Text(row, rated.Race.Runner_Names[runner.Number].view());
+        row.Put(",\"rating\":");
+        row.Number(why.Rating);
+        row.Put(",\"scores\":[");
+        row.Number(why.Scores[0]);
+        row.Put(',');
+        row.Number(why.Scores[1]);
+        row.Put(',');
+        row.Number(why.Scores[2]);
+        row.Put("],\"left_out\":");
+        row.Number(why.Left_Out);
+        row.Put(",\"bonus\":");
+        row.Number(why.Bonus);
+        row.Put(",\"adjustments\":[");
+        for (int k = 0; k < why.Adjustment_Count; ++k) {
+            if (k > 0) row.Put(',');
+            row.Put('"'); // "C+5": nothing in it to escape
+            row.Put(race::Adjustment_Text(why.Adjustments[static_cast<std::size_t>(k)]));
+            row.Put('"');
+        }
+        row.Put("]}");
+        out.append(room, row.End());
     }
-    const Json race{{"file", std::string(rated.File)},
-                    {"meeting", Utf8(rated.Race.Details.Meeting.view())},
-                    {"time", Utf8(rated.Race.Details.Race_Time.view())},
-                    {"settings", rated.Own_Settings ? "own" : "default"},
-                    {"runners", runners}};
-    // A file name need not be UTF-8; its broken bytes become U+FFFD rather than an error.
-    out += race.dump(-1, ' ', false, Json::error_handler_t::replace);
-    out += '\n';
+    out += "]}\n";
 }
 
 class Rater {

@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """Figures of `furlonix rate` over a season of races: generates 10,000 race files of 40
-runners, then prints the time of `furlonix rate --csv FOLDER > /dev/null` beside
-`cat FOLDER/*.json > /dev/null` over the same files (budget: at most 2 x cat), and the
-command's peak memory for 10 and for 10,000 files (budget: the same within 10 %).
+runners, then prints the time of `furlonix rate FOLDER > /dev/null` as the table, --csv
+and --json beside `cat FOLDER/*.json > /dev/null` over the same files (budget: each at
+most 2 x cat), and the command's peak memory for 10 and for 10,000 files (budget: the
+same within 10 %).
 
 Usage: rate_bench.py FURLONIX [--files N] [--rounds R]
 """
@@ -89,14 +90,17 @@ def main():
         run([cat] + [os.path.join(season, n) for n in names])
 
         cat_time, _ = best(args.rounds, [cat] + [os.path.join(season, n) for n in names])
-        rate_time, season_rss = best(args.rounds, [args.furlonix, "rate", "--csv", season])
-        _, small_rss = best(args.rounds, [args.furlonix, "rate", "--csv", small])
-        ratio = rate_time / cat_time
+        print(f"cat FOLDER/*.json > /dev/null           {cat_time * 1000:8.1f} ms")
+        for option in ("", "--csv", "--json"):
+            rate_time, season_rss = best(args.rounds, [args.furlonix, "rate"] +
+                                         ([option] if option else []) + [season])
+            ratio = rate_time / cat_time
+            command = f"furlonix rate {option + ' ' if option else ''}FOLDER > /dev/null"
+            print(f"{command:39} {rate_time * 1000:8.1f} ms   = {ratio:.2f} x cat"
+                  f"   (budget <= 2 x)  {'ok' if ratio <= 2 else 'OVER'}")
+        _, small_rss = best(args.rounds, [args.furlonix, "rate", "--json", small])
         growth = season_rss / small_rss - 1
-        print(f"cat FOLDER/*.json > /dev/null        {cat_time * 1000:8.1f} ms")
-        print(f"furlonix rate --csv FOLDER > /dev/null {rate_time * 1000:6.1f} ms"
-              f"   = {ratio:.2f} x cat   (budget <= 2 x)  {'ok' if ratio <= 2 else 'OVER'}")
-        print(f"peak memory, 10 files / {args.files} files: {small_rss} / {season_rss} KiB"
+        print(f"peak memory of --json, 10 files / {args.files} files: {small_rss} / {season_rss} KiB"
               f"   = {growth * 100:+.1f} %   (budget within 10 %)  "
               f"{'ok' if abs(growth) <= 0.10 else 'OVER'}")
     finally:

@@ -145,6 +145,19 @@ class Rate_Test(unittest.TestCase):
         self.assertEqual({row[0] for row in rows[1:]}, {name})
         self.assertEqual(json.loads(self.rate("--json", name).stdout)["file"], name)
 
+    def test_json_escapes_names_by_its_own_rules_and_reads_back_exactly(self):
+        tricky = self.write('races/q "\\ \x01\x7f.json', race_file(
+            meeting='Sand "Park" \\', runners=[
+                runner('Back\\slash "Q"', {"value": 10001, "runners": 8, "going": 3, "result": 1}),
+                runner("Café ▓ ☺", NOT_RUN)]))
+        broken = self.write("races/bad\udcff.json", race_file())  # the byte 0xff
+        done = self.rate("--json", tricky, broken)
+        self.assertEqual(done.returncode, 0, done.stderr)
+        first, second = (json.loads(line) for line in done.stdout.splitlines())
+        self.assertEqual((first["file"], first["meeting"]), (tricky, 'Sand "Park" \\'))
+        self.assertEqual([r["name"] for r in first["runners"]], ['Back\\slash "Q"', "Café ▓ ☺"])
+        self.assertEqual(second["file"], self.path("races", "bad\ufffd.json"))
+
     def test_a_folder_is_its_json_files_by_name_and_a_refused_one_spoils_only_itself(self):
         self.write("season/b.json", race_file(meeting="Bath"))
         self.write("season/a.json", race_file(meeting="Ascot"))
