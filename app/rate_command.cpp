@@ -9,8 +9,8 @@
 #include <string>
 #include <string_view>
 #include <sys/stat.h>
-#include <unistr.h>
 #include <unistd.h>
+#include <unistr.h>
 #include <vector>
 
 #include "app/command_output.hpp"
