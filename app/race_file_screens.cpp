@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <ctime>
 #include <string>
 #include <sys/stat.h>
 #include <vector>
@@ -34,6 +35,9 @@ constexpr int Save_Table = 5;
 constexpr std::size_t File_Name_Length = 30;
 constexpr std::string_view Last_Race_Line = "Last race (not saved)";
 constexpr int Message_Width = 70; // the longest line of a message window
+// The Load window's sides: room for a last race's row with a meeting of 20 characters.
+constexpr int Load_Left = 10;
+constexpr int Load_Right = 71;
 
 int Window_Fg() {
     return In_Scheme(14, 0);
@@ -125,49 +129,126 @@ struct Load_Choice {
     std::string Problem; // why it cannot be loaded
 };
 
-std::string Choice_Line(std::string_view label, const race::Race_Record& race) {
-    return support::Pad_Right(label, 22, ' ') + " " +
+constexpr std::size_t Label_Width = 22;
+
+// "26 Dec", the day a row shows; days 1..9 padded to line up.
+std::string Day_Text(int day, int month) {
+    static constexpr std::array<const char*, 12> Months = {
+        "Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    if (month < 1 || month > 12) return "";
+    return (day < 10 ? " " : "") + support::Number_To_Text(day) + " " +
+           Months[static_cast<std::size_t>(month - 1)];
+}
+
+// The race's own date where its file has one (version 2), else the local day the file was
+// last written.
+std::string Race_Day_Text(const race::Race_Record& race, std::int64_t modified_ns) {
+    if (race.Details.Date) return Day_Text(race.Details.Date->Day, race.Details.Date->Month);
+    const time_t seconds = static_cast<time_t>(modified_ns / 1'000'000'000);
+    tm local{};
+    if (!localtime_r(&seconds, &local)) return "";
+    return Day_Text(local.tm_mday, local.tm_mon + 1);
+}
+
+// A saved race's row: "Kempton                12:45   6 26 Dec".
+std::string Saved_Line(std::string_view label, const race::Race_Record& race, std::string_view day) {
+    return support::Pad_Right(label, Label_Width, ' ') + " " +
            support::Pad_Right(race.Details.Race_Time.view(), 5, ' ') + "  " +
            (race.Details.Field_Size < 10 ? " " : "") +
-           support::Number_To_Text(race.Details.Field_Size) + " runners";
+           support::Number_To_Text(race.Details.Field_Size) + " " + std::string(day);
 }
 
-// The label of a file: its meeting, or its name where the meeting is empty.
-std::string File_Label(const race::Race_File_Entry& file, const race::Race_Record& race) {
-    if (!race.Details.Meeting.empty()) return std::string(race.Details.Meeting.view());
-    return support::Cp437_Shown(file.Name.substr(0, file.Name.size() - 5)).substr(0, 22);
+// A recovery file's row: "Last race (not saved)  Kempton 12:45".
+std::string Last_Race_Line_Of(std::string_view label, const race::Race_Record& race) {
+    std::string line = support::Pad_Right(Last_Race_Line, Label_Width, ' ') + " ";
+    line += label;
+    if (!label.empty() && !race.Details.Race_Time.empty()) line += " ";
+    line += race.Details.Race_Time.view();
+    return line;
 }
 
-// The folder's files newest first (no more than the pick list shows), and the last race
-// first when it differs from every one of them.
+// A file's name without ".json", as the screen shows it.
+std::string Shown_File_Name(const std::string& name) {
+    const std::string stem = name.ends_with(".json") ? name.substr(0, name.size() - 5) : name;
+    return support::Cp437_Shown(stem).substr(0, Label_Width);
+}
+
+// What a row calls its race: the meeting, or the file's name where the meeting is empty
+// or two rows would read the same.
+std::string File_Label(const std::string& name, const race::Race_Record& race, bool by_name) {
+    if (!by_name && !race.Details.Meeting.empty()) return std::string(race.Details.Meeting.view());
+    return Shown_File_Name(name);
+}
+
+// A race the list may offer, read: its choice and what its row is made from.
+struct Listed_Race {
+    Load_Choice Choice;
+    std::string Name; // the file's name
+    race::Race_Record Race{};
+    std::string Day;
+};
+
+// The rows of the readable races: each with its meeting, or its file's name where its row
+// would otherwise read as another's.
+void Make_Lines(std::vector<Listed_Race>& listed, bool last_races) {
+    const auto line_of = [last_races](const Listed_Race& entry, bool by_name) {
+        const std::string label = File_Label(entry.Name, entry.Race, by_name);
+        return last_races ? Last_Race_Line_Of(label, entry.Race)
+                          : Saved_Line(label, entry.Race, entry.Day);
+    };
+    std::vector<std::string> plain;
+    for (const Listed_Race& entry : listed) plain.push_back(entry.Choice.Readable ? line_of(entry, false) : "");
+    for (std::size_t i = 0; i < listed.size(); ++i) {
+        if (!listed[i].Choice.Readable) continue;
+        const bool same_as_another =
+            std::count(plain.begin(), plain.end(), plain[i]) > 1;
+        listed[i].Choice.Line = line_of(listed[i], same_as_another);
+    }
+}
+
+// The recovery files the list may offer.
+std::vector<std::string> Recovery_Files() {
+    return {race::Last_Race_File()};
+}
+
+// The folder's files newest first (no more than the pick list shows), and before them the
+// last race while it differs from every one of them. The folder's problem, if it cannot
+// be read, is in listed; the last race is offered all the same.
 std::vector<Load_Choice> Load_Choices(const std::string& folder, race::File_Result& listed) {
-    std::vector<race::Race_File_Entry> files =
-        race::List_Race_Files(folder, listed);
-    std::vector<Load_Choice> choices;
+    const std::vector<race::Race_File_Entry> files = race::List_Race_Files(folder, listed);
+    const std::vector<std::string> recovery_files = Recovery_Files();
+    std::vector<Listed_Race> saved;
     std::vector<std::string> saved_texts;
     for (const race::Race_File_Entry& file : files) {
-        if (choices.size() + 1 >= picklist::Max_Items) break; // room for the last race
-        race::Race_Record race{};
-        const race::File_Result read = race::Load_Race_File(file.Path, race);
-        Load_Choice choice{file.Path, "", read.Ok(), false, read.Error};
+        if (saved.size() + recovery_files.size() >= picklist::Max_Items) break;
+        Listed_Race entry{{file.Path, "", false, false, ""}, file.Name, {}, ""};
+        const race::File_Result read = race::Load_Race_File(file.Path, entry.Race);
+        entry.Choice.Readable = read.Ok();
+        entry.Choice.Problem = read.Error;
         if (read.Ok()) {
-            choice.Line = Choice_Line(File_Label(file, race), race);
-            saved_texts.push_back(race::Race_File_Text(race));
+            entry.Day = Race_Day_Text(entry.Race, file.Modified);
+            saved_texts.push_back(race::Race_File_Text(entry.Race));
         } else {
-            choice.Line = support::Pad_Right(support::Cp437_Shown(file.Name).substr(0, 22), 22, ' ') +
-                          " (cannot be loaded)";
+            entry.Choice.Line = support::Pad_Right(Shown_File_Name(file.Name) + ".json", Label_Width, ' ') +
+                                " (cannot be loaded)";
         }
-        choices.push_back(std::move(choice));
+        saved.push_back(std::move(entry));
     }
-    race::Race_Record last{};
-    const std::string last_path = race::Last_Race_File();
-    if (race::Load_Race_File(last_path, last).Ok()) {
-        const std::string text = race::Race_File_Text(last);
-        if (std::find(saved_texts.begin(), saved_texts.end(), text) == saved_texts.end()) {
-            choices.insert(choices.begin(),
-                           Load_Choice{last_path, Choice_Line(Last_Race_Line, last), true, true, ""});
-        }
+    Make_Lines(saved, false);
+
+    std::vector<Listed_Race> last;
+    for (const std::string& path : recovery_files) {
+        Listed_Race entry{{path, "", true, true, ""}, race::Name_Of(path), {}, ""};
+        if (!race::Load_Race_File(path, entry.Race).Ok()) continue;
+        const std::string text = race::Race_File_Text(entry.Race);
+        if (std::find(saved_texts.begin(), saved_texts.end(), text) != saved_texts.end()) continue;
+        last.push_back(std::move(entry));
     }
+    Make_Lines(last, true);
+
+    std::vector<Load_Choice> choices;
+    for (Listed_Race& entry : last) choices.push_back(std::move(entry.Choice));
+    for (Listed_Race& entry : saved) choices.push_back(std::move(entry.Choice));
     return choices;
 }
 
@@ -314,11 +395,11 @@ void Load_Race_Details() {
     const std::string folder = race::Races_Folder();
     race::File_Result listed;
     const std::vector<Load_Choice> choices = Load_Choices(folder, listed);
-    if (!listed.Ok()) {
-        Show_Failure("The races folder cannot be read:", listed.Error);
-        return;
-    }
     if (choices.empty()) {
+        if (!listed.Ok()) {
+            Show_Failure("The races folder cannot be read:", listed.Error);
+            return;
+        }
         std::vector<std::string> lines{"There are no saved races in"};
         for (std::string& line : Wrapped(folder)) lines.push_back(std::move(line));
         Show_Lines(lines);
@@ -331,8 +412,16 @@ void Load_Race_Details() {
         width = std::max(width, static_cast<int>(choice.Line.size()));
     }
 
-    Open_File_Window(12, 5, 69, 22, "Load Race Details");
-    Write_Help(12, 69, 21, "Enter loads the race, Esc returns.");
+    Open_File_Window(Load_Left, 5, Load_Right, 22, "Load Race Details");
+    if (!listed.Ok()) {
+        // The folder's reason alone: its path is the one the user set or the default.
+        const std::size_t colon = listed.Error.rfind(": ");
+        const std::string reason =
+            colon == std::string::npos ? listed.Error : listed.Error.substr(colon + 2);
+        const std::string line = support::Cp437_Shown("The races folder cannot be read: " + reason);
+        Write_Help(Load_Left, Load_Right, 7, line.substr(0, Load_Right - Load_Left - 1));
+    }
+    Write_Help(Load_Left, Load_Right, 21, "Enter loads the race, Esc returns.");
     for (;;) {
         Set_Load_List_Settings(width + 1);
         picklist::Pick_From_List(std::span<const std::string_view>(lines));

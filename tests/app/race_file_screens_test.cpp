@@ -3,8 +3,10 @@
 // the command line itself.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <ctime>
 #include <fcntl.h>
 #include <filesystem>
 #include <set>
@@ -79,13 +81,37 @@ protected:
     // Starts the program with the race loaded, as a file on the command line does.
     void Start_With(const race::Race_Record& race) { app::Race_Files.Opening_Race = race; }
 
-    // The pick list's lines of the Load window, from row 9 down to its bottom border.
-    std::vector<std::string> Load_Lines(const Virtual_Console& c) {
+    // Saved as last written at noon, local time, of that day.
+    void Put_Saved_On(const std::string& name, const race::Race_Record& race, int year,
+                      int month, int day) {
+        const std::string path = Races() + "/" + name;
+        Put_Race(path, race);
+        tm local{};
+        local.tm_year = year - 1900;
+        local.tm_mon = month - 1;
+        local.tm_mday = day;
+        local.tm_hour = 12;
+        local.tm_isdst = -1;
+        const timespec times[2] = {{mktime(&local), 0}, {mktime(&local), 0}};
+        utimensat(AT_FDCWD, path.c_str(), times, 0);
+    }
+
+    // The pick list's lines of the Load window, from row 9 down to its bottom border: the
+    // texts between the list's side borders, without the bar's markers.
+    static std::vector<std::string> Load_Lines(const Virtual_Console& c) {
         std::vector<std::string> lines;
         for (int row = 9; row <= 18; ++row) {
-            const std::string text = c.Text(20, row, 41);
-            if (text.find_first_not_of(' ') == std::string::npos || text.find("─") != std::string::npos) break;
-            lines.push_back(text.substr(0, text.find_last_not_of(' ') + 1));
+            const std::string text = c.Text(11, row, 60); // inside the window's sides
+            const std::size_t left = text.find("│");
+            const std::size_t right = text.find("│", left + 1);
+            if (left == std::string::npos || right == std::string::npos) break;
+            std::string item = text.substr(left + 3, right - left - 3);
+            for (const char* marker : {"►", "◄"}) {
+                if (const std::size_t at = item.find(marker); at != std::string::npos)
+                    item.replace(at, std::string(marker).size(), " ");
+            }
+            item = item.substr(item.find_first_not_of(' '));
+            lines.push_back(item.substr(0, item.find_last_not_of(' ') + 1));
         }
         return lines;
     }
@@ -223,19 +249,24 @@ TEST_F(Race_File_Test, Fewer_Than_Two_Runners_Have_Nothing_To_Save) {
 }
 
 TEST_F(Race_File_Test, Load_Lists_The_Races_Newest_First_And_Loads_The_Chosen_One) {
-    Put_Saved("newmarket.json", Newmarket(), 100);
-    Put_Saved("kempton.json", Kempton(), 10);
-    Put_Saved("untitled.json", Race_Of("", "3:10", 2), 1000);
+    Put_Saved_On("newmarket.json", Newmarket(), 2025, 12, 20);
+    Put_Saved_On("kempton.json", Kempton(), 2025, 12, 26);
+    Put_Saved_On("untitled.json", Race_Of("", "3:10", 2), 2025, 11, 5);
+    // A version 2 file's own date wins over the day it was written.
+    race::Race_Record dated = Race_Of("Ascot", "2:00", 2);
+    dated.Details.Date = race::Calendar_Day{2027, 1, 1};
+    Put_Saved_On("ascot.json", dated, 2025, 10, 1);
     file_test::Put_File(Races() + "/broken.json", "{\"format\": \"furlonix-race\"");
     utimensat(AT_FDCWD, (Races() + "/broken.json").c_str(), nullptr, 0);
     console.Type("rl");
-    console.Then([this](Virtual_Console& c) {
+    console.Then([](Virtual_Console& c) {
         EXPECT_EQ(c.Text(32, 6, 17), "Load Race Details");
         EXPECT_EQ(Load_Lines(c), (std::vector<std::string>{
                                      "broken.json            (cannot be loaded)",
-                                     "Kempton                12:45   3 runners",
-                                     "Newmarket              3:10    2 runners",
-                                     "untitled               3:10    2 runners",
+                                     "Kempton                12:45   3 26 Dec",
+                                     "Newmarket              3:10    2 20 Dec",
+                                     "untitled               3:10    2  5 Nov",
+                                     "Ascot                  2:00    2  1 Jan",
                                  }));
         c.Key(keys::Key_Down);
         c.Key(keys::Key_Enter);
@@ -249,6 +280,25 @@ TEST_F(Race_File_Test, Load_Lists_The_Races_Newest_First_And_Loads_The_Chosen_On
     EXPECT_EQ(Run(), Script_Ran_Out);
     EXPECT_EQ(app::Race, Kempton());
     EXPECT_FALSE(app::Race_Changed());
+}
+
+TEST_F(Race_File_Test, Rows_That_Would_Read_The_Same_Name_Their_Files) {
+    // Three files of one meeting and time: two of them also of one day and size.
+    Put_Saved_On("kempton.json", Kempton(), 2025, 12, 26);
+    Put_Saved_On("kempton-copy.json", Kempton(), 2025, 12, 26);
+    Put_Saved_On("kempton-old.json", Kempton(), 2025, 12, 19);
+    console.Type("rl");
+    console.Then([](Virtual_Console& c) {
+        std::vector<std::string> lines = Load_Lines(c);
+        std::sort(lines.begin(), lines.end());
+        EXPECT_EQ(lines, (std::vector<std::string>{
+                             "Kempton                12:45   3 19 Dec",
+                             "kempton                12:45   3 26 Dec",
+                             "kempton-copy           12:45   3 26 Dec",
+                         }));
+        c.Key(keys::Key_Esc);
+    });
+    EXPECT_EQ(Run(), Script_Ran_Out);
 }
 
 TEST_F(Race_File_Test, A_Refused_File_In_The_List_Says_Why_And_Loads_Nothing) {
@@ -356,7 +406,7 @@ TEST_F(Race_File_Test, An_Empty_Or_Missing_Folder_Says_So) {
 }
 
 TEST_F(Race_File_Test, The_Last_Race_Comes_First_While_It_Is_Not_Saved) {
-    Put_Saved("kempton.json", Kempton(), 0);
+    Put_Saved_On("kempton.json", Kempton(), 2025, 12, 26);
     struct Case {
         race::Race_Record Last;
         bool Listed;
@@ -370,7 +420,7 @@ TEST_F(Race_File_Test, The_Last_Race_Comes_First_While_It_Is_Not_Saved) {
             const std::vector<std::string> lines = Load_Lines(v);
             ASSERT_EQ(lines.size(), listed ? 2u : 1u);
             if (listed) {
-                EXPECT_EQ(lines[0], "Last race (not saved)  3:10    2 runners");
+                EXPECT_EQ(lines[0], "Last race (not saved)  Newmarket 3:10");
                 v.Key(keys::Key_Enter);
             } else {
                 v.Key(keys::Key_Esc);
@@ -409,6 +459,34 @@ TEST_F(Race_File_Test, Fifos_In_The_Files_Places_Neither_Block_Start_Up_Nor_The_
     EXPECT_EQ(Run(), Script_Ran_Out);
     alarm(0);
     EXPECT_EQ(app::Race, Kempton());
+}
+
+TEST_F(Race_File_Test, A_Races_Folder_That_Cannot_Be_Read_Still_Offers_The_Last_Race) {
+    // A file where the folder should be: root reads any folder, but not this one.
+    file_test::Put_File(files / "not-a-folder", "");
+    for (const bool last_race : {true, false}) {
+        SCOPED_TRACE(last_race);
+        if (last_race) Put_Race(Last_Race(), Newmarket());
+        else std::filesystem::remove(Last_Race());
+        Fresh();
+        setenv("FURLONIX_RACES", (files / "not-a-folder").c_str(), 1);
+        console.Type("rl");
+        console.Then([last_race](Virtual_Console& c) {
+            const std::string screen = c.Screen_Text();
+            if (last_race) {
+                EXPECT_EQ(Load_Lines(c), std::vector<std::string>{"Last race (not saved)  Newmarket 3:10"});
+                EXPECT_NE(c.Row_Text(7).find("The races folder cannot be read: Not a directory"),
+                          std::string::npos) << screen;
+                c.Key(keys::Key_Esc);
+            } else {
+                EXPECT_NE(screen.find("The races folder cannot be read:"), std::string::npos) << screen;
+                EXPECT_NE(screen.find("Not a directory"), std::string::npos) << screen;
+                c.Type(" ");
+            }
+        });
+        console.Then([](Virtual_Console&) { EXPECT_EQ(screen::State.Window_Count(), 0); });
+        EXPECT_EQ(Run(), Script_Ran_Out);
+    }
 }
 
 TEST_F(Race_File_Test, The_Race_Is_Kept_After_Every_Completed_Entry_Screen) {

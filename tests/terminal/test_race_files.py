@@ -89,7 +89,7 @@ class Save_And_Load(Race_File_Test):
         self.start(places=self.places)
         self.tmux.send("r", "l")
         screen = self.tmux.wait_text("Load Race Details")
-        self.assertRegex(screen, r"Chester +2:30 +4 runners")
+        self.assertRegex(screen, r"Chester +2:30 +4 [ 1-3]\d [A-Z][a-z][a-z]")
         self.tmux.send("Enter")
         self.tmux.wait_for(lambda s: "Load Race Details" not in s and "► Continue with current race ◄" in s,
                            "the menu on Race > Continue with current race")
@@ -166,7 +166,7 @@ class Hang_Up(Race_File_Test):
         self.start(places=self.places)
         self.tmux.send("r", "l")
         screen = self.tmux.wait_text("Load Race Details")
-        self.assertRegex(screen, r"Last race \(not saved\) +2:30 +4 runners")
+        self.assertRegex(screen, r"Last race \(not saved\) +Chester 2:30")
         self.tmux.send("Enter")
         self.tmux.wait_text("► Continue with current race ◄")
         self.tmux.send("Enter")  # Continue: the details, the names, then the list
