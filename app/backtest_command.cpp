@@ -3,6 +3,8 @@
 // dates, every settings file, the book.
 #include "app/backtest_command.hpp"
 
+#include "app/command_output.hpp"
+
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -15,6 +17,7 @@
 #include "race/file_places.hpp"
 #include "race/form_book.hpp"
 #include "race/rating_settings_file.hpp"
+#include "support/shown_text.hpp"
 
 namespace app {
 
@@ -22,11 +25,11 @@ namespace {
 
 constexpr int Done = 0;
 constexpr int Refused = 1;
-constexpr int Usage_Error = 64;
 
-constexpr const char* Usage_Line =
-    "Usage: furlonix backtest [--settings FILE]... [--from DATE] [--to DATE] [--store]\n"
-    "                         [--csv|--json]\n";
+constexpr std::string_view Who = "furlonix backtest";
+constexpr std::string_view Usage_Line =
+    "Usage: furlonix backtest [--settings FILE]... [--from DATE] [--to DATE] [--store] "
+    "[--csv|--json]";
 
 constexpr const char* Backtest_Usage = R"(
 Rates every race of the form book from the form its runners had before the
@@ -73,10 +76,6 @@ struct Options {
     bool Help = false;
 };
 
-void Say(std::FILE* err, const std::string& message) {
-    std::fprintf(err, "furlonix backtest: %s\n", message.c_str());
-}
-
 // "" when the words make sense, else what is wrong with them.
 std::string Parse_Options(std::span<char* const> words, Options& options) {
     bool format_given = false;
@@ -104,7 +103,7 @@ std::string Parse_Options(std::span<char* const> words, Options& options) {
             format_given = true;
         } else if (word == "--store") {
             options.Store = true;
-        } else if (word == "--help") {
+        } else if (word == "--help" || word == "-h") {
             options.Help = true;
         } else if (is("--settings")) {
             if (auto problem = value_of("--settings", value); !problem.empty()) return problem;
@@ -114,13 +113,14 @@ std::string Parse_Options(std::span<char* const> words, Options& options) {
             if (auto problem = value_of(from ? "--from" : "--to", value); !problem.empty())
                 return problem;
             const std::optional<race::Day_Number> day = race::Day_From_Text(value);
-            if (!day) return std::string(from ? "--from" : "--to") + " \"" + value +
-                             "\" is not a date (YYYY-MM-DD, a real day)";
+            if (!day)
+                return std::string(from ? "--from" : "--to") + " \"" + support::Shown_Token(value) +
+                       "\" is not a date (YYYY-MM-DD, a real day)";
             (from ? options.Days.From : options.Days.To) = day;
         } else if (word.starts_with("-")) {
-            return "unknown option " + std::string(word);
+            return "unknown option " + support::Shown_Token(word);
         } else {
-            return "unexpected argument \"" + std::string(word) + "\"";
+            return "unexpected argument " + support::Shown_Token(word);
         }
     }
     if (options.Store && options.Settings_Files.size() > 1)
@@ -166,26 +166,20 @@ std::string Days_Words(const race::Backtest_Days& days) {
 
 int Backtest_Command(std::span<char* const> words, std::FILE* out, std::FILE* err) {
     Options options;
-    if (const std::string problem = Parse_Options(words, options); !problem.empty()) {
-        Say(err, problem);
-        std::fprintf(err, "%sTry 'furlonix backtest --help' for more information.\n", Usage_Line);
-        return Usage_Error;
-    }
-    if (options.Help) {
-        std::fprintf(out, "%s%s", Usage_Line, Backtest_Usage);
-        return std::fflush(out) == 0 ? Done : Refused;
-    }
+    if (const std::string problem = Parse_Options(words, options); !problem.empty())
+        return Usage_Error(err, Who, problem, Usage_Line);
+    if (options.Help) return Show_Text(out, err, Who, std::string(Usage_Line) + "\n" + Backtest_Usage);
 
     std::vector<Named_Settings> settings;
     if (const race::File_Result read = Read_Settings(options, settings); !read.Ok()) {
-        Say(err, read.Error);
+        Say(err, Who, read.Error);
         return Refused;
     }
     std::unique_ptr<race::Form_Book> book;
     if (const race::File_Result opened =
             race::Form_Book::Open(race::Form_Book_File(), race::Form_Book::Use::Read, book);
         !opened.Ok()) {
-        Say(err, opened.Error);
+        Say(err, Who, opened.Error);
         return Refused;
     }
 
@@ -195,14 +189,15 @@ int Backtest_Command(std::span<char* const> words, std::FILE* out, std::FILE* er
     bool stopped = false;
     if (const race::File_Result run = race::Run_Backtest(*book, rated, options.Days, backtest, stopped);
         !run.Ok()) {
-        Say(err, run.Error);
+        Say(err, Who, run.Error);
         return Refused;
     }
     if (backtest.Races == 0) {
         std::int64_t held = 0;
         (void)book->Race_Count(held);
-        Say(err, held == 0 ? book->Path() + ": the form book holds no race yet: import results first"
-                           : "no race in the form book" + Days_Words(options.Days));
+        Say(err, Who,
+            held == 0 ? support::Shown_Text(book->Path()) + ": the form book holds no race yet: import results first"
+                      : "no race in the form book" + Days_Words(options.Days));
         return Refused;
     }
 
@@ -216,15 +211,20 @@ int Backtest_Command(std::span<char* const> words, std::FILE* out, std::FILE* er
     switch (options.Format) {
     case Output::Csv: text = race::Backtest_Csv(rows); break;
     case Output::Json: text = race::Backtest_Json(rows, tissue); break;
-    case Output::Table:
-        text = race::Backtest_Table(rows) + "\n" + race::Tissue_Words(tissue, settings[0].Name);
+    case Output::Table: {
+        // For a person: the names as a terminal may show them.
+        std::vector<race::Backtest_Row> shown = rows;
+        for (race::Backtest_Row& row : shown) row.Name = support::Shown_Text(row.Name);
+        text = race::Backtest_Table(shown) + "\n" +
+               race::Tissue_Words(tissue, support::Shown_Text(settings[0].Name));
         break;
+    }
     }
 
     int status = Done;
     if (options.Store) {
         if (tissue.Races == 0) {
-            Say(err, "no race with one winner to fit the tissue to: nothing stored");
+            Say(err, Who, "no race with one winner to fit the tissue to: nothing stored");
             status = Refused;
         } else {
             // Stored as printed, so the file says what the output said.
@@ -232,18 +232,17 @@ int Backtest_Command(std::span<char* const> words, std::FILE* out, std::FILE* er
             with_tissue.Tissue_Beta = std::round(tissue.Beta * 10000) / 10000;
             const race::File_Result saved = race::Save_Rating_Settings(settings[0].Path, with_tissue);
             if (!saved.Ok()) {
-                Say(err, saved.Error);
+                Say(err, Who, saved.Error);
                 status = Refused;
             } else if (options.Format == Output::Table) {
                 text += "tissue_beta " + race::Fixed(*with_tissue.Tissue_Beta, 4) + " stored in " +
-                        settings[0].Path + "\n";
+                        support::Shown_Text(settings[0].Path) + "\n";
             }
         }
     }
-    if (std::fwrite(text.data(), 1, text.size(), out) != text.size() || std::fflush(out) != 0) {
-        Say(err, std::string("cannot write the output: ") + std::strerror(errno));
-        return Refused;
-    }
+    Command_Output output(out);
+    output.Write(text);
+    if (!output.Finish(err, Who)) return Exit_Write_Failed;
     return status;
 }
 

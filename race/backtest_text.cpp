@@ -15,8 +15,12 @@ constexpr std::array<std::string_view, Figure_Columns> Csv_Keys = {
 constexpr std::array<std::string_view, Figure_Columns> Table_Headings = {
     "Races", "Wins", "Strike", "Placed", "Av place", "Bets", "Profit", "ROI"};
 
+// Quoted when it holds a comma, a quote or any control character (a file name may hold
+// one), which stays as it is: CSV is data, read exactly.
 void Append_Csv_Field(std::string& out, std::string_view field) {
-    if (field.find_first_of(",\"\r\n") == std::string_view::npos) {
+    if (std::none_of(field.begin(), field.end(), [](char c) {
+            return c == ',' || c == '"' || static_cast<unsigned char>(c) < 0x20 || c == 0x7F;
+        })) {
         out += field;
         return;
     }

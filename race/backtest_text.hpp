@@ -1,7 +1,7 @@
 // The back-test's figures as texts: the rounding every output shares (C's %.4f for rates,
 // %.2f for wins, bets, profit and average place), the CSV and JSON lines scripts read, and
-// the table and words for a person. The names are UTF-8 as given (file names); escaping
-// them for a terminal is the caller's.
+// the table and words for a person. The names are as given (file names); the caller
+// passes them through support::Shown_Text for the table and the words.
 #pragma once
 
 #include <array>
