@@ -47,8 +47,9 @@ Environment:
 
 Keys: arrows, Home, End, PgUp, PgDn, Tab, Shift-Tab, Enter, Esc, F10 (finish a
 form or the runner list), Ins, Del, Backspace, Alt-E (erase a form), Alt-D
-(delete a field), Alt-R (the default rating, in Configure). A letter picks the
-menu entry or runner it starts with. The mouse moves through menus and lists
+(delete a field), Alt-R (the default rating, in Configure), Alt-B (back-test
+the numbers on Configure's form over the form book). A letter picks the menu
+entry or runner it starts with. The mouse moves through menus and lists
 like the arrow keys; the left button is Enter, the right button Esc. Ctrl-Z
 suspends the program (fg brings it back); Ctrl-C does nothing, so a stray one
 never ends a half-typed race.

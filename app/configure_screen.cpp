@@ -12,6 +12,7 @@
 #include <type_traits>
 #include <variant>
 
+#include "app/backtest_screen.hpp"
 #include "app/entry_form.hpp"
 #include "app/main_loop.hpp"
 #include "app/race.hpp"
@@ -99,6 +100,7 @@ struct Configure_State {
     race::Rating_Settings Editing;
     bool Left = false;      // Esc answered with Y: nothing changes
     bool Finishing = false; // the last key the form saw was F10
+    bool Back_Testing = false; // ... or Alt-B, which ends the form as F10 does to check it
 };
 
 Configure_State Form;
@@ -210,12 +212,15 @@ void Draw_Window() {
         screen::Write_Current(Explanation_Column, First_Other_Row + k, other.Explanation);
     }
     screen::Write_Centred(Window_Left, Window_Right, Keys_Row, In_Scheme(15, 0), window_bg,
-                          "F10 saves, Alt-R brings back the defaults, Esc leaves.");
+                          "F10 saves, Alt-B back-tests, Alt-R brings back the defaults, Esc leaves.");
 }
 
 // Esc and the right button ask before leaving; Alt-R asks before bringing back the
-// defaults, as Alt-E asks before erasing.
+// defaults, as Alt-E asks before erasing. Alt-B goes on as F10, so that the engine checks
+// the current field and the form is checked whole before anything is back-tested.
 void Configure_Hook(keys::Key& key, std::uint8_t& /*field*/, std::uint8_t& action) {
+    Form.Back_Testing = key == Key_Alt_B;
+    if (Form.Back_Testing) key = keys::Key_F10;
     Form.Finishing = key == keys::Key_F10;
     if (key == keys::Key_Esc || key == keys::Key_Right_Button) {
         const bool stop = Ask_Yes("Do you want to stop filling this in?");
@@ -266,6 +271,7 @@ Form_Problem First_Bad_Field(const race::Rating_Settings& s) {
 }
 
 // Runs the form until it is left, or finished with every number one the settings can take.
+// Alt-B back-tests those numbers and goes back to the form where it was.
 void Run_Configure_Form() {
     fields::Set_Key_Hook(Configure_Hook);
     int start = 1;
@@ -273,6 +279,12 @@ void Run_Configure_Form() {
         fields::Run_Fields(start);
         if (Form.Left || !Form.Finishing) return;
         const Form_Problem problem = First_Bad_Field(Form.Editing);
+        if (problem.Field == 0 && Form.Back_Testing) {
+            Form.Back_Testing = false;
+            start = fields::Table().Current;
+            Back_Test_Settings(Form.Editing, true);
+            continue;
+        }
         if (problem.Field == 0) return;
         if (problem.Band_Order) {
             fields::Engine_Message(Band_Order_Message);

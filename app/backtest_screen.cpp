@@ -1,0 +1,252 @@
+// The back-test window. The pass is the race core's (backtest_run.hpp); this file draws
+// its progress, its table and its chart, with the block characters of code page 437 the
+// screen already draws with (219 full, 220 lower half, 178 for the favourite's level
+// where it crosses a bar), so the chart reads in the monochrome scheme too.
+#include "app/backtest_screen.hpp"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/main_loop.hpp"
+#include "app/race.hpp"
+#include "keys/keys.hpp"
+#include "platform/console.hpp"
+#include "race/backtest_run.hpp"
+#include "race/backtest_text.hpp"
+#include "race/file_places.hpp"
+#include "race/form_book.hpp"
+#include "screen/screen.hpp"
+#include "screen/windows.hpp"
+#include "support/cp437_text.hpp"
+#include "support/strings.hpp"
+
+namespace app {
+
+namespace {
+
+using platform::Con;
+
+constexpr int Left = 2, Top = 3, Right = 79, Bottom = 24;
+constexpr int Text_Column = 4;
+constexpr int Status_Row = 4;
+constexpr int Heading_Row = 6;
+constexpr int First_Table_Row = 7; // the settings, the favourite, every runner
+constexpr int Tissue_Row = 10;
+constexpr int Caption_Row = 11;
+constexpr int Chart_Top = 12, Chart_Bottom = 19; // eight rows of two half blocks each
+constexpr int Chart_Rows = Chart_Bottom - Chart_Top + 1;
+constexpr int Axis_Column = 10;
+constexpr int First_Bar_Column = 13, Bar_Width = 5, Bar_Step = 8;
+constexpr int Level_End = First_Bar_Column + Bar_Step * race::Chart_Ranks - 3;
+constexpr int Rank_Row = 20, Rate_Row = 21;
+constexpr int Footer_Row = 23;
+constexpr int Progress_Width = 40;
+
+constexpr std::uint8_t Full_Block = 219, Lower_Half = 220, Level_Block = 178;
+constexpr std::uint8_t Axis_Line = 179, Level_Line = 196;
+
+constexpr std::array<const char*, race::Chart_Ranks> Rank_Names = {"Top", "2nd", "3rd",
+                                                                    "4th", "5th", "6th"};
+
+// The table's columns after the name, each right-aligned in its width (a wider figure
+// pushes the rest along); the name is cut to its width.
+constexpr int Name_Width = 12;
+constexpr std::array<int, race::Figure_Columns> Column_Widths = {6, 8, 8, 8, 6, 10, 9, 8};
+constexpr std::array<const char*, race::Figure_Columns> Headings = {
+    "Races", "Wins", "Strike", "Placed", "Av pl", "Bets", "Profit", "ROI"};
+
+int Window_Fg() { return In_Scheme(15, 0); }
+int Window_Bg() { return In_Scheme(1, 7); }
+int Strong_Fg() { return In_Scheme(14, 0); }
+
+void Write_Row(int row, const std::string& text, int fg = -1) {
+    screen::Write_At(Text_Column, row, fg < 0 ? Window_Fg() : fg, Window_Bg(),
+                     support::Pad_Right(text, Right - Text_Column, ' '));
+}
+
+template <typename Cells> std::string Table_Line(std::string_view name, const Cells& cells) {
+    std::string line = support::Pad_Right(name, Name_Width, ' ');
+    for (std::size_t k = 0; k < cells.size(); ++k) {
+        const std::string_view cell = cells[k];
+        const auto width = static_cast<std::size_t>(Column_Widths[k]);
+        if (cell.size() < width) line.append(width - cell.size(), ' ');
+        else line += ' ';
+        line += cell;
+    }
+    return line;
+}
+
+std::string Count_Text(std::int64_t count) {
+    std::string digits = std::to_string(count), text;
+    for (std::size_t k = 0; k < digits.size(); ++k) {
+        if (k > 0 && (digits.size() - k) % 3 == 0) text += ',';
+        text += digits[k];
+    }
+    return text;
+}
+
+// Where the rate falls on the chart, in half rows from the bottom (0..2 x Chart_Rows).
+int Half_Rows(double rate, double scale) {
+    return std::clamp(static_cast<int>(std::lround(rate / scale * 2 * Chart_Rows)), 0, 2 * Chart_Rows);
+}
+
+void Draw_Chart(const race::Backtest& backtest) {
+    const double favourite = backtest.Favourite.Strike_Rate();
+    double highest = backtest.Favourite.Races > 0 ? favourite : 0;
+    for (const race::Selection_Figures& rank : backtest.Ranks)
+        highest = std::max(highest, rank.Strike_Rate());
+    // The scale's top is the next tenth above the highest rate, so the axis reads plainly.
+    const double scale = std::max(0.1, std::ceil(highest * 10 - 1e-9) / 10);
+
+    screen::Write_At(Text_Column, Caption_Row, Strong_Fg(), Window_Bg(), "Strike rate by rating rank");
+    screen::Write_At(Text_Column + 1, Chart_Top, Window_Fg(), Window_Bg(), race::Fixed(scale, 2));
+    screen::Write_At(Text_Column + 1, Chart_Bottom, Window_Fg(), Window_Bg(), "0.00");
+    for (int row = Chart_Top; row <= Chart_Bottom; ++row)
+        screen::Write_Cell(Axis_Column, row, Window_Fg(), Window_Bg(), Axis_Line);
+
+    // The favourite's level: the row whose half blocks hold it.
+    const int level_half = Half_Rows(favourite, scale);
+    const int level_row = backtest.Favourite.Races > 0
+                              ? Chart_Bottom - std::max(0, (level_half - 1) / 2)
+                              : 0;
+    for (int j = 0; j < race::Chart_Ranks; ++j) {
+        const race::Selection_Figures& rank = backtest.Ranks[static_cast<std::size_t>(j)];
+        const int column = First_Bar_Column + Bar_Step * j;
+        const int halves = rank.Races > 0 ? Half_Rows(rank.Strike_Rate(), scale) : 0;
+        for (int row = Chart_Bottom; row >= Chart_Top; --row) {
+            const int below = 2 * (Chart_Bottom - row); // half rows under this row
+            const std::uint8_t block = halves >= below + 2 ? Full_Block
+                                       : halves == below + 1 ? Lower_Half
+                                                             : ' ';
+            for (int x = column; x < column + Bar_Width; ++x)
+                screen::Write_Cell(x, row, Window_Fg(), Window_Bg(),
+                                   row == level_row && block != ' ' ? Level_Block : block);
+        }
+        screen::Write_At(column + 1, Rank_Row, Window_Fg(), Window_Bg(), Rank_Names[static_cast<std::size_t>(j)]);
+        screen::Write_At(column, Rate_Row, Window_Fg(), Window_Bg(),
+                         rank.Races > 0 ? race::Fixed(rank.Strike_Rate(), 3) : "  -  ");
+    }
+    if (level_row == 0) return;
+    for (int x = Axis_Column + 1; x <= Level_End; ++x)
+        if (screen::Cell_At(x, level_row)->Character == ' ')
+            screen::Write_Cell(x, level_row, Strong_Fg(), Window_Bg(), Level_Line);
+    screen::Write_At(Level_End + 2, level_row, Strong_Fg(), Window_Bg(),
+                     "favourite " + race::Fixed(favourite, 3));
+}
+
+std::string Tissue_Line(const race::Tissue_Figures& tissue) {
+    if (tissue.Races == 0) return "Tissue: no race with one winner to fit it to";
+    std::string line = "Tissue: beta " + race::Fixed(tissue.Beta, 4) +
+                       (tissue.At_Bound ? " (at a bound)" : "") + ", log-loss " +
+                       race::Fixed(tissue.Log_Loss, 4) + ", equal chances " +
+                       race::Fixed(tissue.Equal_Chances, 4);
+    if (tissue.Sp_Races > 0) line += ", prices " + race::Fixed(tissue.Starting_Prices, 4);
+    return line;
+}
+
+void Draw_Figures(const race::Backtest& backtest, std::string_view name) {
+    Write_Row(Heading_Row, Table_Line("", Headings), Strong_Fg());
+    const std::array<std::pair<std::string_view, const race::Selection_Figures*>, 3> rows = {{
+        {name, &backtest.Settings[0]},
+        {race::Favourite_Row_Name, &backtest.Favourite},
+        {race::Every_Runner_Row_Name, &backtest.Every_Runner},
+    }};
+    for (std::size_t k = 0; k < rows.size(); ++k)
+        Write_Row(First_Table_Row + static_cast<int>(k),
+                  Table_Line(rows[k].first, race::Figure_Texts(*rows[k].second)));
+    Write_Row(Tissue_Row, Tissue_Line(backtest.Tissue.Fit()));
+    Draw_Chart(backtest);
+}
+
+void Show_Progress(std::int64_t read, std::int64_t total) {
+    const int filled = total > 0 ? static_cast<int>(std::min<std::int64_t>(read, total) * Progress_Width / total)
+                                 : Progress_Width;
+    std::string bar = screen::Repeat_Char(filled, Full_Block) +
+                      screen::Repeat_Char(Progress_Width - filled, 176);
+    Write_Row(Footer_Row, "Rating " + bar + "  Esc stops");
+    Con().Flush();
+}
+
+// Whether the keys typed since the last look ask to go on: Esc (or the right button)
+// stops the pass.
+bool Go_On() {
+    while (Con().Key_Waiting()) {
+        const keys::Key key = keys::Read_Key();
+        if (key == keys::Key_Esc || key == keys::Key_Right_Button) return false;
+    }
+    return true;
+}
+
+void Wait_To_Close(const std::string& footer) {
+    Write_Row(Footer_Row, "");
+    screen::Write_Centred(Left + 1, Right - 1, Footer_Row, Strong_Fg(), Window_Bg(), footer);
+    keys::Read_Key();
+}
+
+void Say_Lines(std::initializer_list<std::string> lines) {
+    int row = Heading_Row;
+    for (const std::string& line : lines)
+        screen::Write_Centred(Left + 1, Right - 1, row++, Window_Fg(), Window_Bg(), line);
+    Wait_To_Close("Press any key to close");
+}
+
+void Run(const race::Rating_Settings& settings, std::string_view name, const std::string& title) {
+    screen::Open_Window(Left, Top, Right, Bottom, Window_Fg(), Window_Bg(), 9);
+    screen::Write_Centred(Left, Right, Top, Strong_Fg(), Window_Bg(), " " + title + " ");
+    const std::string path = race::Form_Book_File();
+    std::unique_ptr<race::Form_Book> book;
+    std::int64_t total = 0;
+    race::File_Result opened;
+    if (!race::Form_Book_Exists(path) ||
+        ((opened = race::Form_Book::Open(path, race::Form_Book::Use::Read, book)).Ok() &&
+         (opened = book->Race_Count(total)).Ok() && total == 0)) {
+        Say_Lines({"The form book holds no race yet.", "",
+                   "Fill it from the command line with the results of past races:",
+                   "furlonix import RESULTS.csv", "",
+                   "or enter a race's result with Race > Enter result."});
+    } else if (!opened.Ok()) {
+        Say_Lines({"The form book could not be read:", support::Cp437_Shown(opened.Error)});
+    } else {
+        Write_Row(Status_Row, "Over the whole form book: " + Count_Text(total) + " races");
+        const std::vector<race::Rating_Settings> rated = {settings};
+        race::Backtest backtest(1);
+        bool stopped = false;
+        const std::int64_t step = std::max<std::int64_t>(1, total / Progress_Width);
+        Show_Progress(0, total);
+        const race::File_Result run = race::Run_Backtest(
+            *book, rated, {}, backtest, stopped, [&](std::int64_t read) {
+                if (read % step != 0) return true;
+                Show_Progress(read, total);
+                return Go_On();
+            });
+        if (!run.Ok()) {
+            Say_Lines({"The form book could not be read:", support::Cp437_Shown(run.Error)});
+        } else {
+            if (stopped)
+                Write_Row(Status_Row,
+                          "Stopped after " + Count_Text(backtest.Races) +
+                              (backtest.Races == 1 ? " race of " : " races of ") + Count_Text(total),
+                          Strong_Fg());
+            Draw_Figures(backtest, name);
+            Wait_To_Close("Press any key to close");
+        }
+    }
+    screen::Close_Window();
+}
+
+} // namespace
+
+void Back_Test() {
+    Run(Settings, race::Is_Default(Settings) ? "default" : "own", "Back-test of the rating in force");
+}
+
+void Back_Test_Settings(const race::Rating_Settings& settings, bool on_the_form) {
+    Run(settings, race::Is_Default(settings) ? "default" : "own",
+        on_the_form ? "Back-test of the numbers on the form, not saved" : "Back-test of the rating");
+}
+
+} // namespace app

@@ -1,0 +1,22 @@
+// Race > Back-test, and Alt-B in Configure: the back-test of a rating settings over the
+// whole form book on the screen. The same table as furlonix backtest (the settings, the
+// favourite, every runner), the tissue in a line, and a bar chart of the strike rate by
+// rating rank with the favourite's as a level across it. A progress bar moves while the
+// book is rated; Esc stops it and shows the figures so far. Any key closes the window.
+#pragma once
+
+#include "keys/key_codes.hpp"
+#include "race/rating_settings.hpp"
+
+namespace app {
+
+// Alt-B: scan code 48.
+inline constexpr keys::Key Key_Alt_B = keys::Extended_Key(128 + 48);
+
+// Race > Back-test: the settings in force.
+void Back_Test();
+
+// The settings given (Configure's form as it stands), titled as not yet saved.
+void Back_Test_Settings(const race::Rating_Settings& settings, bool on_the_form);
+
+} // namespace app

@@ -1,0 +1,170 @@
+// The back-test window on the virtual console, reached with Alt-B from Configure: an empty
+// book says how to fill one, a book's figures and chart for the numbers on the form (not
+// yet saved), Esc stopping the pass, and a number out of range refused before anything is
+// rated.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/backtest_screen.hpp"
+#include "app/race.hpp"
+#include "keys/key_codes.hpp"
+#include "program_fixture.hpp"
+#include "race/file_places.hpp"
+#include "race/form_book.hpp"
+
+namespace {
+
+using app_test::Program_Test;
+using app_test::Script_Ran_Out;
+using platform::Virtual_Console;
+
+// A race of the horses named in finishing order (the first wins), each at the price given.
+race::Book_Race Race(const char* day, std::vector<std::string> horses, std::vector<double> prices) {
+    race::Book_Race race;
+    race.Day = race::Day_From_Text(day).value();
+    race.Course = "Kempton";
+    race.Time = "14:00";
+    race.Going = 3;
+    race.Distance = "1m";
+    race.Value = 5000;
+    for (std::size_t k = 0; k < horses.size(); ++k) {
+        const auto place = static_cast<std::uint8_t>(k + 1);
+        race.Runners.push_back({place, horses[k], place, prices[k]});
+    }
+    return race;
+}
+
+std::string Trimmed(std::string row) {
+    row.erase(0, row.find_first_not_of(' '));
+    row.erase(row.find_last_not_of(' ') + 1);
+    return row;
+}
+
+class Backtest_Screen_Test : public Program_Test {
+protected:
+    void Step(std::function<void(Virtual_Console&)> step) { console.Then(std::move(step)); }
+
+    // Day 1: four horses new to the book, all rated alike: the top-rated stake is shared
+    // four ways (a quarter of a win); Shergar at 2.0 is the favourite and finishes third.
+    // Day 2: Arkle, day 1's winner, is top-rated alone and wins again; the favourite is
+    // Red Rum at 2.0, second.
+    void Fill_Book() {
+        std::unique_ptr<race::Form_Book> book;
+        ASSERT_EQ(race::Form_Book::Open(race::Form_Book_File(), race::Form_Book::Use::Write, book).Error, "");
+        const std::vector<race::Book_Race> races = {
+            Race("2026-05-01", {"Arkle", "Red Rum", "Shergar", "Kauto Star"}, {4, 5, 2, 9}),
+            Race("2026-05-02", {"Arkle", "Red Rum", "Shergar", "Kauto Star"}, {3, 2, 6, 9})};
+        race::Store_Counts counts;
+        ASSERT_EQ(book->Store_Races(races, counts).Error, "");
+    }
+
+    void Alt_B_In_Configure() {
+        Step([](Virtual_Console& c) {
+            c.Type("c");
+            c.Key(keys::Key_Enter);
+        });
+        Step([](Virtual_Console& c) { c.Key(app::Key_Alt_B); });
+    }
+};
+
+TEST_F(Backtest_Screen_Test, AnEmptyBookSaysHowToFillOne) {
+    Alt_B_In_Configure();
+    Step([this](Virtual_Console&) {
+        EXPECT_NE(Row(3).find("Back-test of the numbers on the form, not saved"), std::string::npos);
+        EXPECT_EQ(Trimmed(Row(6, 3, 78)), "The form book holds no race yet.");
+        EXPECT_EQ(Trimmed(Row(9, 3, 78)), "furlonix import RESULTS.csv");
+        console.Type(" ");
+    });
+    // Back in the form, which saves as ever.
+    Step([this](Virtual_Console&) {
+        EXPECT_NE(Row(5).find("Configure the Rating"), std::string::npos);
+        console.Key(keys::Key_F10);
+    });
+    Step([](Virtual_Console& c) {
+        EXPECT_EQ(screen::State.Window_Count(), 0);
+        c.Key(keys::Key_Esc);
+        c.Type("y");
+    });
+    EXPECT_EQ(Run(), 0);
+}
+
+TEST_F(Backtest_Screen_Test, TheFiguresAndTheChartOfTheNumbersOnTheForm) {
+    Fill_Book();
+    Alt_B_In_Configure();
+    Step([this](Virtual_Console&) {
+        EXPECT_EQ(Trimmed(Row(4, 3, 78)), "Over the whole form book: 2 races");
+        // Top-rated: 0.25 + 1 wins of 2 staked; placed 0.75 + 1; places 2.5 then 1; bets 2
+        // returning 0.25 x 4 + 1 x 3.
+        EXPECT_EQ(Trimmed(Row(7, 3, 78)),
+                  "default          2    1.25  0.6250  0.8750  1.75      2.00     2.00  1.0000");
+        // Favourite: third at 2.0, then second at 2.0.
+        EXPECT_EQ(Trimmed(Row(8, 3, 78)),
+                  "favourite        2    0.00  0.0000  1.0000  2.50      2.00    -2.00 -1.0000");
+        EXPECT_EQ(Row(20, 13, 60).substr(1, 3), "Top");
+        EXPECT_EQ(Row(21, 13, 17), "0.625");
+        // The scale's top is 0.70; the top-rated bar is 0.625 of it: 14 of 16 half rows.
+        // The second rank: a quarter of day 1's win of 2 races, 0.125: 3 half rows.
+        EXPECT_EQ(Row(12, 13, 17), "     ");
+        EXPECT_EQ(Row(13, 13, 17), "█████");
+        EXPECT_EQ(Row(18, 21, 25), "▄▄▄▄▄");
+        EXPECT_EQ(Row(17, 21, 25), "     ");
+        // The favourite's level, 0: the bottom row, across the chart and the bars, with
+        // its label.
+        EXPECT_EQ(Row(19, 11, 22), "──▓▓▓▓▓───▓▓");
+        EXPECT_NE(Row(19).find("favourite 0.000"), std::string::npos);
+        EXPECT_EQ(Trimmed(Row(23, 3, 78)), "Press any key to close");
+        console.Type(" ");
+    });
+    Step([this](Virtual_Console&) {
+        EXPECT_NE(Row(5).find("Configure the Rating"), std::string::npos);
+        console.Key(keys::Key_Esc);
+        console.Type("y");
+    });
+    Step([](Virtual_Console& c) {
+        c.Key(keys::Key_Esc);
+        c.Type("y");
+    });
+    EXPECT_EQ(Run(), 0);
+}
+
+TEST_F(Backtest_Screen_Test, EscStopsThePassAndShowsTheFiguresSoFar) {
+    Fill_Book();
+    Step([](Virtual_Console& c) {
+        c.Type("c");
+        c.Key(keys::Key_Enter);
+    });
+    Step([](Virtual_Console& c) {
+        c.Key(app::Key_Alt_B);
+        c.Key(keys::Key_Esc); // read at the first look, after the first race
+    });
+    Step([this](Virtual_Console&) {
+        EXPECT_EQ(Trimmed(Row(4, 3, 78)), "Stopped after 1 race of 2");
+        EXPECT_EQ(Trimmed(Row(7, 3, 78)).substr(0, 24), "default          1    0.");
+        console.Type(" ");
+    });
+    EXPECT_EQ(Run(), Script_Ran_Out);
+}
+
+TEST_F(Backtest_Screen_Test, ANumberOutOfRangeIsRefusedBeforeAnyRating) {
+    Fill_Book();
+    Step([](Virtual_Console& c) {
+        c.Type("c");
+        c.Key(keys::Key_Enter);
+    });
+    Step([](Virtual_Console& c) {
+        c.Key(keys::Key_Tab); // band 2
+        c.Type("99999");      // above band 1's 10000
+        c.Key(app::Key_Alt_B);
+    });
+    Step([this](Virtual_Console&) {
+        EXPECT_NE(Row(24).find("Each value band must be below the one before it"), std::string::npos);
+        EXPECT_EQ(screen::State.Window_Count(), 1); // the form alone: no back-test window
+    });
+    EXPECT_EQ(Run(), Script_Ran_Out);
+}
+
+} // namespace
