@@ -27,6 +27,9 @@ add_custom_target(furlonix_man_pages ALL DEPENDS ${man_pages})
 install(FILES ${man_pages} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES ${PROJECT_SOURCE_DIR}/docs/manual.md ${PROJECT_SOURCE_DIR}/docs/files.md
         DESTINATION ${CMAKE_INSTALL_DOCDIR})
+# The licence as Debian reads it: a machine-readable copyright file (docs/copyright, the
+# terms of LICENSE) at share/doc/furlonix/copyright.
+install(FILES ${PROJECT_SOURCE_DIR}/docs/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
 # The package is native (made here, not from someone else's release), so its changelog is
 # changelog.gz beside the manual.
 if(FURLONIX_GZIP)
@@ -59,6 +62,7 @@ field in order, with how each rating was made.
 
 The package holds furlonix, the furlonix-manual viewer that Info > Manual
 starts, their man pages and the manual.")
+set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)

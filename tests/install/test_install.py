@@ -78,6 +78,41 @@ class Man_Pages(unittest.TestCase):
                 self.assertIn("man furlonix", help_text)
 
 
+def check_copyright(test, text):
+    """The package's copyright file is machine-readable (DEP-5): a header paragraph naming
+    the format, a Files paragraph covering everything with our copyright and licence, and
+    that licence's paragraph holding the terms of LICENSE word for word."""
+    paragraphs = [p for p in re.split(r"\n\s*\n(?=\S)", text.strip())]
+    fields = []
+    for paragraph in paragraphs:
+        found, key = {}, None
+        for line in paragraph.splitlines():
+            if line.startswith(" "):
+                test.assertIsNotNone(key, line)
+                found[key] += "\n" + line[1:]
+            else:
+                key, _, value = line.partition(":")
+                test.assertNotIn(key, found)
+                found[key] = value.strip()
+        fields.append(found)
+    test.assertEqual(fields[0]["Format"],
+                     "https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/")
+    files = [f for f in fields if "Files" in f]
+    test.assertEqual([f["Files"] for f in files], ["*"])
+    test.assertEqual(files[0]["Copyright"], "2026 The Furlonix developers")
+    name = files[0]["License"]
+    terms = [f["License"] for f in fields if "Files" not in f and "License" in f]
+    test.assertEqual(len(terms), 1)
+    first, _, body = terms[0].partition("\n")
+    test.assertEqual(first, name)
+    test.assertEqual(name, "Expat")  # Debian's name for the MIT licence
+    with open(os.path.join(SOURCE, "LICENSE"), encoding="utf-8") as f:
+        licence = f.read()
+    test.assertIn("Copyright (c) 2026 The Furlonix developers", licence)
+    words = re.sub(r"(?m)^\.$", "", body).split()
+    test.assertEqual(" ".join(words), " ".join(licence[licence.index("Permission"):].split()))
+
+
 class Install(unittest.TestCase):
     def test_install_into_a_destdir_and_run_what_was_installed(self):
         destination = tempfile.mkdtemp(prefix="furlonix-install-")
@@ -89,7 +124,7 @@ class Install(unittest.TestCase):
         for path in ("bin/furlonix", "bin/furlonix-manual",
                      "share/man/man1/furlonix.1.gz",
                      "share/man/man1/furlonix-manual.1.gz", "share/doc/furlonix/manual.md",
-                     "share/doc/furlonix/files.md"):
+                     "share/doc/furlonix/files.md", "share/doc/furlonix/copyright"):
             self.assertTrue(os.path.isfile(os.path.join(usr, path)), path)
         version = run(os.path.join(usr, "bin", "furlonix"), "--version", stdin=subprocess.DEVNULL)
         self.assertEqual((version.returncode, version.stdout), (0, "furlonix 5.0\n"))
@@ -108,6 +143,8 @@ class Install(unittest.TestCase):
             self.assertEqual(installed.read(), source.read())
         with gzip.open(os.path.join(usr, "share/man/man1/furlonix.1.gz"), "rt") as page:
             self.assertIn(".TH FURLONIX 1", page.read())
+        with open(os.path.join(usr, "share/doc/furlonix/copyright"), encoding="utf-8") as f:
+            check_copyright(self, f.read())
 
 
 class Package(unittest.TestCase):
@@ -129,6 +166,7 @@ class Package(unittest.TestCase):
                                  "./usr/share/man/man1/furlonix-manual.1.gz",
                                  "./usr/share/doc/furlonix/manual.md",
                                  "./usr/share/doc/furlonix/files.md",
+                                 "./usr/share/doc/furlonix/copyright",
                                  "./usr/share/doc/furlonix/changelog.gz"})
         for line in contents.stdout.splitlines():
             self.assertIn(" root/root ", line)
