@@ -19,7 +19,8 @@ Rates the runners of one horse race from their recent form and shows the two
 top-rated horses, then (Enter) the whole field in order with how each rating was
 made. Needs a terminal of at least 80 x 25.
 
-  M, m          use the monochrome colour scheme (the first argument only)
+  M, m          the monochrome scheme: black, grey and white screens, the menu
+                bar still yellow on blue (the first argument only)
   RACE_FILE     start with this race loaded (a file that Save race details wrote)
   --            end of the options: what follows is a file name, even m or rate
   -h, --help    show this help and exit
@@ -40,7 +41,7 @@ Files:
                 (default ~/.config/furlonix/), the numbers Configure sets
 
 Environment:
-  NO_COLOR      when set, the monochrome scheme is used
+  NO_COLOR      when set and not empty, everything is black, grey and white
   COLORTERM     truecolor or 24bit shows the exact PC colours
   FURLONIX_RACES, XDG_DATA_HOME, XDG_STATE_HOME, FURLONIX_RATING,
   XDG_CONFIG_HOME  where the files live (above)
