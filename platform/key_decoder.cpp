@@ -12,6 +12,7 @@
 
 #include "platform/console.hpp"
 #include "support/cp437.hpp"
+#include "support/cp437_text.hpp"
 
 namespace platform {
 
@@ -499,9 +500,14 @@ private:
         Mouse(report);
     }
 
-    // UTF-8 text: a character CP437 has becomes its byte; one it lacks is dropped, as is
-    // a broken sequence.
+    // UTF-8 text: a character CP437 has becomes its byte, one it lacks the keys of its
+    // plain form (Ł types L). One with neither, or a broken sequence, is refused: no key,
+    // and the bell.
     std::size_t Utf8(std::string_view b, bool timed_out) {
+        const auto refused = [&](std::size_t used) {
+            state_.Refused = true;
+            return used;
+        };
         const auto lead = static_cast<unsigned char>(b[0]);
         std::size_t length = 0;
         char32_t code_point = 0;
@@ -515,22 +521,29 @@ private:
             length = 4;
             code_point = lead & 0x07;
         } else {
-            return 1;
+            return refused(1);
         }
         for (std::size_t k = 1; k < length; ++k) {
-            if (k >= b.size()) return timed_out ? b.size() : 0;
+            if (k >= b.size()) return timed_out ? refused(b.size()) : 0; // or more to come
             const auto c = static_cast<unsigned char>(b[k]);
-            if ((c & 0xC0) != 0x80) return k;
+            if ((c & 0xC0) != 0x80) return refused(k);
             code_point = (code_point << 6) | (c & 0x3F);
         }
         const bool overlong =
             (length == 3 && code_point < 0x800) || (length == 4 && code_point < 0x10000);
         const bool surrogate = code_point >= 0xD800 && code_point <= 0xDFFF;
-        if (overlong || surrogate || code_point > 0x10FFFF) return length;
+        if (overlong || surrogate || code_point > 0x10FFFF) return refused(length);
         // Only the upper half: the control-glyph half of the table (☺ for 1, ♪ for 13)
         // would type control keys.
-        if (const int byte = support::Unicode_To_Cp437(code_point); byte >= 128)
+        const int byte = support::Unicode_To_Cp437(code_point);
+        if (byte >= 128) {
             Key(static_cast<std::uint8_t>(byte));
+            return length;
+        }
+        if (byte >= 0) return refused(length);
+        const std::string plain = support::Cp437_Plain_Form(code_point);
+        if (plain.empty()) return refused(length);
+        for (const char letter : plain) Key(static_cast<std::uint8_t>(letter));
         return length;
     }
 
@@ -611,6 +624,10 @@ Input_Event Key_Decoder::Take() {
 
 bool Key_Decoder::Take_Paste_Cut() {
     return std::exchange(state_.Paste_Cut, false);
+}
+
+bool Key_Decoder::Take_Refused() {
+    return std::exchange(state_.Refused, false);
 }
 
 void Key_Decoder::Decode(bool timed_out) {

@@ -47,6 +47,10 @@ public:
     Input_Event Take();
     // Whether a paste has been cut since the last ask.
     bool Take_Paste_Cut();
+    // Whether a typed character was refused since the last ask: one with neither a CP437
+    // byte nor a plain form, or a broken UTF-8 sequence. It gives no key; the console
+    // rings the bell for it, as the program does for a key it refuses.
+    bool Take_Refused();
 
     // What parsing the bytes changes besides using them up.
     struct Parse_State {
@@ -54,6 +58,7 @@ public:
         bool Paste_After_Cr = false;
         int Paste_Keys = 0;     // given by the paste so far
         bool Paste_Cut = false; // a paste was cut, not yet asked for
+        bool Refused = false;   // a typed character was refused, not yet asked for
         // '[' or 'O' while the rest of a CSI or SS3 sequence dropped for its length comes in
         char Discarding = 0;
         std::deque<Input_Event> Events;

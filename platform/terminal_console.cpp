@@ -6,8 +6,8 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <sys/prctl.h>
 #include <sys/ioctl.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -246,9 +246,11 @@ private:
     }
 
     // The decoder's events join the queue, after each read so that they never pile up
-    // there; a paste cut or input dropped for want of room rings the bell once.
+    // there; a paste cut, a character refused or input dropped for want of room rings the
+    // bell once.
     void Take_Decoded() {
-        bool dropped = decoder_.Take_Paste_Cut();
+        const bool refused = decoder_.Take_Refused();
+        bool dropped = decoder_.Take_Paste_Cut() || refused;
         while (decoder_.Has_Event()) dropped = !Queue(decoder_.Take()) || dropped;
         if (dropped && bell_.Tone(Dropped_Input_Bell_Ms, Monotonic_Ms())) Write("\a");
     }

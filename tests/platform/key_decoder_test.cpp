@@ -196,6 +196,10 @@ const std::vector<Sequence_Case> Sequences = {
     {"utf-8", "\xff", {}},             // never valid
     {"utf-8", "\xc3(", {Key('(')}},    // cut short: the broken part goes
     {"utf-8", "\xe0\x80\xa9", {}},     // overlong
+    // A letter CP437 lacks types its plain form, one key a letter.
+    {"utf-8", "Łódź", {Key('L'), Key(162), Key('d'), Key('z')}},
+    {"utf-8", "Œ", {Key('O'), Key('E')}},
+    {"xterm", "\x1b[200~Þ\x1b[201~", {Key('T'), Key('h')}},
     // Bracketed paste.
     {"xterm", "\x1b[200~ab\r\ncd\x1b[201~", {Key('a'), Key('b'), Key(13), Key('c'), Key('d')}},
     {"xterm", "\x1b[200~x\ny\rz\x1b[201~", {Key('x'), Key(13), Key('y'), Key(13), Key('z')}},
@@ -371,6 +375,40 @@ TEST(Key_Decoder, A_Paste_Is_Cut_After_Its_Longest_And_What_Follows_It_Comes_At_
     decoder.Feed("\x1b[200~" + std::string(Key_Decoder::Longest_Paste, 'y') + "\x1b[201~z");
     EXPECT_EQ(Take_All(decoder).size(), static_cast<std::size_t>(Key_Decoder::Longest_Paste) + 1);
     EXPECT_FALSE(decoder.Take_Paste_Cut());
+}
+
+TEST(Key_Decoder, A_Character_With_Neither_Form_Is_Refused_And_Told_Once) {
+    const struct {
+        std::string Bytes;
+        bool Refused;
+    } cases[] = {
+        {"\xe2\x82\xac", true},     // the euro sign
+        {"\xe2\x98\xba", true},     // ☺, the glyph of a control key
+        {"\xf0\x9d\x84\x9e", true}, // outside the BMP
+        {"\xff", true},             // broken sequences
+        {"\xe0\x80\xa9", true},
+        {"\xc3(", true},
+        {"\x1b[200~\xe2\x82\xac\x1b[201~", true}, // pasted alike
+        {"\xc3\xa9", false},                      // é, code page 437's own
+        {"\xc5\x81", false},                      // Ł, typed as L
+        {"x\x1b[A", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.Bytes));
+        Key_Decoder decoder;
+        decoder.Feed(c.Bytes);
+        decoder.Tick(Key_Decoder::Lone_Escape_Ms);
+        Take_All(decoder);
+        EXPECT_EQ(decoder.Take_Refused(), c.Refused);
+        EXPECT_FALSE(decoder.Take_Refused());
+    }
+    // A character cut between two reads is not refused while the rest may still come.
+    Key_Decoder decoder;
+    decoder.Feed("\xc5");
+    EXPECT_FALSE(decoder.Take_Refused());
+    decoder.Feed("\x81");
+    EXPECT_EQ(Take_All(decoder), (std::vector<std::string>{Key('L')}));
+    EXPECT_FALSE(decoder.Take_Refused());
 }
 
 TEST(Key_Decoder, Reset_Forgets_Pending_Bytes_And_Events) {

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Terminal test of the race entry with real keys: Race > New race, the race header typed
-into the details screen, the names of a three-runner race typed into the names screen, and
-both read back on the screens of Race > Continue with current race.
+into the details screen, the names of a three-runner race typed into the names screen (one
+with letters code page 437 lacks, which take their plain forms), and both read back on the screens of Race > Continue with current race.
 
 The program's path comes in FURLONIX_PROGRAM, as for test_program.py.
 """
@@ -51,7 +51,7 @@ class Race_Entry(Program_Test):
     ]
     names = [
         (8, 10, "Red Rum" + DOT * 23),
-        (8, 11, "Arkle" + DOT * 25),
+        (8, 11, "Lódz Star" + DOT * 21),  # typed as Łódź Star: ó is CP437's, Ł and ź are not
         (8, 12, "Desert Orchid" + DOT * 17),
         (8, 13, " " * 30),
     ]
@@ -92,14 +92,14 @@ class Race_Entry(Program_Test):
         self.tmux.wait_text(NAMES_TITLE)
         self.tmux.send_text("Red Rum")
         self.tmux.send("Tab")
-        self.tmux.send_text("Arkle")
+        self.tmux.send_text("Łódź Star")
         self.tmux.send("Enter")
         self.tmux.send_text("Desert Orchid")
         self.tmux.send("Tab")  # round from the last runner to the first
         self.wait_rows(self.names, "the three names")
         self.tmux.send("F10")
         screen = self.tmux.wait_text("Use Cursor Keys and press")
-        for name in ("Red Rum", "Arkle", "Desert Orchid"):
+        for name in ("Red Rum", "Lódz Star", "Desert Orchid"):
             self.assertIn(name, screen)
         self.leave_form_entry()
 

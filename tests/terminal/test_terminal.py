@@ -320,9 +320,23 @@ class Key_Codes(Fixture_Test):
         self.tmux.send("KP0", "KP9", "KP.", "KP+", "KP-", "KP*", "KP/", "KPEnter")
         self.expect_log(["48", "57", "46", "43", "45", "42", "47", "13"])
 
-    def test_utf8_text_arrives_as_code_page_437(self):
-        self.tmux.send_text("é▓£a€z")  # the euro sign has no CP437 byte: dropped
-        self.expect_log(["130", "178", "156", "97", "122"])
+    def test_utf8_text_arrives_as_code_page_437_or_rings_the_bell(self):
+        # What the fixture writes, to see the bell in it.
+        output = os.path.join(self.directory, "output")
+        self.tmux.tmux("pipe-pane", "-O", "-t", "t", f"cat > {shlex.quote(output)}")
+        self.tmux.send_text("é▓£aŁ")  # Ł has no CP437 byte: it types its plain form, L
+        self.expect_log(["130", "178", "156", "97", "76"])
+        with open(output, "rb") as file:
+            self.assertNotIn(b"\a", file.read())
+        self.tmux.send_text("€z")  # the euro sign has neither: refused with the bell
+        self.expect_log(["130", "178", "156", "97", "76", "122"])
+        deadline = time.monotonic() + WAIT_SECONDS
+        while True:
+            with open(output, "rb") as file:
+                if b"\a" in file.read():
+                    break
+            self.assertLess(time.monotonic(), deadline, "no bell for the euro sign")
+            time.sleep(0.05)
 
     def test_other_terminals_sequences_and_unknown_ones(self):
         self.tmux.send_bytes(b"\x1b[[A")   # Linux console F1
