@@ -13,6 +13,9 @@ const char* const Usage_Text = R"(Usage: furlonix [M] [--] [RACE_FILE]
        furlonix rate [--csv|--json] [--settings FILE] PATH...
        furlonix backtest [--settings FILE]... [--from DATE] [--to DATE] [--store]
                          [--csv|--json]
+       furlonix import FILE.csv...
+       furlonix card [--to FOLDER] FILE.csv...
+       furlonix book [--csv] HORSE...
        furlonix -h | --help | --version
 
 Rates the runners of one horse race from their recent form and shows the two
@@ -30,6 +33,10 @@ made. Needs a terminal of at least 80 x 25.
                 PATH is a race file, a folder of them or - (furlonix rate --help)
   backtest      how the top-rated horse did over the form book's races, beside
                 the favourite and every runner (furlonix backtest --help)
+  import        results (CSV) into the form book (furlonix import --help)
+  card          a racecard (CSV) into race files, each runner's form filled
+                from the form book (furlonix card --help)
+  book          a horse's runs in the form book (furlonix book --help)
 
 Files:
   saved races   $FURLONIX_RACES, else $XDG_DATA_HOME/furlonix/races
@@ -39,12 +46,14 @@ Files:
                 and offered first by Load race details while it is not saved
   rating        $FURLONIX_RATING, else $XDG_CONFIG_HOME/furlonix/rating.json
                 (default ~/.config/furlonix/), the numbers Configure sets
+  form book     $FURLONIX_FORMBOOK, else $XDG_DATA_HOME/furlonix/formbook.sqlite
+                (default ~/.local/share/furlonix/), made by the first import
 
 Environment:
   NO_COLOR      when set and not empty, everything is black, grey and white
   COLORTERM     truecolor or 24bit shows the exact PC colours
   FURLONIX_RACES, XDG_DATA_HOME, XDG_STATE_HOME, FURLONIX_RATING,
-  XDG_CONFIG_HOME  where the files live (above)
+  XDG_CONFIG_HOME, FURLONIX_FORMBOOK  where the files live (above)
 
 Keys: arrows, Home, End, PgUp, PgDn, Tab, Shift-Tab, Enter, Esc, F10 (finish a
 form or the runner list), Ins, Del, Backspace, Alt-E (erase a form), Alt-D
@@ -78,6 +87,9 @@ Command_Line Read_Command_Line(std::span<const std::string> arguments) {
     Command_Line line;
     if (!arguments.empty() && arguments[0] == "rate") return Asking(Command::Rate, "");
     if (!arguments.empty() && arguments[0] == "backtest") return Asking(Command::Backtest, "");
+    if (!arguments.empty() && arguments[0] == "import") return Asking(Command::Import, "");
+    if (!arguments.empty() && arguments[0] == "card") return Asking(Command::Card, "");
+    if (!arguments.empty() && arguments[0] == "book") return Asking(Command::Book, "");
     for (const std::string& argument : arguments) {
         if (argument == "--") break;
         if (argument == "--help" || argument == "-h") return Asking(Command::Help, "");

@@ -10,7 +10,7 @@
 
 namespace app {
 
-enum class Command { Run, Rate, Backtest, Help, Version, Usage_Error };
+enum class Command { Run, Rate, Backtest, Import, Card, Book, Help, Version, Usage_Error };
 
 struct Command_Line {
     Command What = Command::Run;
@@ -19,10 +19,10 @@ struct Command_Line {
     std::string Problem;   // what is wrong, for a usage error
 };
 
-// The arguments after the program's name. rate or backtest first is that command, whose
-// own options are its own (rate_command.hpp, backtest_command.hpp). Otherwise -h or
-// --help and --version win wherever they stand before "--"; any other word that starts
-// with "-" before it is an unknown option; after it, every word is a file name (m and
+// The arguments after the program's name. rate, backtest, import, card or book first is
+// that command, whose own options are its own (rate_command.hpp, backtest_command.hpp,
+// book_commands.hpp). Otherwise -h or --help and --version win wherever they stand before
+// "--"; any other word that starts with "-" before it is an unknown option; after it, every word is a file name (m and
 // rate too). More than one race file is a usage error too.
 Command_Line Read_Command_Line(std::span<const std::string> arguments);
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/backtest_command.hpp"
+#include "app/book_commands.hpp"
 #include "app/command_line.hpp"
 #include "app/command_output.hpp"
 #include "app/main_loop.hpp"
@@ -31,6 +32,12 @@ int main(int argc, char** argv) {
         return app::Rate_Command(std::span<char* const>(argv + 2, argv + argc), stdout, stderr);
     case app::Command::Backtest:
         return app::Backtest_Command(std::span<char* const>(argv + 2, argv + argc), stdout, stderr);
+    case app::Command::Import:
+        return app::Import_Command(std::span<char* const>(argv + 2, argv + argc), stdout, stderr);
+    case app::Command::Card:
+        return app::Card_Command(std::span<char* const>(argv + 2, argv + argc), stdout, stderr);
+    case app::Command::Book:
+        return app::Book_Command(std::span<char* const>(argv + 2, argv + argc), stdout, stderr);
     case app::Command::Run:
         break;
     }

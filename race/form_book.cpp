@@ -12,6 +12,7 @@
 #include "race/file_places.hpp"
 #include "race/name_keys.hpp"
 #include "support/cp437_text.hpp"
+#include "support/shown_text.hpp"
 
 namespace race {
 
@@ -162,8 +163,8 @@ bool Form_Book_Exists(const std::string& path) {
 File_Result Form_Book::Failure(std::string_view doing) const {
     const int code = sqlite3_extended_errcode(Database_);
     if ((code & 0xFF) == SQLITE_BUSY)
-        return {Path_ + ": the form book is busy: another program has been writing to it for 5 s; try again"};
-    return {Path_ + ": " + std::string(doing) + ": " + sqlite3_errmsg(Database_)};
+        return {support::Shown_Text(Path_) + ": the form book is busy: another program has been writing to it for 5 s; try again"};
+    return {support::Shown_Text(Path_) + ": " + std::string(doing) + ": " + sqlite3_errmsg(Database_)};
 }
 
 File_Result Form_Book::Open(const std::string& path, Use use, std::unique_ptr<Form_Book>& book,
@@ -180,7 +181,7 @@ File_Result Form_Book::Open(const std::string& path, Use use, std::unique_ptr<Fo
     const int status = sqlite3_open_v2(path.c_str(), &opened->Database_, flags, vfs);
     if (status != SQLITE_OK) {
         if (status == SQLITE_CANTOPEN_SYMLINK)
-            return {path + ": a symbolic link; the form book is never opened through one"};
+            return {support::Shown_Text(path) + ": a symbolic link; the form book is never opened through one"};
         return opened->Failure("cannot open the form book");
     }
     sqlite3* database = opened->Database_;
@@ -201,9 +202,9 @@ File_Result Form_Book::Open(const std::string& path, Use use, std::unique_ptr<Fo
     header.Reset();
     const bool fresh = application == 0 && version == 0 && objects == 0;
     if (!fresh && application != Application_Id)
-        return {path + ": not a form book (a database of another program); it is left as it is"};
+        return {support::Shown_Text(path) + ": not a form book (a database of another program); it is left as it is"};
     if (!fresh && version > Form_Book_Version)
-        return {path + ": made by a newer Furlonix (form book version " + std::to_string(version) +
+        return {support::Shown_Text(path) + ": made by a newer Furlonix (form book version " + std::to_string(version) +
                 "); this one reads version " + std::to_string(Form_Book_Version)};
     if (fresh && use == Use::Read) return {std::string(No_Form_Book_Yet)};
 

@@ -1,0 +1,359 @@
+// furlonix import, card and book: the form book from the command line. The CSV rules, the
+// book and the form rule are the race core's; here are the options, the files each
+// command writes and the lines it prints.
+#include "app/book_commands.hpp"
+
+#include <cerrno>
+#include <charconv>
+#include <cstring>
+#include <set>
+#include <string>
+#include <string_view>
+#include <sys/stat.h>
+#include <vector>
+
+#include "app/command_line.hpp"
+#include "app/race_file_screens.hpp"
+#include "race/file_places.hpp"
+#include "race/form_book.hpp"
+#include "race/race_csv.hpp"
+#include "race/race_file.hpp"
+#include "app/command_output.hpp"
+#include "support/cp437_text.hpp"
+#include "support/shown_text.hpp"
+
+namespace app {
+
+namespace {
+
+constexpr const char* Import_Usage_Line = "Usage: furlonix import FILE.csv...";
+constexpr const char* Card_Usage_Line = "Usage: furlonix card [--to FOLDER] FILE.csv...";
+constexpr const char* Book_Usage_Line = "Usage: furlonix book [--csv] HORSE...";
+
+constexpr const char* Import_Usage = R"(Usage: furlonix import FILE.csv...
+
+Reads results (CSV, one row per runner, a header row naming the columns) into
+the form book. Each file is one transaction: a file with any bad row is refused
+whole with the row and column named, and the others are still imported. A race
+already in the book (the same date, course and time) is replaced, so importing
+a file twice changes nothing. Prints, per file, the races, runs and horses it
+added.
+
+  --help           show this help and exit
+
+The columns, the book's tables and an example query: man furlonix, or the
+manual's chapter on the form book.
+
+Exit codes: 0 every file imported; 1 some file refused (each named on stderr,
+the others still imported); 64 a usage error.
+)";
+
+constexpr const char* Card_Usage = R"(Usage: furlonix card [--to FOLDER] FILE.csv...
+
+Reads a racecard (CSV, one row per runner) and writes one race file per race,
+each runner's form filled from the form book as it stood before the card's
+date. The whole card is checked before anything is written. A file is named
+YYYY-MM-DD-Course-HH-MM.json (a name already taken gets -2, -3); the files
+written are printed.
+
+  --to FOLDER      write the race files there (default: the races folder)
+  --help           show this help and exit
+
+Exit codes: 0 the race files written; 1 a card refused or no form book (the
+reason on stderr, nothing written); 64 a usage error.
+)";
+
+constexpr const char* Book_Usage = R"(Usage: furlonix book [--csv] HORSE...
+
+Prints a horse's runs in the form book, the most recent first: date, course,
+time, type, going, distance, value, runners, finish (- for one that did not
+finish) and the starting price as decimal odds. A horse is found without
+regard to case, marks on letters and repeated blanks.
+
+  --csv            one row per run with a header row, for a spreadsheet
+                   (finish 0 for one that did not finish)
+  --help           show this help and exit
+
+Exit codes: 0 every horse printed; 1 some horse not in the book (each named on
+stderr, the others still printed); 64 a usage error.
+)";
+
+constexpr std::string_view Import_Who = "furlonix import";
+constexpr std::string_view Card_Who = "furlonix card";
+constexpr std::string_view Book_Who = "furlonix book";
+
+struct Options {
+    std::vector<std::string> Operands;
+    bool Help = false;
+    bool Csv = false;
+    std::string Folder;
+};
+
+// The words of a command: the flags it takes (--csv), --to FOLDER where it takes a
+// folder, --help, and its operands. "" when they make sense, else what is wrong.
+std::string Read_Options(std::span<char* const> words, bool takes_csv, bool takes_folder, Options& options) {
+    bool options_over = false;
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        const std::string_view word = words[i];
+        if (options_over || word == "-" || !word.starts_with("-")) {
+            options.Operands.emplace_back(word);
+        } else if (word == "--") {
+            options_over = true;
+        } else if (word == "--help" || word == "-h") {
+            options.Help = true;
+        } else if (takes_csv && word == "--csv") {
+            options.Csv = true;
+        } else if (takes_folder && word == "--to") {
+            if (i + 1 == words.size()) return "--to needs a FOLDER";
+            options.Folder = words[++i];
+        } else if (takes_folder && word.starts_with("--to=")) {
+            options.Folder = std::string(word.substr(5));
+        } else {
+            return "unknown option " + std::string(word);
+        }
+    }
+    return "";
+}
+
+// Outside texts (a file name, an argument, a message with them) as a person's terminal may
+// show them.
+std::string Shown(std::string_view text) {
+    return support::Shown_Text(text);
+}
+
+std::string Utf8(std::string_view cp437) {
+    return support::Utf8_From_Cp437(cp437);
+}
+
+// A name from the command line as the book's CP437.
+std::string Cp437_Name(std::string_view utf8) {
+    return support::Cp437_Plain_From_Utf8(utf8).Text;
+}
+
+// The race record of a racecard's race, each runner's form filled from the book where the
+// book knows the horse, as a new race leaves it elsewhere.
+race::File_Result Card_Race(race::Form_Book& book, const race::Book_Race& card, race::Race_Record& record) {
+    record = race::Race_Record{};
+    race::Reset_For_New_Race(record);
+    race::Race_Details& details = record.Details;
+    details.Meeting = card.Course;
+    details.Flat = card.Flat ? "Y" : "N";
+    details.Going = card.Going;
+    details.Race_Time = card.Time;
+    details.Handicap = card.Handicap ? (*card.Handicap ? "Y" : "N") : "";
+    details.Field_Size = static_cast<std::uint8_t>(card.Runners.size());
+    const std::optional<std::string_view> distance =
+        card.Distance ? std::optional<std::string_view>(*card.Distance) : std::nullopt;
+    for (std::size_t r = 0; r < card.Runners.size(); ++r) {
+        const int number = static_cast<int>(r) + 1;
+        record.Runner_Names[number] = card.Runners[r].Horse;
+        std::optional<race::Runner_Form> form;
+        if (race::File_Result read = book.Form_On_Date(card.Runners[r].Horse, card.Day, card.Course, distance, form);
+            !read.Ok())
+            return read;
+        if (form) record.Runner_Form[number] = *form;
+    }
+    return {};
+}
+
+bool Exists(const std::string& path) {
+    struct stat status {};
+    return lstat(path.c_str(), &status) == 0;
+}
+
+std::string Decimal_Odds(double odds, bool shortest) {
+    char text[32];
+    if (shortest) {
+        const auto end = std::to_chars(text, text + sizeof text, odds).ptr;
+        return std::string(text, end);
+    }
+    std::snprintf(text, sizeof text, "%.2f", odds);
+    return text;
+}
+
+// A CSV field, quoted where it holds a comma, a quote or a line end (RFC 4180).
+void Append_Csv_Field(std::string& out, std::string_view field) {
+    if (field.find_first_of(",\"\r\n") == std::string_view::npos) {
+        out += field;
+        return;
+    }
+    out += '"';
+    for (const char c : field) {
+        if (c == '"') out += '"';
+        out += c;
+    }
+    out += '"';
+}
+
+std::string Padded(std::string_view cp437, std::size_t width, bool right) {
+    std::string text(cp437.substr(0, width));
+    const std::string fill(width - text.size(), ' ');
+    return right ? fill + text : text + fill;
+}
+
+} // namespace
+
+int Import_Command(std::span<char* const> words, std::FILE* out, std::FILE* err) {
+    Options options;
+    if (const std::string problem = Read_Options(words, false, false, options); !problem.empty())
+        return Usage_Error(err, Import_Who, Shown(problem), Import_Usage_Line);
+    if (options.Help) return Show_Text(out, err, Import_Who, Import_Usage);
+    if (options.Operands.empty()) return Usage_Error(err, Import_Who, "no FILE.csv given", Import_Usage_Line);
+    Command_Output output(out);
+
+    // The files are read before the book is touched, so that a wrong name never makes one.
+    std::unique_ptr<race::Form_Book> book;
+    int status = 0;
+    for (const std::string& file : options.Operands) {
+        std::vector<race::Book_Race> races;
+        if (race::File_Result read = race::Load_Race_Csv(file, race::Csv_Kind::Results, races); !read.Ok()) {
+            Say(err, Import_Who, read.Error);
+            status = Exit_Refused_File;
+            continue;
+        }
+        if (!book) {
+            // A larger page cache than the screen's: a season's import touches every index.
+            race::File_Result opened =
+                race::Form_Book::Open(race::Form_Book_File(), race::Form_Book::Use::Write, book, 32 * 1024);
+            if (!opened.Ok()) {
+                Say(err, Import_Who, opened.Error);
+                return Exit_Refused_File;
+            }
+        }
+        race::Store_Counts counts;
+        if (race::File_Result stored = book->Store_Races(races, counts); !stored.Ok()) {
+            Say(err, Import_Who, stored.Error);
+            status = Exit_Refused_File;
+            continue;
+        }
+        output.Write(Shown(file) + ": " + std::to_string(counts.Races) + " races (" + std::to_string(counts.Replaced) +
+                     " replaced), " + std::to_string(counts.Runs) + " runs, " + std::to_string(counts.New_Horses) +
+                     " horses new to the book\n");
+    }
+    return output.Finish(err, Import_Who) ? status : Exit_Write_Failed;
+}
+
+int Card_Command(std::span<char* const> words, std::FILE* out, std::FILE* err) {
+    Options options;
+    if (const std::string problem = Read_Options(words, false, true, options); !problem.empty())
+        return Usage_Error(err, Card_Who, Shown(problem), Card_Usage_Line);
+    if (options.Help) return Show_Text(out, err, Card_Who, Card_Usage);
+    if (options.Operands.empty()) return Usage_Error(err, Card_Who, "no FILE.csv given", Card_Usage_Line);
+    Command_Output output(out);
+
+    // The whole card first: one refused file and nothing is written.
+    std::vector<race::Book_Race> card;
+    bool refused = false;
+    for (const std::string& file : options.Operands) {
+        std::vector<race::Book_Race> races;
+        if (race::File_Result read = race::Load_Race_Csv(file, race::Csv_Kind::Racecard, races); !read.Ok()) {
+            Say(err, Card_Who, read.Error);
+            refused = true;
+            continue;
+        }
+        card.insert(card.end(), std::make_move_iterator(races.begin()), std::make_move_iterator(races.end()));
+    }
+    if (refused) return Exit_Refused_File;
+
+    std::unique_ptr<race::Form_Book> book;
+    if (race::File_Result opened = race::Form_Book::Open(race::Form_Book_File(), race::Form_Book::Use::Read, book);
+        !opened.Ok()) {
+        Say(err, Card_Who, opened.Error);
+        return Exit_Refused_File;
+    }
+    std::vector<race::Race_Record> records(card.size());
+    for (std::size_t i = 0; i < card.size(); ++i) {
+        if (race::File_Result filled = Card_Race(*book, card[i], records[i]); !filled.Ok()) {
+            Say(err, Card_Who, filled.Error);
+            return Exit_Refused_File;
+        }
+    }
+    book.reset();
+
+    const std::string folder = options.Folder.empty() ? race::Races_Folder() : options.Folder;
+    std::set<std::string> written;
+    int status = 0;
+    for (std::size_t i = 0; i < card.size(); ++i) {
+        const std::string stem = folder + "/" + race::Day_Text(card[i].Day) + "-" + Offered_File_Name(records[i].Details);
+        std::string path = stem + ".json";
+        for (int n = 2; written.contains(path) || Exists(path); ++n) path = stem + "-" + std::to_string(n) + ".json";
+        if (race::File_Result saved = race::Save_Race_File(path, records[i], race::Folder_Mode); !saved.Ok()) {
+            Say(err, Card_Who, saved.Error);
+            status = Exit_Refused_File;
+            break;
+        }
+        written.insert(path);
+        output.Write(Shown(path) + "\n");
+    }
+    return output.Finish(err, Card_Who) ? status : Exit_Write_Failed;
+}
+
+int Book_Command(std::span<char* const> words, std::FILE* out, std::FILE* err) {
+    Options options;
+    if (const std::string problem = Read_Options(words, true, false, options); !problem.empty())
+        return Usage_Error(err, Book_Who, Shown(problem), Book_Usage_Line);
+    if (options.Help) return Show_Text(out, err, Book_Who, Book_Usage);
+    if (options.Operands.empty()) return Usage_Error(err, Book_Who, "no HORSE given", Book_Usage_Line);
+    Command_Output output(out);
+
+    std::unique_ptr<race::Form_Book> book;
+    if (race::File_Result opened = race::Form_Book::Open(race::Form_Book_File(), race::Form_Book::Use::Read, book);
+        !opened.Ok()) {
+        Say(err, Book_Who, opened.Error);
+        return Exit_Refused_File;
+    }
+    int status = 0;
+    std::string text;
+    if (options.Csv) text += "horse,date,course,time,type,going,distance,value,runners,finish,sp\n";
+    bool first = true;
+    for (const std::string& horse : options.Operands) {
+        std::string name;
+        std::vector<race::Horse_Run> runs;
+        bool known = false;
+        if (race::File_Result read = book->Horse_Runs(Cp437_Name(horse), name, runs, known); !read.Ok()) {
+            Say(err, Book_Who, read.Error);
+            return Exit_Refused_File;
+        }
+        if (!known) {
+            Say(err, Book_Who, Shown(horse) + ": not in the form book");
+            status = Exit_Refused_File;
+            continue;
+        }
+        if (!options.Csv) {
+            if (!first) text += '\n';
+            text += Utf8(name) + "\n";
+            text += "Date        Course                Time   Type   Going         Distance         Value  Runners  Finish      SP\n";
+        }
+        first = false;
+        for (const race::Horse_Run& run : runs) {
+            const race::Book_Race& r = run.Race;
+            const std::string going(race::Going_Names.at(r.Going));
+            const std::string distance = r.Distance ? *r.Distance : "";
+            const std::string price =
+                run.Run.Starting_Price ? Decimal_Odds(*run.Run.Starting_Price, options.Csv) : "";
+            if (options.Csv) {
+                for (const std::string& field :
+                     {Utf8(name), race::Day_Text(r.Day), Utf8(r.Course), Utf8(r.Time),
+                      std::string(r.Flat ? "flat" : "jumps"), going, Utf8(distance), std::to_string(r.Value),
+                      std::to_string(run.Field_Size), std::to_string(run.Run.Finish), price}) {
+                    Append_Csv_Field(text, field);
+                    text += ',';
+                }
+                text.back() = '\n';
+            } else {
+                const std::string finish = run.Run.Finish == 0 ? "-" : std::to_string(run.Run.Finish);
+                text += Utf8(race::Day_Text(r.Day) + "  " + Padded(r.Course, 20, false) + "  " + Padded(r.Time, 5, false) +
+                             "  " + Padded(r.Flat ? "flat" : "jumps", 5, false) + "  " + Padded(going, 12, false) +
+                             "  " + Padded(distance, 10, false) + "  " + Padded(std::to_string(r.Value), 10, true) +
+                             "  " + Padded(std::to_string(run.Field_Size), 7, true) + "  " +
+                             Padded(finish, 6, true) + "  " + Padded(price, 6, true));
+                while (!text.empty() && text.back() == ' ') text.pop_back();
+                text += '\n';
+            }
+        }
+    }
+    output.Write(text);
+    return output.Finish(err, Book_Who) ? status : Exit_Write_Failed;
+}
+
+} // namespace app
