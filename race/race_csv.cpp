@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <cstdio>
 #include <charconv>
 #include <csv.h>
 #include <cstring>
@@ -209,7 +210,9 @@ bool Reader::Text(int column, std::size_t limit, bool empty_allowed, std::string
     const std::string_view value = Value_Of(column);
     support::Cp437_Text cp437 = support::Cp437_Plain_From_Utf8(value);
     if (!cp437.Ok) {
-        Fail(column, Quoted(value) + " has a character with no code-page-437 form (" + cp437.Missing_Utf8 + ")");
+        char code[16];
+        std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(cp437.Missing));
+        Fail(column, Quoted(value) + " has a character with no code-page-437 form (" + code + ")");
         return false;
     }
     if (cp437.Text.empty() && !empty_allowed) {
