@@ -1,0 +1,279 @@
+#!/usr/bin/env python3
+"""The form book's commands as processes: a generated season imported and a card filled
+from it, every filled form checked against the rule worked out here from the CSV with
+Python's own csv module; refused files, a killed import, two writers and a busy book. The
+program's path comes in FURLONIX_PROGRAM, the season generator's in FURLONIX_SEASON.
+"""
+
+import csv
+import datetime
+import glob
+import json
+import os
+import signal
+import sqlite3
+import subprocess
+import sys
+import tempfile
+import time
+import unicodedata
+import unittest
+
+PROGRAM = os.environ.get("FURLONIX_PROGRAM", "")
+SEASON = os.environ.get("FURLONIX_SEASON", "")
+
+NOT_FINISHED = {"F", "PU", "UR", "BD", "RO", "SU", "RR", "REF", "DSQ", "DNF", "0"}
+PLAIN = {"ł": "l", "ø": "o", "đ": "d", "æ": "ae", "œ": "oe", "þ": "th", "ß": "ss"}
+
+
+def key(text, blanks=True):
+    """The identity of a name: its plain letters, any case, single blanks."""
+    letters = "".join(PLAIN.get(c, c) for c in unicodedata.normalize("NFD", text.casefold())
+                      if not unicodedata.combining(c))
+    letters = "".join(PLAIN.get(c, c) for c in letters)
+    return " ".join(letters.split()) if blanks else "".join(letters.split())
+
+
+def read_season(path):
+    """The races of a results file: {(date, course key, time): race} in file order."""
+    races = {}
+    with open(path, newline="", encoding="utf-8-sig") as f:
+        for row in csv.DictReader(f):
+            if row["finish"].upper() == "NR":
+                continue
+            name = (row["date"], key(row["course"]), row["time"])
+            race = races.setdefault(name, {"date": row["date"], "course": key(row["course"]),
+                                           "distance": key(row["distance"], blanks=False) or None,
+                                           "value": int(row["value"]), "going": going(row["going"]),
+                                           "runners": []})
+            finish = 0 if row["finish"].upper() in NOT_FINISHED else int(row["finish"])
+            race["runners"].append((key(row["horse"]), finish))
+    return races
+
+
+def going(text):
+    words = ["firm", "good to firm", "good", "good to soft", "soft", "heavy"]
+    text = " ".join(text.lower().replace("-", " ").split())
+    return int(text) if text.isdigit() else words.index(text) + 1
+
+
+def expected_form(races, horse, date, course, distance):
+    """What the book knew of the horse before date: None when it had not run."""
+    runs = [(r["date"], r, finish) for r in races.values() for h, finish in r["runners"]
+            if h == horse and r["date"] < date]
+    if not runs:
+        return None
+    runs.sort(key=lambda run: run[0])
+    last = runs[-1][0]
+    days = (datetime.date.fromisoformat(date) - datetime.date.fromisoformat(last)).days
+    past = [{"value": r["value"], "runners": len(r["runners"]), "going": r["going"], "result": finish}
+            for _, r, finish in reversed(runs[-3:])]
+    past += [{"value": 0, "runners": 0, "going": 0, "result": 0}] * (3 - len(past))
+    won = [r for _, r, finish in runs if finish == 1]
+    return {"days_since_run": days,
+            "course_winner": any(r["course"] == course for r in won),
+            "distance_winner": None if distance is None else any(r["distance"] == distance for r in won),
+            "past_races": past}
+
+
+def book_races(path):
+    """The book's races and runs as another program reads them."""
+    with sqlite3.connect(path) as db:
+        return sorted(db.execute(
+            "SELECT date, course, time, number, horses.name, finish, sp FROM races "
+            "JOIN runs ON runs.race_id = races.id JOIN horses ON horses.id = runs.horse_id"))
+
+
+class Form_Book_Commands(unittest.TestCase):
+    def setUp(self):
+        self.folder = tempfile.TemporaryDirectory()
+        self.addCleanup(self.folder.cleanup)
+        self.book = self.path("book", "formbook.sqlite")
+        self.env = dict(os.environ, FURLONIX_FORMBOOK=self.book, FURLONIX_RACES=self.path("races"))
+
+    def path(self, *parts):
+        return os.path.join(self.folder.name, *parts)
+
+    def run_program(self, *words, timeout=120):
+        return subprocess.run([PROGRAM, *words], capture_output=True, text=True, env=self.env,
+                              timeout=timeout)
+
+    def season(self, name, races, seed=1, start="2026-01-01", card=None, card_date=None):
+        out = self.path(name)
+        words = [sys.executable, SEASON, "--races", str(races), "--seed", str(seed), "--start", start,
+                 "--out", out]
+        if card:
+            words += ["--card", self.path(card)]
+        if card_date:
+            words += ["--card-date", card_date]
+        subprocess.run(words, check=True)
+        return out
+
+    def write(self, name, text):
+        with open(self.path(name), "w", encoding="utf-8") as f:
+            f.write(text)
+        return self.path(name)
+
+    def test_a_season_round_trips_into_a_card(self):
+        # The card's day is within the season, so the runs of that day must not count.
+        results = self.season("season.csv", 1500, card="card.csv", card_date="2026-03-20")
+        imported = self.run_program("import", results)
+        self.assertEqual(imported.returncode, 0, imported.stderr)
+        races = read_season(results)
+        runs = sum(len(r["runners"]) for r in races.values())
+        horses = {h for r in races.values() for h, _ in r["runners"]}
+        self.assertEqual(imported.stdout,
+                         f"{results}: {len(races)} races (0 replaced), {runs} runs, "
+                         f"{len(horses)} horses new to the book\n")
+
+        again = self.run_program("import", results)
+        self.assertEqual(again.stdout, f"{results}: {len(races)} races ({len(races)} replaced), {runs} runs, "
+                                       "0 horses new to the book\n")
+
+        made = self.run_program("card", "--to", self.path("cards"), self.path("card.csv"))
+        self.assertEqual(made.returncode, 0, made.stderr)
+        with open(self.path("card.csv"), newline="", encoding="utf-8") as f:
+            card = list(csv.DictReader(f))
+        row = card[0]
+        name = f"{row['date']}-{row['course'].replace(' ', '-')}-15-10.json"
+        self.assertEqual(made.stdout, self.path("cards", name) + "\n")
+        with open(self.path("cards", name), encoding="utf-8") as f:
+            race = json.load(f)
+        self.assertEqual(len(race["runners"]), len(card))
+        known = 0
+        for runner, card_row in zip(race["runners"], card):
+            self.assertEqual(key(runner["name"]), key(card_row["horse"]))
+            want = expected_form(races, key(card_row["horse"]), row["date"], key(row["course"]),
+                                 key(row["distance"], blanks=False) or None)
+            if want is None:
+                # Not known: as a new race leaves it.
+                self.assertEqual(runner["days_since_run"], 0, runner["name"])
+                continue
+            known += 1
+            got = {k: runner[k] for k in want}
+            self.assertEqual(got, want, runner["name"])
+        self.assertGreater(known, 20, "the card should hold horses the book knows")
+
+    def test_a_refused_file_adds_nothing_and_the_others_are_imported(self):
+        good = self.season("good.csv", 30)
+        bad = self.season("bad.csv", 30, seed=2, start="2027-01-01")
+        with open(bad, encoding="utf-8") as f:
+            lines = f.read().splitlines(keepends=True)
+        # The last row's going made wrong: the whole file is refused, at that row.
+        fields = next(csv.reader([lines[-1]]))
+        fields[5] = "goodish"
+        lines[-1] = ",".join(f'"{x}"' for x in fields) + "\r\n"
+        with open(bad, "w", encoding="utf-8") as f:
+            f.writelines(lines)
+        card = self.write("card.csv", "date,course,time,type,going,value,number,horse\n"
+                                      "2027-01-01,Ascot,14:00,flat,3,100,1,Arkle\n")
+        result = self.run_program("import", bad, good, card)
+        self.assertEqual(result.returncode, 1)
+        self.assertEqual(result.stderr.splitlines(), [
+            f'furlonix import: {bad}: row {len(lines)}, going: "goodish" is not a going',
+            f"furlonix import: {card}: row 1: a racecard (no finish column): furlonix card reads racecards"])
+        self.assertTrue(result.stdout.startswith(good + ": "), result.stdout)
+        self.assertEqual({r[0] for r in book_races(self.book)},
+                         {r["date"] for r in read_season(good).values()})
+
+    def test_commands_without_a_book_and_usage_errors(self):
+        card = self.write("card.csv", "date,course,time,type,going,value,number,horse\n"
+                                      "2027-01-01,Ascot,14:00,flat,3,100,1,Arkle\n"
+                                      "2027-01-01,Ascot,14:00,flat,3,100,2,Mill House\n")
+        for words in (["card", card], ["book", "Arkle"]):
+            result = self.run_program(*words)
+            self.assertEqual((result.returncode, result.stderr),
+                             (1, f"furlonix {words[0]}: no form book yet: import results first\n"), words)
+        self.assertFalse(os.path.exists(self.book))
+        self.assertFalse(os.path.exists(self.path("races")))
+        for words, problem in ((["import"], "no FILE.csv given"), (["card", "--bogus", card], "unknown option --bogus"),
+                               (["book", "--csv"], "no HORSE given"), (["card", "--to"], "--to needs a FOLDER")):
+            result = self.run_program(*words)
+            lines = result.stderr.splitlines()
+            self.assertEqual((result.returncode, lines[0], lines[1].split()[:2], lines[2]),
+                             (64, f"furlonix {words[0]}: {problem}", ["Usage:", "furlonix"],
+                              f"Try 'furlonix {words[0]} --help' for more information."), words)
+        for command in ("import", "card", "book"):
+            result = self.run_program(command, "--help")
+            self.assertEqual(result.returncode, 0)
+            self.assertTrue(result.stdout.startswith(f"Usage: furlonix {command} "), result.stdout)
+
+    def test_book_prints_a_horses_runs_most_recent_first(self):
+        results = self.write("results.csv",
+                             "date,course,time,type,going,distance,value,number,horse,finish,sp\n"
+                             "2026-03-01,Kempton,14:30,flat,good,1m,5000,1,Łódź Star,1,7/2F\n"
+                             "2026-03-01,Kempton,14:30,flat,good,1m,5000,2,Arkle,2,\n"
+                             '2026-04-01,"Sandown, Park",15:00,J,soft,,800,4,lodz star,PU,evens\n'
+                             "2026-04-01,\"Sandown, Park\",15:00,J,soft,,800,2,Arkle,1,11/10\n")
+        self.assertEqual(self.run_program("import", results).returncode, 0)
+        result = self.run_program("book", "--csv", "LODZ  STAR", "Shergar", "arkle")
+        self.assertEqual(result.returncode, 1)
+        self.assertEqual(result.stderr, "furlonix book: Shergar: not in the form book\n")
+        self.assertEqual(list(csv.reader(result.stdout.splitlines())), [
+            ["horse", "date", "course", "time", "type", "going", "distance", "value", "runners", "finish", "sp"],
+            ["Lódz Star", "2026-04-01", "Sandown, Park", "15:00", "jumps", "Soft", "", "800", "2", "0", "2"],
+            ["Lódz Star", "2026-03-01", "Kempton", "14:30", "flat", "Good", "1m", "5000", "2", "1", "4.5"],
+            ["Arkle", "2026-04-01", "Sandown, Park", "15:00", "jumps", "Soft", "", "800", "2", "1", "2.1"],
+            ["Arkle", "2026-03-01", "Kempton", "14:30", "flat", "Good", "1m", "5000", "2", "2", ""],
+        ])
+        table = self.run_program("book", "Lodz Star").stdout.splitlines()
+        self.assertEqual(table[0], "Lódz Star")
+        self.assertEqual(table[2].split(), ["2026-04-01", "Sandown,", "Park", "15:00", "jumps", "Soft", "800",
+                                            "2", "-", "2.00"])
+
+    def test_a_killed_import_leaves_the_book_as_it_was(self):
+        first = self.season("first.csv", 40)
+        self.assertEqual(self.run_program("import", first).returncode, 0)
+        before = book_races(self.book)
+        big = self.season("big.csv", 6000, seed=3, start="2030-01-01")
+        killed_early = 0
+        for delay in (0.05, 0.2, 0.5, 1.0, 2.0):
+            process = subprocess.Popen([PROGRAM, "import", big], env=self.env, stdout=subprocess.DEVNULL,
+                                       stderr=subprocess.DEVNULL)
+            time.sleep(delay)
+            process.send_signal(signal.SIGKILL)
+            process.wait()
+            after = book_races(self.book)
+            if process.returncode == -signal.SIGKILL and after == before:
+                killed_early += 1
+            else:
+                # Killed too late: the whole file is in.
+                self.assertEqual(len(after), len(before) + sum(len(r["runners"]) for r in read_season(big).values()))
+                break
+        self.assertGreater(killed_early, 0, "no kill came during the import")
+        with sqlite3.connect(self.book) as db:
+            self.assertEqual(db.execute("PRAGMA integrity_check").fetchone(), ("ok",))
+
+    def test_two_writers_at_once_both_land(self):
+        files = [self.season(f"s{n}.csv", 800, seed=n, start=f"{2030 + n}-01-01") for n in range(2)]
+        processes = [subprocess.Popen([PROGRAM, "import", f], env=self.env, stdout=subprocess.PIPE,
+                                      stderr=subprocess.PIPE, text=True) for f in files]
+        for process in processes:
+            out, err = process.communicate(timeout=120)
+            self.assertEqual(process.returncode, 0, err)
+        expected = sum(len(r["runners"]) for f in files for r in read_season(f).values())
+        self.assertEqual(len(book_races(self.book)), expected)
+
+    def test_a_busy_book_is_waited_for_then_named(self):
+        first = self.season("first.csv", 20)
+        self.assertEqual(self.run_program("import", first).returncode, 0)
+        before = book_races(self.book)
+        second = self.season("second.csv", 20, seed=2, start="2028-01-01")
+        holder = sqlite3.connect(self.book, isolation_level=None)
+        holder.execute("BEGIN IMMEDIATE")
+        try:
+            started = time.monotonic()
+            result = self.run_program("import", second)
+            waited = time.monotonic() - started
+        finally:
+            holder.execute("ROLLBACK")
+            holder.close()
+        self.assertEqual(result.returncode, 1)
+        self.assertIn("busy", result.stderr)
+        self.assertIn(self.book, result.stderr)
+        self.assertGreaterEqual(waited, 4.5)
+        self.assertEqual(book_races(self.book), before)
+
+
+if __name__ == "__main__":
+    unittest.main()
