@@ -65,8 +65,9 @@ class Man_Pages(unittest.TestCase):
                 help_text = run(os.path.join(BUILD, program), "--help").stdout
                 options = listed_options(help_text)
                 if program == "furlonix":
-                    options += listed_options(run(os.path.join(BUILD, program), "rate",
-                                                  "--help").stdout)
+                    for command in ("rate", "import", "card", "book"):
+                        options += listed_options(run(os.path.join(BUILD, program), command,
+                                                      "--help").stdout)
                 self.assertIn("--help", options)
                 self.assertIn("--version", options)
                 page = run("mandoc", "-T", "ascii",
