@@ -142,11 +142,15 @@ race::File_Result Card_Race(race::Form_Book& book, const race::Book_Race& card, 
     details.Race_Time = card.Time;
     details.Handicap = card.Handicap ? (*card.Handicap ? "Y" : "N") : "";
     details.Field_Size = static_cast<std::uint8_t>(card.Runners.size());
+    details.Date = race::Calendar_Day_Of(card.Day);
+    if (card.Distance) details.Distance = *card.Distance;
+    details.Value = card.Value;
     const std::optional<std::string_view> distance =
         card.Distance ? std::optional<std::string_view>(*card.Distance) : std::nullopt;
     for (std::size_t r = 0; r < card.Runners.size(); ++r) {
         const int number = static_cast<int>(r) + 1;
         record.Runner_Names[number] = card.Runners[r].Horse;
+        record.Runner_Numbers[number] = card.Runners[r].Number;
         std::optional<race::Runner_Form> form;
         if (race::File_Result read = book.Form_On_Date(card.Runners[r].Horse, card.Day, card.Course, distance, form);
             !read.Ok())

@@ -49,6 +49,19 @@ std::string Day_Text(Day_Number day) {
     return text;
 }
 
+Day_Number Day_Of(Calendar_Day day) {
+    const std::chrono::year_month_day date{std::chrono::year(day.Year),
+                                           std::chrono::month(static_cast<unsigned>(day.Month)),
+                                           std::chrono::day(static_cast<unsigned>(day.Day))};
+    return static_cast<Day_Number>(std::chrono::sys_days(date).time_since_epoch().count());
+}
+
+Calendar_Day Calendar_Day_Of(Day_Number day) {
+    const std::chrono::year_month_day date{std::chrono::sys_days(std::chrono::days(day))};
+    return {static_cast<int>(date.year()), static_cast<int>(static_cast<unsigned>(date.month())),
+            static_cast<int>(static_cast<unsigned>(date.day()))};
+}
+
 void Horse_Form::Add_Run(const Form_Run& run) {
     Last_Day_ = Known() ? std::max(Last_Day_, run.Day) : run.Day;
     for (int slot = Past_Race_Count - 1; slot > 0; --slot) Last_[slot] = Last_[slot - 1];

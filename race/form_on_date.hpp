@@ -21,6 +21,7 @@
 #include <string_view>
 #include <vector>
 
+#include "race/calendar_day.hpp"
 #include "race/race_record.hpp"
 
 namespace race {
@@ -33,6 +34,10 @@ using Day_Number = std::int32_t;
 std::optional<Day_Number> Day_From_Text(std::string_view text);
 // The "YYYY-MM-DD" text of a day.
 std::string Day_Text(Day_Number day);
+
+// The same day as the race record's Calendar_Day, and back.
+Day_Number Day_Of(Calendar_Day day);
+Calendar_Day Calendar_Day_Of(Day_Number day);
 
 // One run of a horse as the form rule needs it.
 struct Form_Run {

@@ -139,6 +139,9 @@ class Form_Book_Commands(unittest.TestCase):
         self.assertEqual(made.stdout, self.path("cards", name) + "\n")
         with open(self.path("cards", name), encoding="utf-8") as f:
             race = json.load(f)
+        self.assertEqual((race["version"], race["date"], race["value"]), (2, row["date"], int(row["value"])))
+        self.assertEqual(race["distance"], row["distance"] or None)
+        self.assertEqual([r["number"] for r in race["runners"]], [int(r["number"]) for r in card])
         self.assertEqual(len(race["runners"]), len(card))
         known = 0
         for runner, card_row in zip(race["runners"], card):

@@ -37,6 +37,11 @@ TEST(Day_From_Text, Takes_Only_Real_Days_In_The_One_Form) {
     EXPECT_EQ(Day("1970-01-01"), 0);
     EXPECT_EQ(Day("2026-03-01") - Day("2026-02-28"), 1);
     EXPECT_EQ(Day("2024-03-01") - Day("2024-02-28"), 2);
+    for (const char* text : {"1970-01-01", "2024-02-29", "1899-12-31", "2026-12-26"}) {
+        const race::Calendar_Day calendar = race::Parse_Calendar_Day(text).value();
+        EXPECT_EQ(race::Day_Of(calendar), Day(text)) << text;
+        EXPECT_EQ(race::Calendar_Day_Of(Day(text)), calendar) << text;
+    }
 }
 
 TEST(Horse_Form, Keeps_The_Last_Three_Runs_Most_Recent_First) {

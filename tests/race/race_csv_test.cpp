@@ -125,7 +125,7 @@ TEST(Race_Csv, Refuses_A_Bad_Row_By_Its_Row_And_Column) {
         {Rows("2026-12-26,Kempton,14:30,flat,N,good,1m,5000,2,Sea Bird \xE4\xB8\x80,2,"),
          "results.csv: row 3, horse: \"Sea Bird \xE4\xB8\x80\" has a character with no code-page-437 form (U+4E00)"},
         {Rows("2026-12-26,Kempton,14:30,flat,N,good,1m,5000,2,\"Sea\nBird\",2,"),
-         "results.csv: row 3, horse: \"Sea\nBird\" has a character with no code-page-437 form (U+000A)"},
+         "results.csv: row 3, horse: \"Sea\\x0aBird\" has a character with no code-page-437 form (U+000A)"},
         {Rows("2026-12-26,Kempton,14:30,flat,N,good,1m,5000,2,Sea Bird,fell,"),
          "results.csv: row 3, finish: \"fell\" is not a place 1..40 or a code of a runner that did not finish"},
         {Rows("2026-12-26,Kempton,14:30,flat,N,good,1m,5000,2,Sea Bird,3,"),
