@@ -28,6 +28,7 @@
 #include "platform/renderer.hpp"
 #include "platform/terminal_bell.hpp"
 #include "platform/terminal_restore.hpp"
+#include "support/shown_text.hpp"
 
 extern char** environ;
 
@@ -496,6 +497,7 @@ std::unique_ptr<Console> Open_Terminal_Console(int argc, char** argv) {
         program = argv[0];
         if (const auto slash = program.rfind('/'); slash != std::string::npos)
             program.erase(0, slash + 1);
+        program = support::Shown_Text(program); // a link's name is anyone's
     }
     if (isatty(STDIN_FILENO) == 0 || isatty(STDOUT_FILENO) == 0) {
         std::fprintf(stderr,

@@ -92,6 +92,12 @@ class Command_Line_Test(unittest.TestCase):
             with self.subTest(words=words):
                 done = furlonix(*words)
                 self.assertEqual(done.stderr.decode().splitlines(True)[0], expected)
+        # The program's own name comes from outside too: a link may be called anything.
+        link = os.path.join(self.folder.name, hostile)
+        os.symlink(PROGRAM, link)
+        done = subprocess.run([link], stdin=subprocess.DEVNULL, capture_output=True, timeout=60)
+        self.assertEqual(done.returncode, 2)
+        self.assertTrue(done.stderr.decode().startswith(shown + ": needs a terminal"), done.stderr)
 
 
 if __name__ == "__main__":
