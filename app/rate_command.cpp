@@ -14,6 +14,8 @@
 #include <vector>
 
 #include "app/command_output.hpp"
+#include "race/backtest.hpp"
+#include "race/backtest_text.hpp"
 #include "race/file_places.hpp"
 #include "race/race_file.hpp"
 #include "race/race_folder.hpp"
@@ -110,13 +112,28 @@ std::string_view Yes_No_Text(std::string_view answer, std::string_view yes, std:
     return upper == "Y" ? yes : upper == "N" ? no : neither;
 }
 
-// One rated race, as the output formats take it.
+// One rated race, as the output formats take it. Tissue holds each runner's tissue price
+// as its text, in Field's order, when the settings hold a tissue; else it is empty.
 struct Rated_Race {
     std::string_view File;
     const race::Race_Record& Race;
     const std::vector<race::Ranked_Runner>& Field;
     bool Own_Settings;
+    const std::vector<std::string>& Tissue;
 };
+
+// 1 / chance as decimal odds, two decimals. A chance too small to bet on is shown at the
+// longest price, so a text of hundreds of digits never reaches a row.
+constexpr double Longest_Tissue_Price = 99999.99;
+
+void Tissue_Prices(const std::vector<race::Ranked_Runner>& field, double beta,
+                   std::vector<std::string>& prices) {
+    prices.clear();
+    std::vector<std::uint8_t> ratings;
+    for (const race::Ranked_Runner& runner : field) ratings.push_back(runner.Breakdown.Rating);
+    for (const double chance : race::Tissue_Chances(ratings, beta))
+        prices.push_back(race::Fixed(chance > 1 / Longest_Tissue_Price ? 1 / chance : Longest_Tissue_Price, 2));
+}
 
 // One row at a time through a plain pointer into room made beforehand, then appended
 // once: a season of races is written through here, and building each row of strings
@@ -162,6 +179,9 @@ constexpr std::size_t Row_Room = 512;
 // three scores 5 each, bonus 6, two blanks, the adjustments.
 constexpr std::string_view Table_Heading =
     "Place  No  Name                            Rating  Scores          Bonus  Adjustments\n";
+// With a tissue, its price follows the rating.
+constexpr std::string_view Tissue_Table_Heading =
+    "Place  No  Name                            Rating    Tissue  Scores          Bonus  Adjustments\n";
 
 void Write_Table(const Rated_Race& rated, bool first, std::string& out) {
     const race::Race_Details& details = rated.Race.Details;
@@ -184,9 +204,10 @@ void Write_Table(const Rated_Race& rated, bool first, std::string& out) {
     out += support::Count_Text(details.Field_Size, "runner", "runners");
     if (rated.Own_Settings) out += ", own weights";
     out += '\n';
-    out += Table_Heading;
+    out += rated.Tissue.empty() ? Table_Heading : Tissue_Table_Heading;
     char room[Row_Room];
-    for (const race::Ranked_Runner& runner : rated.Field) {
+    for (std::size_t k = 0; k < rated.Field.size(); ++k) {
+        const race::Ranked_Runner& runner = rated.Field[k];
         const race::Rating_Breakdown& why = runner.Breakdown;
         const std::string_view name = rated.Race.Runner_Names[runner.Number].view();
         Row_Writer row(room);
@@ -197,6 +218,7 @@ void Write_Table(const Rated_Race& rated, bool first, std::string& out) {
         row.Text(name);
         row.Blanks(race::Runner_Name_Length - std::min(name.size(), race::Runner_Name_Length));
         row.Right_Number(why.Rating, 8);
+        if (!rated.Tissue.empty()) row.Right(rated.Tissue[k], 10);
         row.Blanks(2);
         // The score left out in brackets, its digits under the others'.
         for (int k = 1; k <= race::Past_Race_Count; ++k) {
@@ -221,6 +243,9 @@ void Write_Table(const Rated_Race& rated, bool first, std::string& out) {
 constexpr std::string_view Csv_Header =
     "file,meeting,time,place,number,name,rating,score_1,score_2,score_3,left_out,bonus,"
     "adjustments\n";
+constexpr std::string_view Tissue_Csv_Header =
+    "file,meeting,time,place,number,name,rating,score_1,score_2,score_3,left_out,bonus,"
+    "adjustments,tissue\n";
 
 // A field as RFC 4180 has it: quoted, with its quotes doubled, when it holds a comma, a
 // quote or a line break; and quoted when it holds any other control character (a file
@@ -266,7 +291,8 @@ void Write_Csv(const Rated_Race& rated, std::string& out) {
     common += ',';
     Append_Csv_Text(common, rated.Race.Details.Race_Time.view());
     std::vector<char> room(common.size() + Row_Room);
-    for (const race::Ranked_Runner& runner : rated.Field) {
+    for (std::size_t k = 0; k < rated.Field.size(); ++k) {
+        const race::Ranked_Runner& runner = rated.Field[k];
         const race::Rating_Breakdown& why = runner.Breakdown;
         const std::string_view name = rated.Race.Runner_Names[runner.Number].view();
         Row_Writer row(room.data());
@@ -290,6 +316,10 @@ void Write_Csv(const Rated_Race& rated, std::string& out) {
         }
         row.Put(',');
         row.Put(race::Adjustments_Text(why));
+        if (!rated.Tissue.empty()) {
+            row.Put(',');
+            row.Put(rated.Tissue[k]);
+        }
         row.Put('\n');
         out.append(room.data(), row.End());
     }
@@ -361,7 +391,8 @@ void Write_Json(const Rated_Race& rated, std::string& out) {
     out += ",\"runners\":[";
     char room[Row_Room];
     bool first = true;
-    for (const race::Ranked_Runner& runner : rated.Field) {
+    for (std::size_t k = 0; k < rated.Field.size(); ++k) {
+        const race::Ranked_Runner& runner = rated.Field[k];
         const race::Rating_Breakdown& why = runner.Breakdown;
         Row_Writer row(room);
         if (!first) row.Put(',');
@@ -391,7 +422,12 @@ void Write_Json(const Rated_Race& rated, std::string& out) {
             row.Put(race::Adjustment_Text(why.Adjustments[static_cast<std::size_t>(k)]));
             row.Put('"');
         }
-        row.Put("]}");
+        row.Put(']');
+        if (!rated.Tissue.empty()) {
+            row.Put(",\"tissue\":");
+            row.Put(rated.Tissue[k]);
+        }
+        row.Put('}');
         out.append(room, row.End());
     }
     out += "]}\n";
@@ -427,7 +463,8 @@ private:
         if (!read.Ok()) return Refuse(read.Error);
 
         const std::vector<race::Ranked_Runner> field = race::Rank_Field(Race, Settings);
-        const Rated_Race rated{path, Race, field, !race::Is_Default(Settings)};
+        if (Settings.Tissue_Beta) Tissue_Prices(field, *Settings.Tissue_Beta, Tissue);
+        const Rated_Race rated{path, Race, field, !race::Is_Default(Settings), Tissue};
         Buffer.clear();
         switch (Format) {
         case Output::Table:
@@ -465,6 +502,7 @@ private:
     std::FILE* Err;
     std::string Text;   // the file being rated; its buffer is kept for the next one
     std::string Buffer; // the output of one race
+    std::vector<std::string> Tissue; // the race's tissue prices, kept for the next race
     race::Race_Record Race;
     bool First = true;
     bool Refused = false;
@@ -483,7 +521,7 @@ int Rate_Command(std::span<char* const> words, std::FILE* out, std::FILE* err) {
         return Rate_Some_Refused;
     }
     Command_Output output(out);
-    if (options.Format == Output::Csv) output.Write(Csv_Header);
+    if (options.Format == Output::Csv) output.Write(settings.Tissue_Beta ? Tissue_Csv_Header : Csv_Header);
 
     Rater rater(options.Format, settings, output, err);
     for (const char* path : options.Paths) rater.Rate_Path(path);

@@ -14,6 +14,7 @@ The race rated in most tests, worked by hand from the rating rules (flat, going 
 import csv
 import io
 import json
+import math
 import os
 import subprocess
 import tempfile
@@ -230,6 +231,32 @@ class Rate_Test(unittest.TestCase):
         done = self.rate("--settings", self.path("none.json"), plain)
         self.assertEqual(done.returncode, 1)
         self.assertIn("No such file or directory", done.stderr)
+
+    def test_a_tissue_in_the_settings_adds_each_runners_price(self):
+        plain = self.write("plain.json", race_file())
+        # Ratings 70, 15, 15: chances in proportion to exp(beta x rating).
+        for beta in (0.1, 5):
+            with self.subTest(beta=beta):
+                tissue = self.write("tissue.json", '{"tissue_beta": %s}' % beta)
+                weights = [math.exp(beta * (rating - 70)) for rating in (70, 15, 15)]
+                prices = ["%.2f" % min(sum(weights) / w, 99999.99) for w in weights]
+                done = self.rate("--settings", tissue, "--json", plain)
+                self.assertEqual(done.returncode, 0, done.stderr)
+                race = json.loads(done.stdout)
+                # A tissue changes no rating: the settings are still the default ones.
+                self.assertEqual(race["settings"], "default")
+                self.assertEqual([("%.2f" % r["tissue"]) for r in race["runners"]], prices)
+                rows = list(csv.reader(io.StringIO(self.rate("--settings", tissue, "--csv", plain).stdout)))
+                self.assertEqual(rows[0][-2:], ["adjustments", "tissue"])
+                self.assertEqual([row[-1] for row in rows[1:]], prices)
+                table = self.rate("--settings", tissue, plain).stdout.splitlines()
+                # The price right-aligned under its heading, after the rating's column.
+                self.assertEqual(table[1][41:59], "  Rating    Tissue")
+                self.assertEqual([line[49:59] for line in table[2:]],
+                                 [price.rjust(10) for price in prices])
+        done = self.rate("--json", plain)
+        self.assertNotIn("tissue", done.stdout)
+        self.assertNotIn("Tissue", self.rate(plain).stdout)
 
     def test_usage_errors_exit_64_with_the_usage_on_stderr(self):
         plain = self.write("plain.json", race_file())
