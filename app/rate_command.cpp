@@ -39,7 +39,8 @@ Rates race files and prints, per race, a header line and every runner in rating
 order: place (joint places as =3), runner number, name, rating, the three
 past-race scores (the one left out in brackets), the improving-form bonus and
 the adjustments that applied (A absence, C course winner, D distance winner,
-H handicap front share, G going form).
+H handicap front share, G going form). Where the settings hold a tissue_beta
+(furlonix backtest --store), each runner's tissue price follows its rating.
 
   PATH             a race file; a folder: every *.json in it, by name;
                    -: one race from standard input
