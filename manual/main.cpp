@@ -1,6 +1,7 @@
 // Entry point of furlonix-manual: --help and --version are answered before the terminal is
 // touched; then the terminal console is installed and the manual shown until the user
 // leaves.
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
@@ -18,7 +19,7 @@ Shows the Furlonix manual in the terminal (at least 80 x 25). Info > Manual in
 furlonix starts it; run alone it works the same way.
 
   M, m          use the monochrome scheme (furlonix passes m when it runs in it)
-  --help        show this help and exit
+  -h, --help    show this help and exit
   --version     show the version and exit
 
 Keys: Up, Down, PgUp, PgDn, Space, Home, End and the mouse wheel scroll; / finds
@@ -33,17 +34,22 @@ The same manual is installed as share/doc/furlonix/manual.md; see also
 man furlonix.
 )";
 
+// --help and --version: 0 once the text has reached standard output; a write that fails
+// (a full disk) ends 1 with the system's reason, as furlonix's own commands do.
+int Show(const char* text) {
+    errno = 0;
+    if (std::fputs(text, stdout) >= 0 && std::fflush(stdout) == 0 && !std::ferror(stdout)) return 0;
+    std::fprintf(stderr, "furlonix-manual: cannot write the output: %s\n",
+                 std::strerror(errno != 0 ? errno : EIO));
+    return 1;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc > 1 && std::strcmp(argv[1], "--help") == 0) {
-        std::fputs(Usage, stdout);
-        return 0;
-    }
-    if (argc > 1 && std::strcmp(argv[1], "--version") == 0) {
-        std::puts("furlonix-manual 5.0");
-        return 0;
-    }
+    if (argc > 1 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0))
+        return Show(Usage);
+    if (argc > 1 && std::strcmp(argv[1], "--version") == 0) return Show("furlonix-manual 5.0\n");
     auto console = platform::Open_Terminal_Console(argc, argv);
     platform::Install(*console);
     const auto& parameters = platform::Con().Parameters();

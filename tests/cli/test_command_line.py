@@ -13,12 +13,15 @@ import unittest
 from test_rate import PROGRAM, race_file
 
 MAIN_USAGE = "Usage: furlonix [M] [--] [RACE_FILE]"
+# The manual viewer, beside the program; a first word naming it runs it instead.
+VIEWER = os.path.join(os.path.dirname(PROGRAM), "furlonix-manual")
 RATE_USAGE = "Usage: furlonix rate [--csv|--json] [--settings FILE] PATH..."
 
 
 def furlonix(*words, stdout=subprocess.PIPE, cwd=None):
     env = {k: v for k, v in os.environ.items() if k != "FURLONIX_RATING"}
-    return subprocess.run([PROGRAM, *words], stdout=stdout, stderr=subprocess.PIPE,
+    command = list(words) if words and words[0] == VIEWER else [PROGRAM, *words]
+    return subprocess.run(command, stdout=stdout, stderr=subprocess.PIPE,
                           stdin=subprocess.DEVNULL, env=env, cwd=cwd, timeout=60)
 
 
@@ -30,10 +33,11 @@ class Command_Line_Test(unittest.TestCase):
         with open(self.race, "w", encoding="utf-8") as f:
             f.write(race_file())
 
-    def test_h_is_help_for_the_program_and_for_rate(self):
+    def test_h_is_help_for_the_program_rate_and_the_viewer(self):
         for words, first_line in ((["-h"], MAIN_USAGE), (["m", "-h"], MAIN_USAGE),
                                   (["rate", "-h"], RATE_USAGE),
-                                  (["rate", "--csv", "-h"], RATE_USAGE)):
+                                  (["rate", "--csv", "-h"], RATE_USAGE),
+                                  ([VIEWER, "-h"], "Usage: furlonix-manual [M]")):
             with self.subTest(words=words):
                 done = furlonix(*words)
                 self.assertEqual((done.returncode, done.stderr), (0, b""))
@@ -70,7 +74,9 @@ class Command_Line_Test(unittest.TestCase):
                            (["rate", "--help"], "furlonix rate"),
                            (["rate", self.race], "furlonix rate"),
                            (["rate", "--csv", *many], "furlonix rate"),
-                           (["rate", "--json", *many], "furlonix rate")):
+                           (["rate", "--json", *many], "furlonix rate"),
+                           ([VIEWER, "--help"], "furlonix-manual"),
+                           ([VIEWER, "--version"], "furlonix-manual")):
             with self.subTest(words=words[:2]):
                 with open("/dev/full", "wb") as out:
                     done = furlonix(*words, stdout=out)
