@@ -43,7 +43,8 @@ Files:
                 (default ~/.local/share/furlonix/races)
   last race     $XDG_STATE_HOME/furlonix/last-race.json
                 (default ~/.local/state/furlonix/), kept after every entry screen
-                and offered first by Load race details while it is not saved
+                and offered first by Load race details while it is not saved;
+                last-race-2.json and on for more instances running at once
   rating        $FURLONIX_RATING, else $XDG_CONFIG_HOME/furlonix/rating.json
                 (default ~/.config/furlonix/), the numbers Configure sets
   form book     $FURLONIX_FORMBOOK, else $XDG_DATA_HOME/furlonix/formbook.sqlite

@@ -106,8 +106,7 @@ void Start_Up() {
     // Tables 1..4 are the race entry's; 5 is the Save window's file name.
     fields::Create_Tables(5);
     Race = race::Race_Record{};
-    Race_Files.Kept_Text.clear();
-    Race_Files.Keeping_Failed = false;
+    Start_Race_Files();
     if (Race_Files.Opening_Race) {
         // A race from the command line: kept as loaded, and the menu on Continue with it.
         Race = *Race_Files.Opening_Race;

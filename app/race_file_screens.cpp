@@ -127,6 +127,7 @@ struct Load_Choice {
     bool Readable = false;
     bool Last_Race = false;
     std::string Problem; // why it cannot be loaded
+    bool Left_Behind = false; // a recovery file that an instance which ended left
 };
 
 constexpr std::size_t Label_Width = 22;
@@ -206,9 +207,18 @@ void Make_Lines(std::vector<Listed_Race>& listed, bool last_races) {
     }
 }
 
-// The recovery files the list may offer.
-std::vector<std::string> Recovery_Files() {
-    return {race::Last_Race_File()};
+// The recovery files the list may offer: this instance's own, then those that instances
+// which ended left behind.
+struct Recovery_File {
+    std::string Path;
+    bool Left_Behind = false;
+};
+std::vector<Recovery_File> Recovery_Files() {
+    std::vector<Recovery_File> found;
+    if (Race_Files.Recovery.Held()) found.push_back({Race_Files.Recovery.Path(), false});
+    for (std::string& path : race::Unheld_Recovery_Files(race::State_Folder()))
+        found.push_back({std::move(path), true});
+    return found;
 }
 
 // The folder's files newest first (no more than the pick list shows), and before them the
@@ -216,7 +226,7 @@ std::vector<std::string> Recovery_Files() {
 // be read, is in listed; the last race is offered all the same.
 std::vector<Load_Choice> Load_Choices(const std::string& folder, race::File_Result& listed) {
     const std::vector<race::Race_File_Entry> files = race::List_Race_Files(folder, listed);
-    const std::vector<std::string> recovery_files = Recovery_Files();
+    const std::vector<Recovery_File> recovery_files = Recovery_Files();
     std::vector<Listed_Race> saved;
     std::vector<std::string> saved_texts;
     for (const race::Race_File_Entry& file : files) {
@@ -237,9 +247,9 @@ std::vector<Load_Choice> Load_Choices(const std::string& folder, race::File_Resu
     Make_Lines(saved, false);
 
     std::vector<Listed_Race> last;
-    for (const std::string& path : recovery_files) {
-        Listed_Race entry{{path, "", true, true, ""}, race::Name_Of(path), {}, ""};
-        if (!race::Load_Race_File(path, entry.Race).Ok()) continue;
+    for (const Recovery_File& file : recovery_files) {
+        Listed_Race entry{{file.Path, "", true, true, "", file.Left_Behind}, race::Name_Of(file.Path), {}, ""};
+        if (!race::Load_Race_File(file.Path, entry.Race).Ok()) continue;
         const std::string text = race::Race_File_Text(entry.Race);
         if (std::find(saved_texts.begin(), saved_texts.end(), text) != saved_texts.end()) continue;
         last.push_back(std::move(entry));
@@ -278,9 +288,19 @@ bool Load_Choice_Into_Race(const Load_Choice& choice) {
     }
     if (!May_Replace_Race()) return false;
     Race = loaded;
-    // The last race is not saved anywhere but in the recovery file, which the next entry
+    // The last race is not saved anywhere but in a recovery file, which the next entry
     // screen overwrites: so it counts as changed until it is saved.
     Race_Files.Kept_Text = choice.Last_Race ? "" : race::Race_File_Text(Race);
+    // A race an ended instance left behind becomes this one's, so the list does not offer
+    // it twice: its file is this instance's from now on, or, when this one has its own
+    // already, the race is kept there and the other file goes.
+    if (choice.Left_Behind) {
+        if (Race_Files.Recovery.Adopt(choice.Path)) {
+            Keep_Last_Race();
+        } else if (Keep_Last_Race()) {
+            race::Remove_Unheld_Recovery_File(choice.Path);
+        }
+    }
     return true;
 }
 
@@ -340,13 +360,23 @@ bool May_Replace_Race() {
     return replace;
 }
 
-void Keep_Last_Race() {
-    if (Race.Details.Field_Size < race::Min_Saved_Runners) return;
-    const race::File_Result kept =
-        race::Save_Race_File(race::Last_Race_File(), Race, race::State_Folder_Mode);
-    if (kept.Ok() || Race_Files.Keeping_Failed) return;
-    Race_Files.Keeping_Failed = true;
-    Show_Failure("The race could not be kept for recovery (save it):", kept.Error);
+bool Keep_Last_Race() {
+    if (Race.Details.Field_Size < race::Min_Saved_Runners) return false;
+    race::File_Result kept = Race_Files.Recovery.Claim(race::State_Folder(), race::State_Folder_Mode);
+    if (kept.Ok()) kept = race::Save_Race_File(Race_Files.Recovery.Path(), Race, race::State_Folder_Mode);
+    if (kept.Ok()) return true;
+    if (!Race_Files.Keeping_Failed) {
+        Race_Files.Keeping_Failed = true;
+        Show_Failure("The race could not be kept for recovery (save it):", kept.Error);
+    }
+    return false;
+}
+
+void Start_Race_Files() {
+    Race_Files.Kept_Text.clear();
+    Race_Files.Keeping_Failed = false;
+    Race_Files.Recovery.Release();
+    race::Remove_Saved_Recovery_Files(race::State_Folder(), race::Races_Folder());
 }
 
 void Save_Race_Details() {

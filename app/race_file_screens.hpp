@@ -1,6 +1,7 @@
 // The race files in the program: Race > Save race details, Race > Load race details, the
-// last race kept for recovery after every completed entry screen, and the race a file on
-// the command line opens with. The files themselves are race/'s; this is their screens.
+// last race kept for recovery after every completed entry screen (in a file of this
+// instance's own), and the race a file on the command line opens with. The files
+// themselves are race/'s; this is their screens.
 #pragma once
 
 #include <optional>
@@ -8,6 +9,7 @@
 #include <string_view>
 
 #include "race/race_record.hpp"
+#include "race/recovery_files.hpp"
 
 namespace app {
 
@@ -19,6 +21,8 @@ struct Race_File_State {
     std::optional<race::Race_Record> Opening_Race;
     // The recovery file could not be written: said once, not after every screen.
     bool Keeping_Failed = false;
+    // This instance's own recovery file, claimed when the first race is kept.
+    race::Recovery_Claim Recovery;
 };
 
 extern Race_File_State Race_Files;
@@ -33,9 +37,14 @@ void Save_Race_Details();
 // current race.
 void Load_Race_Details();
 
-// Writes the race to the recovery file, when it has runners enough to be saved. Run after
-// every completed entry screen; a failure is shown once in a run.
-void Keep_Last_Race();
+// Writes the race to this instance's recovery file, when it has runners enough to be
+// saved. Run after every completed entry screen; a failure is shown once in a run. True
+// when the race is kept.
+bool Keep_Last_Race();
+
+// At start: forgets any claim of a run before (a test's) and removes the recovery files
+// that nothing holds and whose race is saved.
+void Start_Race_Files();
 
 // The race has two runners or more and differs from the one last saved or loaded.
 bool Race_Changed();

@@ -48,8 +48,12 @@ std::string Races_Folder(Environment_Lookup lookup) {
     return Base_Folder(lookup, "XDG_DATA_HOME", "/.local/share") + "/furlonix/races";
 }
 
+std::string State_Folder(Environment_Lookup lookup) {
+    return Base_Folder(lookup, "XDG_STATE_HOME", "/.local/state") + "/furlonix";
+}
+
 std::string Last_Race_File(Environment_Lookup lookup) {
-    return Base_Folder(lookup, "XDG_STATE_HOME", "/.local/state") + "/furlonix/last-race.json";
+    return State_Folder(lookup) + "/last-race.json";
 }
 
 std::string Rating_Settings_File(Environment_Lookup lookup) {

@@ -1,4 +1,4 @@
-// Where the program's files live: the races folder, the recovery file of the last race and
+// Where the program's files live: the races folder, the recovery files of the last race and
 // the rating settings, each from the environment as the XDG base directory rules and our
 // own overrides say. Pure functions of the variables they are given; nothing is made here
 // (Write_File_Atomically makes a missing folder on the first write).
@@ -17,7 +17,11 @@ const char* Process_Environment(const char* name);
 // $XDG_DATA_HOME/furlonix/races; else ~/.local/share/furlonix/races.
 std::string Races_Folder(Environment_Lookup lookup = Process_Environment);
 
-// $XDG_STATE_HOME/furlonix/last-race.json, else ~/.local/state/furlonix/last-race.json.
+// $XDG_STATE_HOME/furlonix, else ~/.local/state/furlonix: the recovery files of the last
+// race (race/recovery_files) and their locks.
+std::string State_Folder(Environment_Lookup lookup = Process_Environment);
+
+// The first instance's recovery file: State_Folder()/last-race.json.
 std::string Last_Race_File(Environment_Lookup lookup = Process_Environment);
 
 // FURLONIX_RATING when set (the file itself); else $XDG_CONFIG_HOME/furlonix/rating.json;

@@ -9,6 +9,7 @@
 #include <ctime>
 #include <fcntl.h>
 #include <filesystem>
+#include <memory>
 #include <set>
 #include <string>
 #include <sys/stat.h>
@@ -23,6 +24,7 @@
 #include "program_fixture.hpp"
 #include "race/race_file.hpp"
 #include "race/rating.hpp"
+#include "race/recovery_files.hpp"
 #include "race/safe_files.hpp"
 #include "screen/windows.hpp"
 
@@ -414,6 +416,7 @@ TEST_F(Race_File_Test, The_Last_Race_Comes_First_While_It_Is_Not_Saved) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Listed);
         Fresh();
+        std::filesystem::remove_all(files / "state");
         Put_Race(Last_Race(), c.Last);
         console.Type("rl");
         console.Then([listed = c.Listed, this](Virtual_Console& v) {
@@ -430,6 +433,10 @@ TEST_F(Race_File_Test, The_Last_Race_Comes_First_While_It_Is_Not_Saved) {
         if (c.Listed) {
             EXPECT_EQ(app::Race, Newmarket());
             EXPECT_TRUE(app::Race_Changed()) << "only in the recovery file: not saved";
+            // Left by an instance that ended, the file is now this instance's own.
+            EXPECT_EQ(app::Race_Files.Recovery.Path(), Last_Race());
+            EXPECT_EQ(Names_In(files / "state/furlonix"),
+                      (std::set<std::string>{"last-race.json", "last-race.json.lock"}));
         }
     }
 }
@@ -487,6 +494,55 @@ TEST_F(Race_File_Test, A_Races_Folder_That_Cannot_Be_Read_Still_Offers_The_Last_
         console.Then([](Virtual_Console&) { EXPECT_EQ(screen::State.Window_Count(), 0); });
         EXPECT_EQ(Run(), Script_Ran_Out);
     }
+}
+
+TEST_F(Race_File_Test, Each_Instance_Keeps_Its_Own_Recovery_File_And_Offers_What_Ended_Ones_Left) {
+    // Instance 1 runs beside the program and has kept the race it is typing.
+    auto first = std::make_unique<race::Recovery_Claim>();
+    ASSERT_TRUE(first->Claim(files / "state/furlonix", 0700).Ok());
+    race::Race_Record typed = Kempton();
+    typed.Runner_Names[1] = "Typed";
+    Put_Race(Last_Race(), typed);
+    const std::string first_kept = Contents_Of(Last_Race());
+    const std::string own = files / "state/furlonix/last-race-2.json";
+
+    // The program, instance 2, completes its details screen and goes on to the menu.
+    console.Type("rnNewmarket\tY\t3\t3:10\tN\t2");
+    console.Key(keys::Key_F10);
+    console.Then([&](Virtual_Console& c) {
+        EXPECT_EQ(Contents_Of(Last_Race()), first_kept) << "instance 1's file untouched";
+        race::Race_Record kept{};
+        ASSERT_TRUE(race::Load_Race_File(own, kept).Ok());
+        EXPECT_EQ(kept.Details.Meeting.view(), "Newmarket");
+        c.Key(keys::Key_F10); // the names
+    });
+    console.Then([](Virtual_Console& c) { // the runner list, and the window after it
+        c.Key(keys::Key_F10);
+        c.Type(" ");
+    });
+    console.Then([](Virtual_Console& c) { c.Type("rl"); });
+    console.Then([&](Virtual_Console& c) {
+        EXPECT_EQ(Load_Lines(c), std::vector<std::string>{"Last race (not saved)  Newmarket 3:10"})
+            << "instance 1's race is its own while it runs";
+        first.reset(); // instance 1 is hung up
+        c.Key(keys::Key_Esc);
+        c.Type("l");
+    });
+    console.Then([](Virtual_Console& c) {
+        EXPECT_EQ(Load_Lines(c), (std::vector<std::string>{"Last race (not saved)  Newmarket 3:10",
+                                                           "Last race (not saved)  Kempton 12:45"}));
+        c.Key(keys::Key_Down);
+        c.Key(keys::Key_Enter);
+    });
+    console.Then([](Virtual_Console& c) {
+        EXPECT_EQ(c.Text(24, 13, 34), "This race has changed. Replace it?");
+        c.Type("y");
+    });
+    EXPECT_EQ(Run(), Script_Ran_Out);
+    EXPECT_EQ(race::Race_File_Text(app::Race), race::Race_File_Text(typed));
+    // The race left behind is now this instance's own, and offered once.
+    EXPECT_EQ(Contents_Of(own), first_kept);
+    EXPECT_FALSE(std::filesystem::exists(Last_Race()));
 }
 
 TEST_F(Race_File_Test, The_Race_Is_Kept_After_Every_Completed_Entry_Screen) {

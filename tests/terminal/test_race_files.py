@@ -2,8 +2,9 @@
 """The race files with the real program in tmux at 80 x 25, the races folder and the last
 race in a temporary folder: a race typed, saved, the program quit and started again, the
 race loaded and analysed (the same two horses); the same race opened from the command line;
-a refused file and an unknown option ending the program before the screen is touched; and a
-SIGHUP in the middle of a runner's form, after which the race is in the Load list.
+a refused file and an unknown option ending the program before the screen is touched; a
+SIGHUP in the middle of a runner's form, after which the race is in the Load list; and two
+instances at once, each with its recovery file, the hung-up one's race offered by the other.
 
 The program's path comes in FURLONIX_PROGRAM. Run one group with: test_race_files.py Save_And_Load
 """
@@ -185,6 +186,42 @@ class Hang_Up(Race_File_Test):
         self.tmux.send("x")
         self.tmux.wait_for(lambda s: "Analysis from the menu." not in s, "the menu again")
         self.assertIn("STATUS=0", self.quit())
+
+    def test_two_instances_keep_a_file_each_and_the_hung_up_ones_race_is_offered(self):
+        """Instance 1 types a race, instance 2 completes a screen of another, instance 1 is
+        hung up: instance 2's Load list offers both races, and neither file was written by
+        the other instance."""
+        self.start()
+        first = self.tmux
+        self.enter_header_and_names()  # instance 1: Chester, kept after two screens
+        state = os.path.join(self.places, "state", "furlonix")
+        with open(os.path.join(state, "last-race.json"), encoding="utf-8") as file:
+            first_kept = file.read()
+
+        self.start(places=self.places)  # instance 2, on the same files
+        self.tmux.send("r", "n")
+        self.tmux.wait_text("Input Race Data")
+        self.fields(["Haydock", "y", "3", "4:15", "n", "2"])
+        self.tmux.wait_text("Enter the names of the horses.")
+        with open(os.path.join(state, "last-race-2.json"), encoding="utf-8") as file:
+            self.assertEqual(json.load(file)["meeting"], "Haydock")
+
+        subprocess.run(["kill", "-HUP", str(child_pid(first.shell_pid()))], check=True)
+        self.assertIn("STATUS=129", first.wait_text("STATUS="))
+        with open(os.path.join(state, "last-race.json"), encoding="utf-8") as file:
+            self.assertEqual(file.read(), first_kept)
+
+        self.fields(["Sea Bird", "Mill Reef"])  # instance 2 goes on to the menu
+        self.tmux.wait_text("Use Cursor Keys and press")
+        self.tmux.send("F10")
+        self.tmux.wait_text("Analysis from the menu.")
+        self.tmux.send("x")
+        self.tmux.wait_for(lambda s: "Analysis from the menu." not in s, "the menu again")
+        self.tmux.send("Left", "Enter", "l")
+        screen = self.tmux.wait_text("Load Race Details")
+        self.assertRegex(screen, r"Last race \(not saved\) +Haydock 4:15")
+        self.assertRegex(screen, r"Last race \(not saved\) +Chester 2:30")
+        self.tmux.send("Escape")
 
 
 if __name__ == "__main__":
