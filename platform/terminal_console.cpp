@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -36,12 +37,10 @@ namespace platform {
 
 namespace {
 
-// Milliseconds on the monotonic clock. Read straight from libc: the C++ clock's wrapper
-// sits in a part of libstdc++ nothing else here touches, and costs 64 KiB of resident code.
+// Milliseconds on the monotonic clock, which a change of the wall clock never moves.
 std::int64_t Monotonic_Ms() {
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return static_cast<std::int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1'000'000;
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
 // The most input entries (key bytes and mouse reports) kept waiting, 128 KiB. The decoder

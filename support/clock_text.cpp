@@ -1,11 +1,9 @@
-// Time_Text and Date_Text, built by hand rather than through printf: they run on every idle
-// pass, and the formatting machinery would be the only thing there that needs it.
+// Time_Text and Date_Text: the clock on the menu bar and the date on the bottom line.
 #include "support/clock_text.hpp"
 
 #include <array>
+#include <cstdio>
 #include <string_view>
-
-#include "support/strings.hpp"
 
 namespace support {
 
@@ -28,39 +26,24 @@ std::string_view Name_In(auto const& names, int index) {
                : std::string_view{};
 }
 
-// Two digits with a leading 0, for the minute and the second.
-void Append_Two_Digits(std::string& text, int value) {
-    if (value >= 0 && value < 10) text += '0';
-    text += Number_To_Text(value);
-}
-
 } // namespace
 
 std::string Time_Text(const Clock_Reading& now) {
-    // The hour after midnight reads 24, the way the clock has always been shown here.
+    // The hour after midnight reads 24, the way the clock has always been shown here, and
+    // afternoon hours are padded to two places, morning ones not.
     const int hour = now.Hour == 0 ? 24 : now.Hour > 12 ? now.Hour - 12 : now.Hour;
-    std::string text;
-    text.reserve(16);
-    if (now.Hour > 12 && hour < 10) text += ' '; // afternoon hours are padded, morning ones not
-    text += Number_To_Text(hour);
-    text += ':';
-    Append_Two_Digits(text, now.Minute);
-    text += ':';
-    Append_Two_Digits(text, now.Second);
-    text += now.Hour >= 12 ? " p.m." : " a.m.";
+    char text[48];
+    std::snprintf(text, sizeof text, now.Hour > 12 ? "%2d:%02d:%02d %s" : "%d:%02d:%02d %s", hour,
+                  now.Minute, now.Second, now.Hour >= 12 ? "p.m." : "a.m.");
     return text;
 }
 
 std::string Date_Text(const Clock_Reading& now) {
-    std::string text;
-    text.reserve(32);
-    text += Name_In(Day_Names, now.Day_Of_Week);
-    text += ' ';
-    text += Name_In(Month_Names, now.Month - 1);
-    text += ' ';
-    text += Number_To_Text(now.Day);
-    text += ", ";
-    text += Number_To_Text(now.Year);
+    const std::string_view day = Name_In(Day_Names, now.Day_Of_Week);
+    const std::string_view month = Name_In(Month_Names, now.Month - 1);
+    char text[64];
+    std::snprintf(text, sizeof text, "%.*s %.*s %d, %d", static_cast<int>(day.size()), day.data(),
+                  static_cast<int>(month.size()), month.data(), now.Day, now.Year);
     return text;
 }
 
