@@ -8,9 +8,11 @@ pseudo-terminal, beside a bare C++ process that only sleeps, for scale. Prints a
   - 40 refused characters pasted into a full field: from the paste to the frame of a
     Backspace sent right after it (each refusal beeps; the frame shows all are through)
   - time from start to the first full frame
-  - peak resident memory (VmHWM) of the program, after it has also taken a four-runner
-    race through every screen to the result window, and of the bare process; then of a
-    second session that opens that race's file from the command line and analyses it
+  - private memory (Private_Dirty of /proc/PID/smaps_rollup): the largest of the readings
+    taken after each step of a whole race of 40 runners, in a session that reads a rating
+    settings file at start-up, loads a race file, analyses it and then types, analyses and
+    saves a race of its own; the same for 2 runners; the rise that a 1 MiB paste into a
+    field causes; and the bare process's. Private_Clean and RSS for information.
 
 against the budgets. Latency is from writing the key to the last byte of the frame it
 caused (the end of the burst, found by 30 ms of quiet, which is not counted). The keys
@@ -23,6 +25,7 @@ usage: furlonix_bench.py PROGRAM BARE_SLEEPER [--idle-seconds 30] [--samples 300
 
 import argparse
 import atexit
+import json
 import os
 import select
 import shutil
@@ -35,11 +38,12 @@ import time
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 sys.path.insert(0, os.path.join(HERE, "..", "tests", "terminal"))
-from idle_cost import cpu_seconds_used, spawn_in_pty, status_field  # noqa: E402
-from sample_race import FORMS, HEADER  # noqa: E402  (the race the whole-race test types)
+from idle_cost import cpu_seconds_used, spawn_in_pty  # noqa: E402
+from private_memory import private_dirty_by_mapping, rollup  # noqa: E402
 
 QUIET = 0.030  # the end of a frame's burst
 TAB, ENTER, DOWN, F10 = b"\t", b"\r", b"\x1b[B", b"\x1b[21~"
+LEFT, RIGHT, END, ESC = b"\x1b[D", b"\x1b[C", b"\x1b[F", b"\x1b"
 BACKSPACE, ALT_D = b"\x7f", b"\x1bd"
 PASTE_START, PASTE_END = b"\x1b[200~", b"\x1b[201~"
 PASTE_SAMPLES = 20
@@ -95,7 +99,8 @@ class Screen_Model:
 
     def shows(self, text):
         return any(text in "".join(row) for row in self.rows)
-BUDGETS = {"cpu": 0.1, "bytes": 50.0, "latency_ms": 2.0, "rss_ratio": 1.15}
+BUDGETS = {"cpu": 0.1, "bytes": 50.0, "latency_ms": 2.0,
+           "private_kib": 768, "runners_kib": 128, "paste_kib": 256}
 
 
 class Pty_Child:
@@ -144,19 +149,44 @@ class Pty_Child:
                 raise SystemExit(f"the screen never showed {text!r}")
             self.read_burst(first_wait=left, quiet=QUIET)
 
-    def type_fields(self, texts):
-        """Each text and Tab after it into a form, the last one followed by F10 instead."""
-        for i, text in enumerate(texts):
-            os.write(self.master, text.encode() + (F10 if i == len(texts) - 1 else TAB))
-            self.read_burst(first_wait=1.0)
+    def type_form(self, texts):
+        """A whole form at once, each field emptied first (Alt-D) and then typed: Tab after
+        each text, F10 after the last. The keys queue up as a fast typist's would."""
+        keys = b"".join(ALT_D + text.encode() + (F10 if i == len(texts) - 1 else TAB)
+                        for i, text in enumerate(texts))
+        os.write(self.master, keys)
 
-    def peak_rss_kib(self):
-        return status_field(self.process.pid, "VmHWM")
+    def wait_until_gone(self, text, seconds=10.0):
+        end = time.monotonic() + seconds
+        while self.screen.shows(text):
+            left = end - time.monotonic()
+            if left <= 0:
+                raise SystemExit(f"the screen still shows {text!r}")
+            self.read_burst(first_wait=left, quiet=QUIET)
 
-    def private_kib(self):
-        """The pages only this process has written: its heap, stack and data."""
-        with open(f"/proc/{self.process.pid}/smaps_rollup") as rollup:
-            return sum(int(line.split()[1]) for line in rollup if line.startswith("Private_Dirty:"))
+    def settle(self, quiet=0.3):
+        self.read_burst(first_wait=quiet, quiet=quiet)
+
+    def memory(self):
+        return rollup(self.process.pid)
+
+    def paste(self, text):
+        """Pastes text (bracketed) while reading what the program writes meanwhile, so
+        neither side waits for the other."""
+        data = PASTE_START + text + PASTE_END
+        os.set_blocking(self.master, False)
+        try:
+            while data:
+                readable, writable, _ = select.select([self.master], [self.master], [], 10.0)
+                if readable:
+                    self.read_chunk(0)
+                if writable:
+                    try:
+                        data = data[os.write(self.master, data[:4096]):]
+                    except BlockingIOError:
+                        pass
+        finally:
+            os.set_blocking(self.master, True)
 
     def stop(self):
         self.process.send_signal(signal.SIGTERM)
@@ -220,17 +250,145 @@ def percentile(values, p):
     return ordered[min(len(ordered) - 1, int(round(p / 100.0 * (len(ordered) - 1))))]
 
 
-def resident_by_mapping(pid):
-    """(KiB, name) of each file or kind of memory the process has resident, largest first."""
-    totals, name = {}, None
-    with open(f"/proc/{pid}/smaps") as smaps:
-        for line in smaps:
-            parts = line.split()
-            if "-" in parts[0] and not parts[0].endswith(":"):
-                name = os.path.basename(parts[5]) if len(parts) > 5 else "[anonymous]"
-            elif parts[0] == "Rss:" and int(parts[1]):
-                totals[name] = totals.get(name, 0) + int(parts[1])
-    return sorted(((kib, n) for n, kib in totals.items()), reverse=True)
+def race_file(runners):
+    """A race of that many runners, as a version 1 race file holds it."""
+    def past(k, p):
+        return {"value": 1000 + 700 * ((k + p) % 20), "runners": 8 + (k + p) % 10,
+                "going": 1 + (k + p) % 6, "result": 1 + (k * 3 + p) % 8}
+    return {"format": "furlonix-race", "version": 1, "meeting": "Kempton", "flat": True,
+            "going": 3, "time": "12:45", "handicap": False,
+            "runners": [{"name": runner_name(k), "days_since_run": 5 + k,
+                         "course_winner": k % 3 == 0, "distance_winner": k % 2 == 0,
+                         "past_races": [past(k, p) for p in range(3)]} for k in range(runners)]}
+
+
+def runner_name(k):
+    return f"Runner {k + 1:02} of the Bench"
+
+
+def form_texts(k):
+    """What is typed into a runner's fifteen form fields."""
+    texts = [str(5 + k), "YN"[k % 2], "NY"[k % 3 == 0]]
+    for p in range(3):
+        texts += [str(1000 + 700 * ((k + p) % 20)), str(8 + (k + p) % 10), str(1 + (k + p) % 6),
+                  str(1 + (k * 3 + p) % 8)]
+    return texts
+
+
+DEFAULT_SETTINGS = {
+    "format": "furlonix-rating", "version": 1, "value_bands": [10000, 7000, 4000, 2000],
+    "score_weights": [[35, 30, 27, 25, 20], [30, 27, 25, 20, 15], [25, 22, 20, 15, 10],
+                      [20, 17, 15, 10, 5], [17, 15, 10, 5, 3]],
+    "improving_form_bonus": 10, "adjustment": 5, "absence_days_flat": 21,
+    "absence_days_jumps": 40, "handicap_front_divisor": 4, "good_or_firmer_up_to": 3,
+    "going_form_distance": 1}
+
+
+def use_places(folder, runners):
+    """Races folder, state and settings in a folder of their own, with a rating settings
+    file for the start-up to read and a race file for Load to find."""
+    os.environ.update(FURLONIX_RACES=os.path.join(folder, "races"),
+                      XDG_STATE_HOME=os.path.join(folder, "state"),
+                      XDG_CONFIG_HOME=os.path.join(folder, "config"))
+    for sub in ("races", "config/furlonix"):
+        os.makedirs(os.path.join(folder, sub), exist_ok=True)
+    with open(os.path.join(folder, "config", "furlonix", "rating.json"), "w") as f:
+        json.dump(DEFAULT_SETTINGS, f, indent=2)
+    with open(os.path.join(folder, "races", "kempton.json"), "w") as f:
+        json.dump(race_file(runners), f, indent=2)
+
+
+def whole_race(program_path, runners, folder, mappings):
+    """Private memory after each step of a session: start-up (which reads the settings
+    file), Race > Load, Analysis and the whole field, then a race of that many runners typed
+    (details, names, every form), analysed, shown whole and saved. The readings, by step."""
+    use_places(folder, runners)
+    program = Pty_Child([program_path])
+    readings = []
+
+    def reading(step):
+        readings.append((step, program.memory()))
+
+    program.wait_for_text("Furlonix v5")
+    program.settle()
+    reading("start-up, settings read")
+    os.write(program.master, b"rl")
+    program.wait_for_text("Load Race Details")
+    os.write(program.master, ENTER)
+    program.wait_until_gone("Load Race Details")
+    program.wait_for_text("Continue with current race")
+    reading("a race file loaded")
+
+    def analyse_and_show_whole(opening):
+        os.write(program.master, opening)
+        program.wait_for_text("Top Two rated horses:-")
+        reading("Analysis")
+        os.write(program.master, ENTER)
+        program.wait_for_text("the whole field")
+        os.write(program.master, END)
+        program.settle()
+        reading("the whole field")
+        os.write(program.master, ESC)
+        program.wait_until_gone("the whole field")
+
+    analyse_and_show_whole(RIGHT + ENTER)
+
+    os.write(program.master, b"rn")
+    program.wait_for_text("Input Race Data")
+    program.type_form(["Chester", "y", "3", "2:30", "n", str(runners)])
+    program.wait_for_text("Enter the names of the horses.")
+    reading("race details")
+    for first in range(0, runners, 20):
+        names = [runner_name(k) for k in range(first, min(first + 20, runners))]
+        program.wait_for_text("Enter the names of the horses.")
+        program.type_form(names)
+        program.wait_until_gone(names[0])
+        reading(f"names {first + 1} to {first + len(names)}")
+    program.wait_for_text("Use Cursor Keys and press")
+    for k in range(runners):
+        os.write(program.master, DOWN * k + ENTER)
+        title = f"Enter the form for:- {runner_name(k)}"
+        program.wait_for_text(title)
+        program.type_form(form_texts(k))
+        program.wait_until_gone(title)
+        reading(f"form of runner {k + 1}")
+    os.write(program.master, F10)
+    program.wait_for_text("Analysis from the menu.")
+    os.write(program.master, b"x")
+    program.wait_until_gone("Analysis from the menu.")
+    analyse_and_show_whole(ENTER)
+
+    os.write(program.master, LEFT + ENTER + b"s")
+    program.wait_for_text("Save Race Details")
+    os.write(program.master, ENTER)
+    program.settle()
+    os.write(program.master, b"x")
+    program.wait_until_gone("Save Race Details")
+    if len(os.listdir(os.path.join(folder, "races"))) != 2:
+        raise SystemExit("the typed race was not saved beside the loaded one")
+    reading("saved")
+    if mappings:
+        print(f"private dirty KiB by mapping after {runners} runners:")
+        for kib, name in private_dirty_by_mapping(program.process.pid):
+            print(f"  {kib:6} {name}")
+    program.stop()
+    return readings
+
+
+def paste_rise(program_path, folder):
+    """Private memory in the race details form before and after 1 MiB is pasted into it."""
+    use_places(folder, 2)
+    program = Pty_Child([program_path])
+    program.wait_for_text("Furlonix v5")
+    os.write(program.master, b"rn")
+    program.wait_for_text("Input Race Data")
+    program.settle()
+    before = program.memory()
+    program.paste(b"x" * (1 << 20))
+    program.settle(quiet=1.0)
+    after = program.memory()
+    program.stop()
+    return before, after
 
 
 def main():
@@ -240,9 +398,12 @@ def main():
     parser.add_argument("--idle-seconds", type=float, default=30.0)
     parser.add_argument("--samples", type=int, default=300)
     parser.add_argument("--mappings", action="store_true",
-                        help="also print each process's resident memory by mapping")
+                        help="also print the private dirty memory of each mapping")
     arguments = parser.parse_args()
 
+    # Pages of a file just written count as dirty until they reach the disk, and so do the
+    # program's own pages just after a build: written back first, they count as clean.
+    os.sync()
     # The race the bench types is kept for recovery: in a folder of the bench's own.
     places = tempfile.mkdtemp(prefix="furlonix-bench-")
     atexit.register(shutil.rmtree, places, True)
@@ -285,81 +446,56 @@ def main():
     typing = key_latencies(program, [b"a", b"\x7f"], arguments.samples, shows=[b"a", b""])
     pasted = refused_paste_latencies(program)
 
-    # On through the rest of a race and Analysis, so the peak memory covers every
-    # screen: names, the pick list, the form window, the waits and the result window.
-    program.type_fields(HEADER)
-    program.wait_for_text("Enter the names of the horses.")
-    program.type_fields([name for name, _ in FORMS])
-    program.wait_for_text("Use Cursor Keys and press")
-    for runner, (name, texts) in enumerate(FORMS):
-        os.write(program.master, DOWN * runner + ENTER)
-        program.wait_for_text(f"Enter the form for:- {name}")
-        program.type_fields(texts)
-        program.wait_for_text(f"{name} -Done")
-    os.write(program.master, F10)
-    program.wait_for_text("Analysis from the menu.")
-    os.write(program.master, b"x")
-    program.read_burst(first_wait=2.0, quiet=0.3)
-    os.write(program.master, ENTER)
-    program.wait_for_text("Top Two rated horses:-")
-    program.wait_for_text("Red Rum 77")
-
-    rss, bare_rss = program.peak_rss_kib(), bare.peak_rss_kib()
-    if arguments.mappings:
-        for process in (program, bare):
-            print(f"resident KiB by mapping, pid {process.process.pid}:")
-            for kib, name in resident_by_mapping(process.process.pid):
-                print(f"  {kib:6} {name}")
-    private, bare_private = program.private_kib(), bare.private_kib()
     program.stop()
 
-    # A session that reads a file: the race just typed, kept for recovery, opened from the
-    # command line and analysed. Reading it loads the file readers (and simdjson).
-    opened = Pty_Child([arguments.program,
-                        os.path.join(places, "state", "furlonix", "last-race.json")])
-    opened.wait_for_text("Continue with current race")
-    os.write(opened.master, b"\x1b[C" + ENTER)  # Right to Analysis, Enter
-    opened.wait_for_text("Red Rum 77")
-    file_rss = opened.peak_rss_kib()
+    forty = whole_race(arguments.program, 40, os.path.join(places, "forty"), arguments.mappings)
+    two = whole_race(arguments.program, 2, os.path.join(places, "two"), False)
+    paste_before, paste_after = paste_rise(arguments.program, os.path.join(places, "paste"))
+    bare_memory = bare.memory()
     if arguments.mappings:
-        print(f"resident KiB by mapping, pid {opened.process.pid} (a race file opened):")
-        for kib, name in resident_by_mapping(opened.process.pid):
+        print("private dirty KiB by mapping, the bare process:")
+        for kib, name in private_dirty_by_mapping(bare.process.pid):
             print(f"  {kib:6} {name}")
-    opened.stop()
     bare.stop()
 
     def row(what, figure, budget, within):
         verdict = "" if within is None else "ok" if within else "OVER BUDGET"
-        print(f"  {what:<44} {figure:>16}   {budget:<22} {verdict}")
+        print(f"  {what:<46} {figure:>16}   {budget:<22} {verdict}")
+
+    def largest(readings, field="Private_Dirty"):
+        return max(memory[field] for _, memory in readings)
 
     print(f"furlonix in an 80 x 25 pseudo-terminal: idle {idle:.1f} s, {arguments.samples} "
           f"samples per latency")
-    print(f"  {'figure':<44} {'measured':>16}   {'budget':<22}")
+    print(f"  {'figure':<46} {'measured':>16}   {'budget':<22}")
     row("CPU while idle in the menu (clock running)", f"{idle_cpu:.4f} %", f"<= {BUDGETS['cpu']} % of a core",
         idle_cpu <= BUDGETS["cpu"])
-    row("  bare sleeping process, for scale", f"{bare_cpu:.4f} %", "", True)
+    row("  bare sleeping process, for scale", f"{bare_cpu:.4f} %", "", None)
     row("bytes written per idle second", f"{idle_bytes:.1f}", f"<= {BUDGETS['bytes']:g}", idle_bytes <= BUDGETS["bytes"])
     for name, values in (("menu bar Left/Right", menu), ("typing into a field", typing)):
         p50, p99 = percentile(values, 50), percentile(values, 99)
-        row(f"key to frame, {name}: p50", f"{p50:.3f} ms", "", True)
+        row(f"key to frame, {name}: p50", f"{p50:.3f} ms", "", None)
         row(f"key to frame, {name}: p99", f"{p99:.3f} ms", f"<= {BUDGETS['latency_ms']:g} ms", p99 <= BUDGETS["latency_ms"])
-    row("40 refused chars pasted, to next frame: p50", f"{percentile(pasted, 50):.3f} ms", "", True)
-    row("  the same, slowest", f"{max(pasted):.3f} ms", "", True)
-    row("start to the first full frame", f"{start_ms:.1f} ms", "", True)
-    row("peak RSS of the program (a whole race)", f"{rss} KiB", "", True)
-    row("peak RSS of the bare process", f"{bare_rss} KiB", "", True)
-    ratio = rss / bare_rss if bare_rss else float("inf")
-    row("  program / bare", f"{ratio:.3f} x", f"<= {BUDGETS['rss_ratio']} x", ratio <= BUDGETS["rss_ratio"])
-    # Not the budget's figure: reading a file loads the readers and libsimdjson, whose
-    # whole code is resident once used (see the README).
-    row("peak RSS, a race file opened and analysed", f"{file_rss} KiB", "", True)
-    file_ratio = file_rss / bare_rss if bare_rss else float("inf")
-    row("  program / bare", f"{file_ratio:.3f} x", "for scale: simdjson in", None)
-    # Most of either figure is shared code (libc, libstdc++, the program's text), which the
-    # kernel maps in whole 64 KiB runs around each page touched; what each process owns:
-    row("private dirty memory of the program", f"{private} KiB", "", True)
-    row("private dirty memory of the bare process", f"{bare_private} KiB", "", True)
+    row("40 refused chars pasted, to next frame: p50", f"{percentile(pasted, 50):.3f} ms", "", None)
+    row("  the same, slowest", f"{max(pasted):.3f} ms", "", None)
+    row("start to the first full frame", f"{start_ms:.1f} ms", "", None)
 
+    private_40, private_2 = largest(forty), largest(two)
+    paste = paste_after["Private_Dirty"] - paste_before["Private_Dirty"]
+    row("private dirty, whole race of 40 runners", f"{private_40} KiB",
+        f"<= {BUDGETS['private_kib']} KiB", private_40 <= BUDGETS["private_kib"])
+    row("  the same, 2 runners", f"{private_2} KiB", "", None)
+    row("  40 runners less 2 runners", f"{private_40 - private_2:+} KiB",
+        f"<= {BUDGETS['runners_kib']} KiB", private_40 - private_2 <= BUDGETS["runners_kib"])
+    row("  a 1 MiB paste into a field: the rise", f"{paste:+} KiB",
+        f"<= {BUDGETS['paste_kib']} KiB", paste <= BUDGETS["paste_kib"])
+    row("  bare process, for scale", f"{bare_memory['Private_Dirty']} KiB", "", None)
+    step, memory = max(forty, key=lambda reading: reading[1]["Private_Dirty"])
+    row("  the largest reading came after", step, "", None)
+    row("private clean, 40 runners (information)", f"{largest(forty, 'Private_Clean')} KiB", "", None)
+    row("  bare process", f"{bare_memory['Private_Clean']} KiB", "", None)
+    row("RSS, 40 runners (information)", f"{largest(forty, 'Rss')} KiB", "", None)
+    row("  bare process", f"{bare_memory['Rss']} KiB", "", None)
 
 if __name__ == "__main__":
     main()

@@ -2,13 +2,16 @@
 """Figures of `furlonix rate` over a season of races: generates 10,000 race files of 40
 runners, then prints the time of `furlonix rate FOLDER > /dev/null` as the table, --csv
 and --json beside `cat FOLDER/*.json > /dev/null` over the same files (budget: each at
-most 2 x cat), and the command's peak memory for 10 and for 10,000 files (budget: the
-same within 10 %).
+most 2 x cat), and the command's private memory (Private_Dirty) while it runs: after 5
+races of a folder of 10 files and of the 10,000, which differ by the list of names it
+sorts (budget: 64 bytes a file), and after 100 races and near the end of the 10,000, which
+differ by what the races rated leave behind (budget: nothing). Peak RSS for information.
 
 Usage: rate_bench.py FURLONIX [--files N] [--rounds R]
 """
 
 import argparse
+import fcntl
 import json
 import os
 import random
@@ -17,6 +20,9 @@ import subprocess
 import sys
 import tempfile
 import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from private_memory import rollup  # noqa: E402
 
 
 def race(rng, number):
@@ -67,6 +73,47 @@ def best(rounds, argv):
 
 
 GNU_TIME = "/usr/bin/time"
+RUNNERS = 40  # in every generated race, so a race is 40 rows of CSV
+
+
+def private_dirty_at(argv, stops):
+    """Private_Dirty (KiB) of `argv`, a rate --csv, after each number of races in `stops`:
+    the output pipe is made small and read only up to that race's last row, so the command
+    waits there to write the next, with everything it keeps alive."""
+    reading, writing = os.pipe()
+    fcntl.fcntl(reading, fcntl.F_SETPIPE_SZ, 4096)
+    process = subprocess.Popen(argv, stdout=writing, stderr=subprocess.DEVNULL)
+    os.close(writing)
+    rows, found = 0, []
+    for races in stops:
+        while rows < 1 + races * RUNNERS:
+            chunk = os.read(reading, 4096)
+            if not chunk:
+                raise SystemExit(f"{argv[0]} ended after {rows} rows")
+            rows += chunk.count(b"\n")
+        # Waiting: asleep, its CPU time standing still.
+        last = None
+        while True:
+            time.sleep(0.05)
+            with open(f"/proc/{process.pid}/stat") as stat:
+                fields = stat.read().rsplit(")", 1)[1].split()
+            now = (fields[0], fields[11], fields[12])  # state, user and system time
+            if now[0] == "S" and now == last:
+                break
+            last = now
+        found.append(rollup(process.pid)["Private_Dirty"])
+    while os.read(reading, 65536):
+        pass
+    os.close(reading)
+    if process.wait() != 0:
+        raise SystemExit(f"{argv[0]} failed with {process.returncode}")
+    return found
+
+
+def median_private_dirty(rounds, argv, stops):
+    """The median of each reading over the rounds."""
+    runs = [private_dirty_at(argv, stops) for _ in range(rounds)]
+    return [sorted(column)[len(column) // 2] for column in zip(*runs)]
 
 
 def main():
@@ -99,10 +146,24 @@ def main():
             print(f"{command:39} {rate_time * 1000:8.1f} ms   = {ratio:.2f} x cat"
                   f"   (budget <= 2 x)  {'ok' if ratio <= 2 else 'OVER'}")
         _, small_rss = best(args.rounds, [args.furlonix, "rate", "--json", small])
-        growth = season_rss / small_rss - 1
-        print(f"peak memory of --json, 10 files / {args.files} files: {small_rss} / {season_rss} KiB"
-              f"   = {growth * 100:+.1f} %   (budget within 10 %)  "
-              f"{'ok' if abs(growth) <= 0.10 else 'OVER'}")
+
+        # Each reading waits for a few races still to come: the pipe and the output
+        # buffer hold what is written meanwhile.
+        rate = [args.furlonix, "rate", "--csv"]
+        early, late = 5, args.files - 10
+        [small_private] = median_private_dirty(args.rounds, rate + [small], [early])
+        season_early, season_100, season_late = median_private_dirty(
+            args.rounds, rate + [season], [early, 100, late])
+        per_file = (season_early - small_private) * 1024 / (args.files - 10)
+        per_race = season_late - season_100
+        print(f"private dirty after {early} races, a folder of 10 / {args.files} files: "
+              f"{small_private} / {season_early} KiB = {per_file:.1f} bytes a file "
+              f"(budget <= 64)  {'ok' if per_file <= 64 else 'OVER'}")
+        print(f"private dirty of {args.files} files after 100 / {late} races: {season_100} / "
+              f"{season_late} KiB = {per_race:+} KiB (budget: nothing)  "
+              f"{'ok' if per_race <= 0 else 'OVER'}")
+        print(f"peak RSS of --json (information), 10 files / {args.files} files: "
+              f"{small_rss} / {season_rss} KiB")
     finally:
         shutil.rmtree(root)
 
