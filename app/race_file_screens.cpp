@@ -126,7 +126,7 @@ struct Load_Choice {
     std::string Line;
     bool Readable = false;
     bool Last_Race = false;
-    std::string Problem; // why it cannot be loaded
+    std::string Problem;      // why it cannot be loaded
     bool Left_Behind = false; // a recovery file that an instance which ended left
 };
 
@@ -152,7 +152,8 @@ std::string Race_Day_Text(const race::Race_Record& race, std::int64_t modified_n
 }
 
 // A saved race's row: "Kempton                12:45   6 26 Dec".
-std::string Saved_Line(std::string_view label, const race::Race_Record& race, std::string_view day) {
+std::string Saved_Line(std::string_view label, const race::Race_Record& race,
+                       std::string_view day) {
     return support::Pad_Right(label, Label_Width, ' ') + " " +
            support::Pad_Right(race.Details.Race_Time.view(), 5, ' ') + "  " +
            (race.Details.Field_Size < 10 ? " " : "") +
@@ -198,11 +199,11 @@ void Make_Lines(std::vector<Listed_Race>& listed, bool last_races) {
                           : Saved_Line(label, entry.Race, entry.Day);
     };
     std::vector<std::string> plain;
-    for (const Listed_Race& entry : listed) plain.push_back(entry.Choice.Readable ? line_of(entry, false) : "");
+    for (const Listed_Race& entry : listed)
+        plain.push_back(entry.Choice.Readable ? line_of(entry, false) : "");
     for (std::size_t i = 0; i < listed.size(); ++i) {
         if (!listed[i].Choice.Readable) continue;
-        const bool same_as_another =
-            std::count(plain.begin(), plain.end(), plain[i]) > 1;
+        const bool same_as_another = std::count(plain.begin(), plain.end(), plain[i]) > 1;
         listed[i].Choice.Line = line_of(listed[i], same_as_another);
     }
 }
@@ -239,8 +240,9 @@ std::vector<Load_Choice> Load_Choices(const std::string& folder, race::File_Resu
             entry.Day = Race_Day_Text(entry.Race, file.Modified);
             saved_texts.push_back(race::Race_File_Text(entry.Race));
         } else {
-            entry.Choice.Line = support::Pad_Right(Shown_File_Name(file.Name) + ".json", Label_Width, ' ') +
-                                " (cannot be loaded)";
+            entry.Choice.Line =
+                support::Pad_Right(Shown_File_Name(file.Name) + ".json", Label_Width, ' ') +
+                " (cannot be loaded)";
         }
         saved.push_back(std::move(entry));
     }
@@ -248,7 +250,8 @@ std::vector<Load_Choice> Load_Choices(const std::string& folder, race::File_Resu
 
     std::vector<Listed_Race> last;
     for (const Recovery_File& file : recovery_files) {
-        Listed_Race entry{{file.Path, "", true, true, "", file.Left_Behind}, race::Name_Of(file.Path), {}, ""};
+        Listed_Race entry{
+            {file.Path, "", true, true, "", file.Left_Behind}, race::Name_Of(file.Path), {}, ""};
         if (!race::Load_Race_File(file.Path, entry.Race).Ok()) continue;
         const std::string text = race::Race_File_Text(entry.Race);
         if (std::find(saved_texts.begin(), saved_texts.end(), text) != saved_texts.end()) continue;
@@ -311,8 +314,8 @@ std::string Offered_File_Name(const race::Race_Details& details) {
         std::string(details.Meeting.view()) + " " + std::string(details.Race_Time.view());
     std::string name;
     for (const char c : source) {
-        const bool kept = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
-                          (c >= '0' && c <= '9') || c == '_';
+        const bool kept =
+            (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
         if (kept) {
             name += c;
         } else if (!name.empty() && name.back() != '-') {
@@ -340,10 +343,12 @@ void Show_Message(std::initializer_list<std::string_view> lines) {
 void Show_Failure(std::string_view what, std::string_view system_message) {
     std::vector<std::string> lines{std::string(what)};
     const auto colon = system_message.find(": ");
-    const std::string_view path = system_message.substr(0, colon == std::string_view::npos ? system_message.size() : colon + 1);
+    const std::string_view path = system_message.substr(
+        0, colon == std::string_view::npos ? system_message.size() : colon + 1);
     for (std::string& line : Wrapped(path)) lines.push_back(std::move(line));
     if (colon != std::string_view::npos) {
-        for (std::string& line : Wrapped(system_message.substr(colon + 2))) lines.push_back(std::move(line));
+        for (std::string& line : Wrapped(system_message.substr(colon + 2)))
+            lines.push_back(std::move(line));
     }
     Show_Lines(lines);
 }
@@ -362,8 +367,10 @@ bool May_Replace_Race() {
 
 bool Keep_Last_Race() {
     if (Race.Details.Field_Size < race::Min_Saved_Runners) return false;
-    race::File_Result kept = Race_Files.Recovery.Claim(race::State_Folder(), race::State_Folder_Mode);
-    if (kept.Ok()) kept = race::Save_Race_File(Race_Files.Recovery.Path(), Race, race::State_Folder_Mode);
+    race::File_Result kept =
+        Race_Files.Recovery.Claim(race::State_Folder(), race::State_Folder_Mode);
+    if (kept.Ok())
+        kept = race::Save_Race_File(Race_Files.Recovery.Path(), Race, race::State_Folder_Mode);
     if (kept.Ok()) return true;
     if (!Race_Files.Keeping_Failed) {
         Race_Files.Keeping_Failed = true;
@@ -389,7 +396,8 @@ void Save_Race_Details() {
 
     Open_File_Window(13, 8, 68, 17, "Save Race Details");
     std::string shown_folder = support::Cp437_Shown(folder);
-    if (shown_folder.size() > 44) shown_folder = "..." + shown_folder.substr(shown_folder.size() - 41);
+    if (shown_folder.size() > 44)
+        shown_folder = "..." + shown_folder.substr(shown_folder.size() - 41);
     screen::Write_Current(16, 11, "   Folder: " + shown_folder);
     screen::Write_Current(16, 13, "File name: ");
     screen::Write_Current(57, 13, ".json");
@@ -457,7 +465,8 @@ void Load_Race_Details() {
         picklist::Pick_From_List(std::span<const std::string_view>(lines));
         const keys::Key key = picklist::State.Pick_Last_Key;
         if (key != keys::Key_Enter && key != keys::Key_Left_Button) break;
-        if (Load_Choice_Into_Race(choices[static_cast<std::size_t>(picklist::State.Pick_Chosen - 1)])) {
+        if (Load_Choice_Into_Race(
+                choices[static_cast<std::size_t>(picklist::State.Pick_Chosen - 1)])) {
             Program.Main_Pick = 1;
             Program.Sub_Pick = 2; // Continue with current race
             break;

@@ -28,7 +28,8 @@ std::string In_Folder(const std::string& folder, const std::string& name) {
 // The lock of a slot taken, or -1: held by a live instance (or, with create false, no
 // lock file at all, which an instance that held the slot would have made).
 int Try_Lock(const std::string& lock_path, bool create) {
-    const int fd = ::open(lock_path.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW | (create ? O_CREAT : 0), 0600);
+    const int fd =
+        ::open(lock_path.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW | (create ? O_CREAT : 0), 0600);
     if (fd < 0) return -1;
     while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
         if (errno == EINTR) continue;
@@ -152,8 +153,7 @@ bool Remove_Unheld_Recovery_File(const std::string& path) {
     return removed;
 }
 
-void Remove_Saved_Recovery_Files(const std::string& state_folder,
-                                 const std::string& races_folder) {
+void Remove_Saved_Recovery_Files(const std::string& state_folder, const std::string& races_folder) {
     const std::vector<std::string> recovery_files = Unheld_Recovery_Files(state_folder);
     if (recovery_files.empty()) return;
     File_Result listed;

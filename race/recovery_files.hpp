@@ -62,7 +62,6 @@ bool Remove_Unheld_Recovery_File(const std::string& path);
 // At start: removes every recovery file of state_folder that nothing holds and that is,
 // byte for byte, a race file of races_folder (the race was saved since). Both are written
 // by one writer, so a saved race reads the same; anything else is kept.
-void Remove_Saved_Recovery_Files(const std::string& state_folder,
-                                 const std::string& races_folder);
+void Remove_Saved_Recovery_Files(const std::string& state_folder, const std::string& races_folder);
 
 } // namespace race

@@ -39,8 +39,12 @@ using platform::Virtual_Console;
 // A race with forms that rate apart, as reading its file gives it back.
 race::Race_Record Race_Of(const char* meeting, const char* time, int runners) {
     race::Race_Record race{};
-    race.Details = {.Meeting = meeting, .Flat = "Y", .Going = 3, .Race_Time = time,
-                    .Handicap = "N", .Field_Size = static_cast<std::uint8_t>(runners)};
+    race.Details = {.Meeting = meeting,
+                    .Flat = "Y",
+                    .Going = 3,
+                    .Race_Time = time,
+                    .Handicap = "N",
+                    .Field_Size = static_cast<std::uint8_t>(runners)};
     const char* const names[] = {"Red Rum", "Arkle", "Shergar"};
     for (int r = 1; r <= runners; ++r) {
         race.Runner_Names[r] = names[r - 1];
@@ -50,8 +54,10 @@ race::Race_Record Race_Of(const char* meeting, const char* time, int runners) {
         form.Course_Winner = r == 2 ? "Y" : "N";
         form.Distance_Winner = "N";
         for (int p = 1; p <= 3; ++p)
-            form.Past_Races[p] = {.Value = 3000 * r + 1000 * p, .Runners = 10,
-                                  .Going = 3, .Result = static_cast<std::uint8_t>(r + p - 1),
+            form.Past_Races[p] = {.Value = 3000 * r + 1000 * p,
+                                  .Runners = 10,
+                                  .Going = 3,
+                                  .Result = static_cast<std::uint8_t>(r + p - 1),
                                   .Score = 0};
     }
     return race;
@@ -77,15 +83,16 @@ protected:
     void Put_Saved(const std::string& name, const race::Race_Record& race, int seconds_old) {
         const std::string path = Races() + "/" + name;
         Put_Race(path, race);
-        const timespec times[2] = {{time(nullptr) - seconds_old, 0}, {time(nullptr) - seconds_old, 0}};
+        const timespec times[2] = {{time(nullptr) - seconds_old, 0},
+                                   {time(nullptr) - seconds_old, 0}};
         utimensat(AT_FDCWD, path.c_str(), times, 0);
     }
     // Starts the program with the race loaded, as a file on the command line does.
     void Start_With(const race::Race_Record& race) { app::Race_Files.Opening_Race = race; }
 
     // Saved as last written at noon, local time, of that day.
-    void Put_Saved_On(const std::string& name, const race::Race_Record& race, int year,
-                      int month, int day) {
+    void Put_Saved_On(const std::string& name, const race::Race_Record& race, int year, int month,
+                      int day) {
         const std::string path = Races() + "/" + name;
         Put_Race(path, race);
         tm local{};
@@ -123,8 +130,8 @@ TEST_F(Race_File_Test, Save_Offers_The_Meeting_And_Time_And_Saves_There) {
     Start_With(Kempton());
     console.Type("s"); // the menu opens on Race > Continue, its drop-down open
     console.Then([](Virtual_Console& c) {
-        EXPECT_EQ(c.Text(13, 9, 56), "│" + std::string(18, ' ') + "Save Race Details" +
-                                         std::string(19, ' ') + "│");
+        EXPECT_EQ(c.Text(13, 9, 56),
+                  "│" + std::string(18, ' ') + "Save Race Details" + std::string(19, ' ') + "│");
         EXPECT_EQ(c.Text(16, 13, 11), "File name: ");
         EXPECT_EQ(c.Text(27, 13, 13), "Kempton-12-45");
         EXPECT_EQ(c.Text(57, 13, 5), ".json");
@@ -132,7 +139,8 @@ TEST_F(Race_File_Test, Save_Offers_The_Meeting_And_Time_And_Saves_There) {
         c.Key(keys::Key_Enter);
     });
     console.Then([](Virtual_Console& c) {
-        EXPECT_NE(c.Row_Text(11).find("The race is saved as Kempton-12-45.json."), std::string::npos);
+        EXPECT_NE(c.Row_Text(11).find("The race is saved as Kempton-12-45.json."),
+                  std::string::npos);
         c.Type(" ");
     });
     console.Then([](Virtual_Console&) { EXPECT_EQ(screen::State.Window_Count(), 0); });
@@ -305,8 +313,7 @@ TEST_F(Race_File_Test, Rows_That_Would_Read_The_Same_Name_Their_Files) {
 
 TEST_F(Race_File_Test, A_Refused_File_In_The_List_Says_Why_And_Loads_Nothing) {
     std::filesystem::create_directories(Races());
-    file_test::Put_File(Races() + "/new.json",
-                        "{\"format\": \"furlonix-race\", \"version\": 3}");
+    file_test::Put_File(Races() + "/new.json", "{\"format\": \"furlonix-race\", \"version\": 3}");
     console.Type("rl");
     console.Key(keys::Key_Enter);
     console.Then([](Virtual_Console& c) {
@@ -453,7 +460,8 @@ TEST_F(Race_File_Test, Fifos_In_The_Files_Places_Neither_Block_Start_Up_Nor_The_
     alarm(60);
     console.Then([this](Virtual_Console& c) {
         const std::string screen = c.Screen_Text();
-        EXPECT_NE(screen.find("The rating settings could not be read"), std::string::npos) << screen;
+        EXPECT_NE(screen.find("The rating settings could not be read"), std::string::npos)
+            << screen;
         EXPECT_NE(screen.find("not a regular file"), std::string::npos) << screen;
         c.Type(" rl");
     });
@@ -473,20 +481,25 @@ TEST_F(Race_File_Test, A_Races_Folder_That_Cannot_Be_Read_Still_Offers_The_Last_
     file_test::Put_File(files / "not-a-folder", "");
     for (const bool last_race : {true, false}) {
         SCOPED_TRACE(last_race);
-        if (last_race) Put_Race(Last_Race(), Newmarket());
-        else std::filesystem::remove(Last_Race());
+        if (last_race)
+            Put_Race(Last_Race(), Newmarket());
+        else
+            std::filesystem::remove(Last_Race());
         Fresh();
         setenv("FURLONIX_RACES", (files / "not-a-folder").c_str(), 1);
         console.Type("rl");
         console.Then([last_race](Virtual_Console& c) {
             const std::string screen = c.Screen_Text();
             if (last_race) {
-                EXPECT_EQ(Load_Lines(c), std::vector<std::string>{"Last race (not saved)  Newmarket 3:10"});
+                EXPECT_EQ(Load_Lines(c),
+                          std::vector<std::string>{"Last race (not saved)  Newmarket 3:10"});
                 EXPECT_NE(c.Row_Text(7).find("The races folder cannot be read: Not a directory"),
-                          std::string::npos) << screen;
+                          std::string::npos)
+                    << screen;
                 c.Key(keys::Key_Esc);
             } else {
-                EXPECT_NE(screen.find("The races folder cannot be read:"), std::string::npos) << screen;
+                EXPECT_NE(screen.find("The races folder cannot be read:"), std::string::npos)
+                    << screen;
                 EXPECT_NE(screen.find("Not a directory"), std::string::npos) << screen;
                 c.Type(" ");
             }
@@ -529,8 +542,9 @@ TEST_F(Race_File_Test, Each_Instance_Keeps_Its_Own_Recovery_File_And_Offers_What
         c.Type("l");
     });
     console.Then([](Virtual_Console& c) {
-        EXPECT_EQ(Load_Lines(c), (std::vector<std::string>{"Last race (not saved)  Newmarket 3:10",
-                                                           "Last race (not saved)  Kempton 12:45"}));
+        EXPECT_EQ(Load_Lines(c),
+                  (std::vector<std::string>{"Last race (not saved)  Newmarket 3:10",
+                                            "Last race (not saved)  Kempton 12:45"}));
         c.Key(keys::Key_Down);
         c.Key(keys::Key_Enter);
     });
@@ -651,7 +665,10 @@ TEST(Command_Line, Mono_A_Race_File_Help_Version_And_Usage_Errors) {
         {{"--", "a.json", "b.json"}, Command::Usage_Error, false, "", "more than one race file"},
         // an echoed option is shown safely and cut
         {{"-\x1b[2J"}, Command::Usage_Error, false, "", "unknown option -\\x1b[2J"},
-        {{"--" + std::string(60, 'x')}, Command::Usage_Error, false, "",
+        {{"--" + std::string(60, 'x')},
+         Command::Usage_Error,
+         false,
+         "",
          "unknown option --" + std::string(37, 'x') + "\u2026"},
         // rate's options are its own, --help among them
         {{"rate", "--help"}, Command::Rate, false, "", ""},

@@ -26,9 +26,9 @@ TEST(Recovery_Files, Slot_Names_Read_Back_And_Nothing_Else_Is_One) {
     }
     EXPECT_EQ(race::Recovery_File_Name(1), "last-race.json");
     EXPECT_EQ(race::Recovery_File_Name(3), "last-race-3.json");
-    for (const char* name : {"last-race-1.json", "last-race-02.json", "last-race-x.json",
-                             "last-racer.json", "last-race-.json", "last-race-100.json",
-                             "last-race.json.lock", "Kempton.json"}) {
+    for (const char* name :
+         {"last-race-1.json", "last-race-02.json", "last-race-x.json", "last-racer.json",
+          "last-race-.json", "last-race-100.json", "last-race.json.lock", "Kempton.json"}) {
         SCOPED_TRACE(name);
         EXPECT_EQ(race::Recovery_Slot_Of(name), 0);
     }
@@ -117,15 +117,16 @@ TEST_F(Recovery_Test, At_Start_Only_Saved_Races_Nobody_Holds_Are_Removed) {
     for (race::Recovery_Claim* claim : {&held, &ended_saved, &ended_unsaved}) {
         ASSERT_TRUE(claim->Claim(Folder(), 0700).Ok());
     }
-    Put_File(Slot(1), "race K"); // saved, but its instance still runs
-    Put_File(Slot(2), "race K"); // saved, its instance ended
+    Put_File(Slot(1), "race K");          // saved, but its instance still runs
+    Put_File(Slot(2), "race K");          // saved, its instance ended
     Put_File(Slot(3), "race K, changed"); // never saved
     ended_saved.Release();
     ended_unsaved.Release();
     race::Remove_Saved_Recovery_Files(Folder(), races);
-    EXPECT_EQ(file_test::Names_In(Folder()),
-              (std::set<std::string>{"last-race.json", "last-race.json.lock", "last-race-2.json.lock",
-                                     "last-race-3.json", "last-race-3.json.lock"}));
+    EXPECT_EQ(
+        file_test::Names_In(Folder()),
+        (std::set<std::string>{"last-race.json", "last-race.json.lock", "last-race-2.json.lock",
+                               "last-race-3.json", "last-race-3.json.lock"}));
 }
 
 } // namespace
