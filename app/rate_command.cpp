@@ -123,17 +123,11 @@ struct Rated_Race {
     const std::vector<std::string>& Tissue;
 };
 
-// 1 / chance as decimal odds, two decimals. A chance too small to bet on is shown at the
-// longest price, so a text of hundreds of digits never reaches a row.
-constexpr double Longest_Tissue_Price = 99999.99;
-
 void Tissue_Prices(const std::vector<race::Ranked_Runner>& field, double beta,
                    std::vector<std::string>& prices) {
-    prices.clear();
     std::vector<std::uint8_t> ratings;
     for (const race::Ranked_Runner& runner : field) ratings.push_back(runner.Breakdown.Rating);
-    for (const double chance : race::Tissue_Chances(ratings, beta))
-        prices.push_back(race::Fixed(chance > 1 / Longest_Tissue_Price ? 1 / chance : Longest_Tissue_Price, 2));
+    prices = race::Tissue_Price_Texts(ratings, beta);
 }
 
 // One row at a time through a plain pointer into room made beforehand, then appended

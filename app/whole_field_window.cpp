@@ -12,6 +12,7 @@
 #include "app/race.hpp"
 #include "keys/key_codes.hpp"
 #include "picklist/pick_list.hpp"
+#include "race/backtest_text.hpp"
 #include "screen/screen.hpp"
 #include "screen/windows.hpp"
 #include "support/strings.hpp"
@@ -60,9 +61,9 @@ std::string Right_Aligned(const std::string& text, int width) {
 
 // The heads stand over the columns of Field_Line, "Place" and "Rating" right-aligned to
 // theirs; they start two columns left of the items' text, under the bar's marker.
-std::string Heads_Line() {
+std::string Heads_Line(bool tissue) {
     return "Place No " + support::Pad_Right("Name", race::Runner_Name_Length - 2, ' ') +
-           "Rating  Breakdown";
+           (tissue ? "Rating  Tissue price" : "Rating  Breakdown   ");
 }
 
 void Draw_Window(const Scheme& colours, int rows, int runners) {
@@ -77,14 +78,16 @@ void Draw_Window(const Scheme& colours, int rows, int runners) {
     screen::Write_Centred(Window_Left + 1, Window_Right - 1, Window_Top + 1, colours.Title_Fg,
                           colours.Title_Bg, title);
     screen::Write_At(Text_Column - 2, Window_Top + 2, colours.Head_Fg, colours.Window_Bg,
-                     Heads_Line());
+                     Heads_Line(false));
     for (int k = 0; k < 2; ++k) {
         screen::Write_Centred(Window_Left + 1, Window_Right - 1, list_bottom + 1 + k,
                               colours.Legend_Fg, colours.Window_Bg, Legend_Lines[k]);
     }
     // In the bottom border, as the backdrop carries its texts in its frame.
     screen::Write_Centred(Window_Left + 1, Window_Right - 1, bottom, colours.Prompt_Fg,
-                          colours.Window_Bg, " Esc or Enter: back to the menu ");
+                          colours.Window_Bg,
+                          Settings.Tissue_Beta ? " Tab: tissue price or breakdown   Esc or Enter: back to the menu "
+                                               : " Esc or Enter: back to the menu ");
 }
 
 void Set_List_Settings(const Scheme& colours) {
@@ -106,6 +109,8 @@ void Set_List_Settings(const Scheme& colours) {
     s.Esc_Allowed = true; // Esc and the right button close, as Enter and the left button do
     s.End_Keys.reset();
     s.End_Keys.set(keys::Key_Enter).set(keys::Key_Left_Button);
+    // With a tissue, Tab ends the list too, to show it again with the other column.
+    if (Settings.Tissue_Beta) s.End_Keys.set(keys::Key_Tab);
     s.Key_Hook = [](keys::Key&, int) {};
 }
 
@@ -141,16 +146,34 @@ std::string Field_Line(const race::Ranked_Runner& runner, std::string_view name)
                : columns + Breakdown_Text(runner.Breakdown, true);
 }
 
+std::string Tissue_Line(const race::Ranked_Runner& runner, std::string_view name,
+                        const std::string& price) {
+    return Right_Aligned(race::Place_Text(runner), Place_Width) + " " +
+           Right_Aligned(support::Number_To_Text(runner.Number), Number_Width) + " " +
+           support::Pad_Right(name, race::Runner_Name_Length, ' ') + " " +
+           Right_Aligned(support::Number_To_Text(runner.Breakdown.Rating), Rating_Width) + "  " +
+           Right_Aligned(price, 8);
+}
+
 void Show_Whole_Field() {
     const std::vector<race::Ranked_Runner> field = race::Rank_Field(Race, Settings);
     if (field.empty()) return;
     const Scheme& colours = Program.Mono_Mode ? Mono_Scheme : Colour_Scheme;
 
-    std::vector<std::string> lines;
+    std::vector<std::string> lines, tissue_lines;
     lines.reserve(field.size());
     for (const race::Ranked_Runner& runner : field)
         lines.push_back(Field_Line(runner, Race.Runner_Names[runner.Number].view()));
+    if (Settings.Tissue_Beta) {
+        std::vector<std::uint8_t> ratings;
+        for (const race::Ranked_Runner& runner : field) ratings.push_back(runner.Breakdown.Rating);
+        const std::vector<std::string> prices = race::Tissue_Price_Texts(ratings, *Settings.Tissue_Beta);
+        for (std::size_t k = 0; k < field.size(); ++k)
+            tissue_lines.push_back(
+                Tissue_Line(field[k], Race.Runner_Names[field[k].Number].view(), prices[k]));
+    }
     const std::vector<std::string_view> items(lines.begin(), lines.end());
+    const std::vector<std::string_view> tissue_items(tissue_lines.begin(), tissue_lines.end());
 
     const int runners = static_cast<int>(field.size());
     Draw_Window(colours, std::min(runners, List_Rows), runners);
@@ -158,7 +181,14 @@ void Show_Whole_Field() {
     // them, so this window's (an invisible border among them) must not outlive it.
     const picklist::Settings saved = picklist::State.Pick_Settings;
     Set_List_Settings(colours);
-    picklist::Pick_From_List(items);
+    bool tissue = false;
+    for (;;) {
+        picklist::Pick_From_List(tissue ? tissue_items : items);
+        if (picklist::State.Pick_Last_Key != keys::Key_Tab) break;
+        tissue = !tissue;
+        screen::Write_At(Text_Column - 2, Window_Top + 2, colours.Head_Fg, colours.Window_Bg,
+                         Heads_Line(tissue));
+    }
     picklist::State.Pick_Settings = saved;
     screen::Close_Window();
 }

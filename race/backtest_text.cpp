@@ -113,6 +113,13 @@ std::string Backtest_Table(std::span<const Backtest_Row> rows) {
     return out;
 }
 
+std::vector<std::string> Tissue_Price_Texts(std::span<const std::uint8_t> ratings, double beta) {
+    std::vector<std::string> prices;
+    for (const double chance : Tissue_Chances(ratings, beta))
+        prices.push_back(Fixed(chance > 1 / Longest_Tissue_Price ? 1 / chance : Longest_Tissue_Price, 2));
+    return prices;
+}
+
 std::string Tissue_Words(const Tissue_Figures& tissue, std::string_view settings_name) {
     std::string out = "Tissue of " + std::string(settings_name) + ": ";
     if (tissue.Races == 0) return out + "no race with one winner to fit it to.\n";

@@ -8,6 +8,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "race/backtest.hpp"
 
@@ -35,6 +36,12 @@ std::string Backtest_Csv(std::span<const Backtest_Row> rows);
 std::string Backtest_Json(std::span<const Backtest_Row> rows, const Tissue_Figures& tissue);
 // The table aligned for a person: the name to the left, the figures to the right.
 std::string Backtest_Table(std::span<const Backtest_Row> rows);
+// Each runner's tissue price, 1 / its chance at beta, as decimal odds with two decimals,
+// in the order of ratings. A chance too small to bet on is shown at the longest price, so
+// a text of hundreds of digits never reaches a row.
+inline constexpr double Longest_Tissue_Price = 99999.99;
+std::vector<std::string> Tissue_Price_Texts(std::span<const std::uint8_t> ratings, double beta);
+
 // The tissue of the settings named, in words, a sentence to a line.
 std::string Tissue_Words(const Tissue_Figures& tissue, std::string_view settings_name);
 

@@ -4,6 +4,7 @@
 // rules in the comments, never by the rating code.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "keys/key_codes.hpp"
 #include "picklist/pick_list.hpp"
 #include "program_fixture.hpp"
+#include "race/backtest_text.hpp"
 #include "race/rating.hpp"
 #include "screen/screen.hpp"
 
@@ -288,6 +290,48 @@ TEST_F(Program_Test, A_Small_Field_Gets_A_Window_Of_Its_Size_Without_Marks) {
     });
     console.Then([](Virtual_Console& c) {
         EXPECT_EQ(c.Text(5, 10, 1), "►");
+        c.Key(keys::Key_Esc);
+    });
+    console.Then([](Virtual_Console& c) {
+        EXPECT_EQ(screen::State.Window_Count(), 0);
+        EXPECT_TRUE(Analysis_Highlighted(c));
+    });
+    EXPECT_EQ(Run(), Script_Ran_Out);
+}
+
+// With a tissue in the settings Tab shows each runner's tissue price in the breakdown's
+// place, and back. Two runners: one won of 8 worth 12000 on the race's going (65 + G+5 =
+// 70), one with no form (0); at beta 0.02 their chances are 1 : exp(-1.4).
+TEST_F(Program_Test, Tab_Switches_The_Breakdown_To_The_Tissue_Price_And_Back) {
+    console.Then([](Virtual_Console& c) {
+        auto& race = app::Race;
+        race.Details = {.Meeting = "Ayr", .Flat = "Y", .Going = 3, .Race_Time = "2.30",
+                        .Handicap = "N", .Field_Size = 2};
+        race.Runner_Names[1] = "Winner";
+        race.Runner_Names[2] = "Novice";
+        race.Runner_Form[1].Past_Races[1] = {12000, 8, 3, 1, 0};
+        app::Settings.Tissue_Beta = 0.02;
+        c.Type("a");
+        c.Key(keys::Key_Enter);
+    });
+    console.Then([](Virtual_Console& c) { c.Key(keys::Key_Enter); });
+    const double other = std::exp(-0.02 * 70);
+    const std::string winner_price = race::Fixed(1 + other, 2), novice_price = race::Fixed((1 + other) / other, 2);
+    console.Then([](Virtual_Console& c) {
+        EXPECT_EQ(c.Text(43, 6, 17), "Rating  Breakdown");
+        EXPECT_NE(c.Text(5, 8, 70).find("S 65"), std::string::npos) << c.Text(5, 8, 70);
+        c.Key(keys::Key_Tab);
+    });
+    console.Then([&](Virtual_Console& c) {
+        EXPECT_EQ(c.Text(43, 6, 20), "Rating  Tissue price");
+        EXPECT_EQ(c.Text(46, 8, 15), " 70  " + std::string(8 - winner_price.size(), ' ') + winner_price + "  ");
+        EXPECT_NE(c.Text(45, 9, 20).find(novice_price), std::string::npos) << c.Text(45, 9, 20);
+        EXPECT_EQ(screen::State.Window_Count(), 2); // the result window and this one
+        c.Key(keys::Key_Tab);
+    });
+    console.Then([](Virtual_Console& c) {
+        EXPECT_EQ(c.Text(43, 6, 20), "Rating  Breakdown   ");
+        EXPECT_NE(c.Text(5, 8, 70).find("S 65"), std::string::npos);
         c.Key(keys::Key_Esc);
     });
     console.Then([](Virtual_Console& c) {
