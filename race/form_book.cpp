@@ -82,10 +82,8 @@ public:
     void Bind_Null(int at) { sqlite3_bind_null(Handle_, at); }
 
     int Step() { return sqlite3_step(Handle_); }
-    void Reset() {
-        sqlite3_reset(Handle_);
-        sqlite3_clear_bindings(Handle_);
-    }
+    // Every use binds all of its parameters, so the old ones need not be cleared.
+    void Reset() { sqlite3_reset(Handle_); }
 
     std::int64_t Integer(int column) const { return sqlite3_column_int64(Handle_, column); }
     bool Is_Null(int column) const { return sqlite3_column_type(Handle_, column) == SQLITE_NULL; }
@@ -176,7 +174,8 @@ File_Result Form_Book::Open(const std::string& path, Use use, std::unique_ptr<Fo
     }
     std::unique_ptr<Form_Book> opened(new Form_Book);
     opened->Path_ = path;
-    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW | SQLITE_OPEN_EXRESCODE |
+    // One connection a thread: SQLite need not lock its own mutexes around each call.
+    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW | SQLITE_OPEN_EXRESCODE | SQLITE_OPEN_NOMUTEX |
                       (use == Use::Write ? SQLITE_OPEN_CREATE : 0);
     const int status = sqlite3_open_v2(path.c_str(), &opened->Database_, flags, vfs);
     if (status != SQLITE_OK) {
@@ -327,6 +326,7 @@ File_Result Form_Book::Store_Races(std::span<const Book_Race> races, Store_Count
     // The horses of this transaction by key, so a season's thousands of runs look each
     // horse up once.
     std::unordered_map<std::string, std::int64_t> horse_ids;
+    horse_ids.reserve(races.size() * 4);
     const auto horse_id = [&](const std::string& name) -> std::optional<std::int64_t> {
         std::string key = Name_Key(name);
         if (const auto found = horse_ids.find(key); found != horse_ids.end()) return found->second;

@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdio>
 #include <string>
 
 namespace race {
@@ -42,10 +41,19 @@ std::optional<Day_Number> Day_From_Text(std::string_view text) {
 }
 
 std::string Day_Text(Day_Number day) {
+    // Written digit by digit: a season's import writes one for every race.
     const std::chrono::year_month_day date{std::chrono::sys_days(std::chrono::days(day))};
-    char text[16];
-    std::snprintf(text, sizeof text, "%04d-%02u-%02u", static_cast<int>(date.year()),
-                  static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()));
+    const int year = std::clamp(static_cast<int>(date.year()), 0, 9999);
+    const unsigned month = static_cast<unsigned>(date.month()), month_day = static_cast<unsigned>(date.day());
+    std::string text = "0000-00-00";
+    text[0] = static_cast<char>('0' + year / 1000);
+    text[1] = static_cast<char>('0' + year / 100 % 10);
+    text[2] = static_cast<char>('0' + year / 10 % 10);
+    text[3] = static_cast<char>('0' + year % 10);
+    text[5] = static_cast<char>('0' + month / 10);
+    text[6] = static_cast<char>('0' + month % 10);
+    text[8] = static_cast<char>('0' + month_day / 10);
+    text[9] = static_cast<char>('0' + month_day % 10);
     return text;
 }
 

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
 #include <unicase.h>
 #include <unictype.h>
 #include <uninorm.h>
@@ -33,7 +34,29 @@ bool Is_Blank(ucs4_t c) {
     return c == ' ' || c == '\t' || c == 0xA0 || uc_is_property_space(c);
 }
 
+// The key of a text of plain ASCII letters, digits and signs, as most names are: no
+// decomposition or folding beyond A..Z is wanted for them.
+std::optional<std::string> Ascii_Key(std::string_view cp437, bool keep_blanks) {
+    std::string key(cp437.size(), '\0');
+    std::size_t length = 0;
+    bool blank_pending = false;
+    for (const char c : cp437) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte >= 0x80 || (byte < 0x20 && byte != '\t')) return std::nullopt; // CP437 glyphs too
+        if (c == ' ' || c == '\t') {
+            blank_pending = keep_blanks && length > 0;
+            continue;
+        }
+        if (blank_pending) key[length++] = ' ';
+        blank_pending = false;
+        key[length++] = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+    }
+    key.resize(length);
+    return key;
+}
+
 std::string Key(std::string_view cp437, bool keep_blanks) {
+    if (std::optional<std::string> ascii = Ascii_Key(cp437, keep_blanks)) return std::move(*ascii);
     const std::string utf8 = support::Utf8_From_Cp437(cp437);
     std::size_t folded_length = 0;
     // The decomposed case fold: ß becomes ss, É becomes e + U+0301.

@@ -35,6 +35,9 @@ constexpr std::array<Column_Name, Column_Count> Columns = {{
     {"finish", false}, {"sp", false},
 }};
 
+// The columns every row of a race repeats.
+constexpr std::array<int, 8> Race_Level_Columns = {Date, Course, Time, Type, Handicap, Going, Distance, Value};
+
 constexpr std::array<std::string_view, Column_Count> Shown_Names = {
     "date", "course", "time", "type", "handicap", "going", "distance", "value", "number", "horse", "finish", "sp"};
 
@@ -145,9 +148,14 @@ private:
     void Record_End();
     void Header();
     void Runner_Row();
-    void Fail(int column, const std::string& what) {
+    // The race of the row (checked against its other rows), or false after a failure.
+    bool Race_Of_Row();
+    bool Same_Race_As_Last_Row() const;
+    // Always false, so a check can return it.
+    bool Fail(int column, const std::string& what) {
         if (!Failed())
             Problem_ = Name_ + ": row " + std::to_string(Row_) + ", " + std::string(Shown_Names[column]) + ": " + what;
+        return false;
     }
     std::string_view Value_Of(int column) const {
         const int at = Positions_[column];
@@ -166,6 +174,9 @@ private:
     std::array<int, Column_Count> Positions_{};
     std::vector<Pending_Race> Races_;
     std::unordered_map<std::string, std::size_t> Race_Index_;
+    // The race of the last row that named one, and the texts of its race-level columns.
+    std::size_t Last_Race_ = static_cast<std::size_t>(-1);
+    std::array<std::string, 8> Last_Race_Texts_;
 };
 
 void Reader::Record_End() {
@@ -208,6 +219,12 @@ void Reader::Header() {
 
 bool Reader::Text(int column, std::size_t limit, bool empty_allowed, std::string& text) {
     const std::string_view value = Value_Of(column);
+    // Plain printable ASCII, as most names are, is its own code-page-437 text.
+    if (value.size() <= limit && (empty_allowed || !value.empty()) &&
+        std::all_of(value.begin(), value.end(), [](char c) { return c >= 0x20 && c < 0x7F; })) {
+        text.assign(value);
+        return true;
+    }
     support::Cp437_Text cp437 = support::Cp437_Plain_From_Utf8(value);
     if (!cp437.Ok) {
         char code[16];
@@ -227,15 +244,21 @@ bool Reader::Text(int column, std::size_t limit, bool empty_allowed, std::string
     return true;
 }
 
-void Reader::Runner_Row() {
-    if (Field_Count_ == 1 && Fields_[0].empty()) return; // a line of nothing
+bool Reader::Same_Race_As_Last_Row() const {
+    if (Last_Race_ >= Races_.size()) return false;
+    for (std::size_t i = 0; i < Race_Level_Columns.size(); ++i)
+        if (Value_Of(Race_Level_Columns[i]) != Last_Race_Texts_[i]) return false;
+    return true;
+}
+
+bool Reader::Race_Of_Row() {
     Book_Race race;
     const std::string_view date = Value_Of(Date);
     const std::optional<Day_Number> day = Day_From_Text(date);
     if (!day) return Fail(Date, Quoted(date) + " is not a day (YYYY-MM-DD)");
     race.Day = *day;
-    if (!Text(Course, Course_Length, false, race.Course)) return;
-    if (!Text(Time, Race_Time_Length, false, race.Time)) return;
+    if (!Text(Course, Course_Length, false, race.Course)) return false;
+    if (!Text(Time, Race_Time_Length, false, race.Time)) return false;
 
     const std::string type = Lower(Value_Of(Type));
     if (type == "flat" || type == "f") {
@@ -265,7 +288,7 @@ void Reader::Runner_Row() {
     }
 
     std::string distance;
-    if (!Text(Distance, Distance_Length, true, distance)) return;
+    if (!Text(Distance, Distance_Length, true, distance)) return false;
     if (!distance.empty()) race.Distance = distance;
 
     const std::string_view value = Value_Of(Value);
@@ -273,11 +296,45 @@ void Reader::Runner_Row() {
     if (!prize) return Fail(Value, Quoted(value) + " is not a whole number 0..2147483647");
     race.Value = static_cast<std::int32_t>(*prize);
 
+    // The race: the rows of one date, course and time.
+    const std::string key = Day_Text(race.Day) + '\n' + Name_Key(race.Course) + '\n' + race.Time;
+    const std::size_t index = Race_Index_.try_emplace(key, Races_.size()).first->second;
+    if (index == Races_.size()) {
+        Pending_Race pending;
+        pending.Distance_Key = race.Distance ? Distance_Key(*race.Distance) : std::string();
+        pending.First_Row = Row_;
+        pending.Race = std::move(race);
+        Races_.push_back(std::move(pending));
+    } else {
+        const Pending_Race& first = Races_[index];
+        const std::string since = " (row " + std::to_string(first.First_Row) + ")";
+        const Book_Race& known = first.Race;
+        const auto differs = [&](int column, const char* what) {
+            return Fail(column, Quoted(Value_Of(column)) + " differs from the race's " + what + since);
+        };
+        if (known.Flat != race.Flat) return differs(Type, "type");
+        if (known.Handicap != race.Handicap) return differs(Handicap, "handicap");
+        if (known.Going != race.Going) return differs(Going, "going");
+        if (first.Distance_Key != (race.Distance ? Distance_Key(*race.Distance) : std::string()))
+            return differs(Distance, "distance");
+        if (known.Value != race.Value) return differs(Value, "value");
+    }
+    Last_Race_ = index;
+    for (std::size_t i = 0; i < Race_Level_Columns.size(); ++i)
+        Last_Race_Texts_[i].assign(Value_Of(Race_Level_Columns[i]));
+    return true;
+}
+
+void Reader::Runner_Row() {
+    if (Field_Count_ == 1 && Fields_[0].empty()) return; // a line of nothing
+    // A race's rows mostly come together with the same texts, which were checked once.
+    if (!Same_Race_As_Last_Row() && !Race_Of_Row()) return;
+
     Pending_Runner runner;
     runner.Row = Row_;
     const std::string_view number = Value_Of(Number);
     const std::optional<std::int64_t> card_number = Whole_Number(number, Max_Racecard_Number);
-    if (!card_number || *card_number < 1) return Fail(Number, Quoted(number) + " is not a number 1..99");
+    if (!card_number || *card_number < 1) return (void)Fail(Number, Quoted(number) + " is not a number 1..99");
     runner.Runner.Number = static_cast<std::uint8_t>(*card_number);
     if (!Text(Horse, Runner_Name_Length, false, runner.Runner.Horse)) return;
 
@@ -289,39 +346,16 @@ void Reader::Runner_Row() {
         } else if (const std::optional<std::int64_t> place = Whole_Number(finish, Max_Runners); place && *place >= 1) {
             runner.Runner.Finish = static_cast<std::uint8_t>(*place);
         } else {
-            return Fail(Finish, Quoted(Value_Of(Finish)) + " is not a place 1..40 or a code of a runner that did not finish");
+            return (void)Fail(Finish, Quoted(Value_Of(Finish)) +
+                                          " is not a place 1..40 or a code of a runner that did not finish");
         }
         const std::string_view price = Value_Of(Price);
         if (!price.empty()) {
             runner.Runner.Starting_Price = Starting_Price_From_Text(price);
-            if (!runner.Runner.Starting_Price) return Fail(Price, Quoted(price) + " is not a starting price");
+            if (!runner.Runner.Starting_Price) return (void)Fail(Price, Quoted(price) + " is not a starting price");
         }
     }
-
-    // The race: the rows of one date, course and time.
-    const std::string key = Day_Text(race.Day) + '\n' + Name_Key(race.Course) + '\n' + race.Time;
-    const auto [found, added] = Race_Index_.try_emplace(key, Races_.size());
-    if (added) {
-        Pending_Race pending;
-        pending.Distance_Key = race.Distance ? Distance_Key(*race.Distance) : std::string();
-        pending.First_Row = Row_;
-        pending.Race = std::move(race);
-        Races_.push_back(std::move(pending));
-    } else {
-        const Pending_Race& first = Races_[found->second];
-        const std::string since = " (row " + std::to_string(first.First_Row) + ")";
-        const Book_Race& known = first.Race;
-        const auto differs = [&](int column, const char* what) {
-            Fail(column, Quoted(Value_Of(column)) + " differs from the race's " + what + since);
-        };
-        if (known.Flat != race.Flat) return differs(Type, "type");
-        if (known.Handicap != race.Handicap) return differs(Handicap, "handicap");
-        if (known.Going != race.Going) return differs(Going, "going");
-        if (first.Distance_Key != (race.Distance ? Distance_Key(*race.Distance) : std::string()))
-            return differs(Distance, "distance");
-        if (known.Value != race.Value) return differs(Value, "value");
-    }
-    Races_[found->second].Runners.push_back(std::move(runner));
+    Races_[Last_Race_].Runners.push_back(std::move(runner));
 }
 
 File_Result Reader::Races_Read(std::vector<Book_Race>& races) {
@@ -446,17 +480,9 @@ File_Result Read_Race_Csv(std::string_view text, const std::string& name, Csv_Ki
 
 File_Result Load_Race_Csv(const std::string& path, Csv_Kind kind, std::vector<Book_Race>& races) {
     races.clear();
-    // Not blocking on a FIFO someone put there, and only a regular file is read.
     const std::string shown = support::Shown_Text(path);
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-    if (fd < 0) return {shown + ": " + std::strerror(errno)};
-    struct stat status {};
-    if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
-        const int reason = errno;
-        close(fd);
-        return {shown + ": " + (S_ISDIR(status.st_mode) ? "a folder, not a CSV file"
-                                                        : reason ? std::strerror(reason) : "not a regular file")};
-    }
+    int fd = -1;
+    if (File_Result opened = Open_Regular_File(path, fd); !opened.Ok()) return opened;
     std::string buffer(1 << 16, '\0');
     const File_Result result = Parse(path, kind, races, [&](std::string_view& block, std::string& error) {
         for (;;) {
