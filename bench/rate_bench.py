@@ -31,11 +31,14 @@ def race(rng, number):
         return {"value": rng.randint(-5000, 30000), "runners": runners,
                 "going": rng.randint(1, 6), "result": rng.randint(0, runners) if runners else 0}
     return {
-        "format": "furlonix-race", "version": 1, "meeting": f"Meeting {number % 60}",
+        "format": "furlonix-race", "version": 2, "meeting": f"Meeting {number % 60}",
         "flat": rng.choice([True, False, None]), "going": rng.randint(1, 6),
         "time": f"{rng.randint(1, 9)}:{rng.randint(0, 59):02}",
         "handicap": rng.choice([True, False, None]),
-        "runners": [{"name": f"Runner {number}-{i}", "days_since_run": rng.randint(0, 400),
+        "date": f"2026-{rng.randint(1, 12):02}-{rng.randint(1, 28):02}", "distance": "1m2f",
+        "value": rng.randint(2000, 50000),
+        "runners": [{"name": f"Runner {number}-{i}", "number": i,
+                     "days_since_run": rng.randint(0, 400),
                      "course_winner": rng.choice([True, False, None]),
                      "distance_winner": rng.choice([True, False, None]),
                      "past_races": [past(), past(), past()]} for i in range(1, 41)]}

@@ -1,6 +1,7 @@
 // The race file read with simdjson's on-demand parser, which checks the UTF-8 and the
 // structure as it goes and lets us visit each key once, in whatever order the file has
-// them. A refusal is thrown as Refused inside the reader and becomes the one message.
+// them; the values of keys we do not know are visited too, so that the file is JSON as a
+// whole. A refusal is thrown as Refused inside the reader and becomes the one message.
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -36,11 +37,16 @@ struct Place {
     int Past_Race = 0;
 };
 
-[[noreturn]] void Refuse(const Place& at, const std::string& problem) {
+// "runner 3, past race 2: ", or nothing outside a runner.
+std::string Prefix(const Place& at) {
     std::string prefix;
     if (at.Runner > 0) prefix = "runner " + std::to_string(at.Runner);
     if (at.Past_Race > 0) prefix += ", past race " + std::to_string(at.Past_Race);
-    throw Refused{prefix.empty() ? problem : prefix + ": " + problem};
+    return prefix.empty() ? prefix : prefix + ": ";
+}
+
+[[noreturn]] void Refuse(const Place& at, const std::string& problem) {
+    throw Refused{Prefix(at) + problem};
 }
 
 od::json_type Type_Of(od::value& value) {
@@ -142,35 +148,33 @@ od::object Object(od::value& value, const Place& at, std::string_view what, int 
     return Get(value.get_object());
 }
 
-// A field's key, compared as the file has it so that no copy is made; only a key written
-// with escapes (legal JSON, though never written so here) is unescaped. The parser has
-// checked that every string of the text ends in a quote.
-std::string_view Key_Of(od::field& field) {
-    const char* raw = field.key().raw();
-    const char* end = raw;
-    while (*end != '"' && *end != '\\') ++end;
-    if (*end == '"') return {raw, static_cast<std::size_t>(end - raw)};
-    return Get(field.unescaped_key());
-}
-
 // Reads the fields of an object that must have every key of names that the file's version
 // has (the bits of known; a constant table: made from literals they would be measured
 // again for every object of every file): read(index, value) for each in the file's order.
-// A key of no interest, or one a later version added, is skipped; a missing one is
-// refused at the end.
+// A key given twice is refused. One of no interest, or one a later version added, is only
+// checked to be JSON; a missing one is refused at the end.
 template <std::size_t N, typename Read>
 void Read_Fields(od::object& object, const std::array<std::string_view, N>& names, unsigned known,
                  const Place& at, Read read) {
     static_assert(N <= 32);
     unsigned seen = 0;
+    json::Key_Set others;
     for (auto entry : object) {
         od::field field = Get(std::move(entry));
-        const auto found = std::find(names.begin(), names.end(), Key_Of(field));
-        if (found == names.end()) continue;
+        // Unescaped where it has escapes; the parser has refused a control character left
+        // raw in any string of the text, keys too.
+        const std::string_view key = json::Key_Of(field);
+        const auto found = std::find(names.begin(), names.end(), key);
         const int index = static_cast<int>(found - names.begin());
-        if (!(known & (1u << index))) continue;
-        read(index, field.value());
+        if (found == names.end() || !(known & (1u << index))) {
+            if (!others.Insert(key)) Refuse(at, json::Twice(key));
+            od::value value = field.value();
+            json::Check_Value(value, Prefix(at));
+            continue;
+        }
+        if (seen & (1u << index)) Refuse(at, json::Twice(names[index]));
         seen |= 1u << index;
+        read(index, field.value());
     }
     for (std::size_t i = 0; i < N; ++i)
         if ((known & (1u << i)) && !(seen & (1u << i)))
@@ -329,9 +333,10 @@ Race_Record Read_Race(od::document& document) {
 
     Race_Record race{};
     Race_Details& details = race.Details;
-    static constexpr std::array<std::string_view, 9> Names = {
-        "meeting",  "flat", "going",    "time",   "handicap",
-        "date",     "distance", "value", "runners"};
+    // format and version are judged already; here they are only seen once.
+    static constexpr std::array<std::string_view, 11> Names = {
+        "meeting", "flat",     "going", "time",    "handicap", "date",
+        "distance", "value", "runners", "format", "version"};
     // Version 1 has no date, distance or value, nor a runner's number: to it they are
     // unknown keys.
     const unsigned known = version == 1 ? ~(0b111u << 5) : All_Keys;
@@ -371,6 +376,8 @@ Race_Record Read_Race(od::document& document) {
                 }));
             break;
         }
+        default: // format, version
+            break;
         }
     });
     // Past the end of the race there must be nothing but blanks.
@@ -385,20 +392,22 @@ File_Result Read_Race_Text(const std::string& text, const std::string& name, Rac
     // One parser for the whole run: it keeps its buffers for the next file.
     static od::parser parser;
     if (text.size() > Max_File_Size) return {support::Shown_Text(name) + ": larger than 1 MiB"};
+    const std::string_view json = json::Without_Byte_Order_Mark(text);
+    const std::size_t spare = text.capacity() - text.size();
     // A text read whole has the padding the parser reads into; any other is copied once.
     simdjson::padded_string copy;
     simdjson::padded_string_view input;
-    if (text.capacity() >= text.size() + simdjson::SIMDJSON_PADDING) {
-        input = simdjson::padded_string_view(text.data(), text.size(), text.capacity());
+    if (spare >= simdjson::SIMDJSON_PADDING) {
+        input = simdjson::padded_string_view(json.data(), json.size(), json.size() + spare);
     } else {
-        copy = simdjson::padded_string(std::string_view(text));
+        copy = simdjson::padded_string(json);
         input = copy;
     }
     try {
         od::document document = Get(parser.iterate(input));
         race = Read_Race(document);
     } catch (const Refused& refused) {
-        return {support::Shown_Text(name) + ": " + refused.Problem};
+        return {support::Shown_Text(name) + ": " + json::Refusal_Problem(json, refused)};
     }
     return {};
 }

@@ -1,6 +1,7 @@
 // The rating settings file read with simdjson's on-demand parser. A refusal is thrown as
 // Refused inside the reader and becomes the one message; nothing reaches the settings until
 // the whole file has passed.
+#include <algorithm>
 #include <climits>
 #include <cstdint>
 #include <simdjson.h>
@@ -127,8 +128,7 @@ void Check_Format_And_Version(od::object& object) {
     Get(object.reset());
 }
 
-Rating_Settings Parse(const std::string& text) {
-    const simdjson::padded_string json(text);
+Rating_Settings Parse(const simdjson::padded_string& json) {
     od::parser parser;
     od::document document = Get(parser.iterate(json));
     if (Get(document.type()) != od::json_type::object) Refuse("not a JSON object");
@@ -136,21 +136,27 @@ Rating_Settings Parse(const std::string& text) {
     Check_Format_And_Version(object);
 
     Rating_Settings settings;
+    json::Key_Set keys;
     for (auto field_item : object) {
         od::field field = Get(std::move(field_item));
         const std::string_view key = Get(field.unescaped_key());
+        if (!keys.Insert(key)) Refuse(json::Twice(key));
         if (key == Value_Bands_Key) {
             Read_Value_Bands(field.value(), settings);
         } else if (key == Score_Weights_Key) {
             Read_Score_Weights(field.value(), settings);
         } else if (key == Tissue_Beta_Key) {
             settings.Tissue_Beta = Tissue_Beta(field.value());
-        } else {
-            for (const Number_Setting& number : Number_Settings) {
-                if (key == number.Key)
-                    number.Set(settings, Integer(field.value(), {std::string(key)}, number.Range));
-            }
-        } // any other key is for a later version, and skipped
+        } else if (const auto number = std::find_if(
+                       Number_Settings.begin(), Number_Settings.end(),
+                       [key](const Number_Setting& setting) { return key == setting.Key; });
+                   number != Number_Settings.end()) {
+            number->Set(settings, Integer(field.value(), {std::string(key)}, number->Range));
+        } else if (key != "format" && key != "version") { // those two are judged already
+            // A key for a later version: skipped, but JSON all the same.
+            od::value value = field.value();
+            json::Check_Value(value, "");
+        }
     }
     // Past the end of the object there must be nothing but blanks.
     if (document.current_location().error() != simdjson::OUT_OF_BOUNDS) Refuse("not valid JSON");
@@ -163,11 +169,12 @@ Rating_Settings Parse(const std::string& text) {
 
 File_Result Read_Rating_Settings_Text(const std::string& text, const std::string& name,
                                       Rating_Settings& settings) {
+    const std::string_view json = json::Without_Byte_Order_Mark(text);
     try {
-        settings = Parse(text);
+        settings = Parse(simdjson::padded_string(json));
         return {};
     } catch (const Refused& refused) {
-        return {support::Shown_Text(name) + ": " + refused.Problem};
+        return {support::Shown_Text(name) + ": " + json::Refusal_Problem(json, refused)};
     }
 }
 

@@ -1,7 +1,10 @@
 // libFuzzer target for the race file reader. Every input is taken as a file's text:
 //  - a refused one names the file, says what is wrong, and leaves the race as it was;
-//  - an accepted one holds only what the format allows, writes back to a text that reads
-//    back the same race, and that text writes back byte for byte the same.
+//  - an accepted one is JSON and UTF-8 as a whole, holds only what the format allows,
+//    writes back to a text that reads back the same race, and that text writes back byte
+//    for byte the same;
+//  - one refused as not JSON or not UTF-8 is named by its place: simdjson, which judges
+//    the text, and the walk over the grammar that places a fault agree.
 // Seeded with valid files (tests/fuzz/race_files/), so mutations start from the format.
 #include <cstdint>
 #include <cstdio>
@@ -10,6 +13,7 @@
 #include <string_view>
 
 #include "race/race_file.hpp"
+#include "race/readers/json_reading.hpp"
 
 namespace {
 
@@ -50,8 +54,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (result.Error.rfind("f.json: ", 0) != 0 || result.Error.size() <= 8)
             Fail("a refusal without the file's name or a problem", result.Error);
         if (!(race == before)) Fail("a refused file changed the race", result.Error);
+        const bool broken = result.Error.ends_with(": not valid JSON") ||
+                            result.Error.ends_with(": not valid UTF-8");
+        if (broken && result.Error.find(": line ") == std::string::npos)
+            Fail("refused as broken, but the grammar finds no fault", result.Error);
         return 0;
     }
+    if (const auto problem = race::json::First_Syntax_Problem(race::json::Without_Byte_Order_Mark(text)))
+        Fail("accepted a text that is not JSON", std::to_string(problem->Offset));
     Check_Ranges(race);
     const std::string written = race::Race_File_Text(race);
     race::Race_Record again{};

@@ -3,6 +3,7 @@
 // format refused with its exact message, and a refusal that changes nothing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <nlohmann/json.hpp>
@@ -284,6 +285,10 @@ std::string Cut(std::string text, std::size_t keep) {
     return text.substr(0, keep);
 }
 
+std::size_t Lines_Of(const std::string& text) {
+    return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1;
+}
+
 // For what the JSON library cannot hold, such as a number beyond 64 bits.
 std::string Replaced(std::string text, const std::string& from, const std::string& to) {
     const auto at = text.find(from);
@@ -296,13 +301,13 @@ TEST(Race_File, A_File_That_Breaks_A_Rule_Is_Refused_With_The_First_Problem_By_I
     const std::string big = R"({"format":"furlonix-race","version":1,"pad":")" +
                             std::string(race::Max_File_Size, 'x') + "\"}";
     const Refused_Case cases[] = {
-        {"", "not valid JSON"},
-        {Cut(good, good.size() / 2), "not valid JSON"},
-        {Cut(good, good.size() - 2), "not valid JSON"},
-        {good + " {}", "not valid JSON"},
+        {"", "line 1, column 1: not valid JSON"},
+        // good ends "  ]\n}": cut there it ends early, and nothing may follow it.
+        {Cut(good, good.size() - 2), "line " + std::to_string(Lines_Of(good) - 1) + ", column 4: not valid JSON"},
+        {good + " {}", "line " + std::to_string(Lines_Of(good)) + ", column 3: not valid JSON"},
         {"[1, 2]", "not a JSON object"},
         {"\"furlonix-race\"", "not a JSON object"},
-        {"{\"format\": \"furlonix-race\", \"version\": 1, \"meeting\": \"K\xE9mpton\"}", "not valid UTF-8"},
+        {"{\"format\": \"furlonix-race\", \"version\": 1, \"meeting\": \"K\xE9mpton\"}", "line 1, column 56: not valid UTF-8"},
         {big, "larger than 1 MiB"},
         Change([](Json& j) { j.erase("format"); }, "format is missing"),
         Change([](Json& j) { j["format"] = "furlonix-rating"; }, "format \"furlonix-rating\" is not \"furlonix-race\""),
@@ -322,6 +327,7 @@ TEST(Race_File, A_File_That_Breaks_A_Rule_Is_Refused_With_The_First_Problem_By_I
         Change([](Json& j) { j["format"] = "\x1b]0;TITLE\a\x1b[2J"; }, "format \"\\x1b]0;TITLE\\x07\\x1b[2J\" is not \"furlonix-race\""),
         {Replaced(good, "\"value\": 5000", "\"value\": " + std::string(5000, '9')),
          "runner 1, past race 1: value " + std::string(39, '9') + "\u2026 is not -2147483648..2147483647"},
+        Change([](Json& j) { j["date"] = std::string(60, '2'); }, "date \"" + std::string(39, '2') + "\u2026\" is not a calendar day as YYYY-MM-DD"),
         Change([](Json& j) { j["meeting"] = nullptr; }, "meeting is not a string"),
         Change([](Json& j) { j["flat"] = "Y"; }, "flat is not true, false or null"),
         Change([](Json& j) { j.erase("flat"); }, "flat is missing"),
@@ -388,10 +394,112 @@ TEST(Race_File, Keys_In_Any_Order_Any_Spacing_And_Unknown_Keys_Are_Read) {
     reordered = nlohmann::json::parse(file.dump());
     reordered["later_key"] = {{"nested", {1, 2, {{"x", nullptr}}}}};
     reordered["runners"][0]["colours"] = "green";
+    // And JSON that no key of ours would take: numbers past 64 bits and past a double,
+    // escapes, empty containers; before it all a byte-order mark.
+    const std::string text =
+        "\xEF\xBB\xBF" +
+        Replaced(reordered.dump(), "\"later_key\":",
+                 R"("big": [1e400, -123456789012345678901234567890, 0.5E-7, "\u00e9\ud83d\udc0e\n",)"
+                 R"( {"": {}}, [], true, false, null], "later_key":)");
     Race_Record read{};
-    const race::File_Result result = race::Read_Race_Text(reordered.dump(), "k.json", read);
+    const race::File_Result result = race::Read_Race_Text(text, "k.json", read);
     ASSERT_TRUE(result.Ok()) << result.Error;
     EXPECT_EQ(read, As_Read(Two_Runner_Race()));
+}
+
+// A file must be JSON and UTF-8 as a whole, even where a key is of no use to the reader;
+// a broken one is named by the line and the column (in characters) of its first bad byte,
+// whatever rule the reader met before it. Each text is a header line, then one line
+// holding the fault.
+TEST(Race_File, A_Broken_File_Is_Named_By_The_Line_And_Column_Of_Its_First_Bad_Byte) {
+    const std::string header = "{\"format\": \"furlonix-race\", \"version\": 2, \"going\": 9,\n";
+    const Refused_Case cases[] = {
+        {header + R"("x": [1 2 3]})", "line 2, column 9: not valid JSON"},
+        {header + R"("x": {"a" 1}})", "line 2, column 11: not valid JSON"},
+        {header + R"("x": [1,2,]})", "line 2, column 11: not valid JSON"},
+        {header + R"("x": "\ud800"})", "line 2, column 13: not valid JSON"}, // where its pair was due
+        {header + R"("x": "\ud800\u0041"})", "line 2, column 13: not valid JSON"},
+        {header + R"("x": "\udc00"})", "line 2, column 7: not valid JSON"}, // a half alone
+        {header + R"("x": "\x"})", "line 2, column 8: not valid JSON"},
+        {header + R"("x": 01})", "line 2, column 7: not valid JSON"},
+        {header + R"("x": 1.})", "line 2, column 8: not valid JSON"},
+        {header + R"("x": tru})", "line 2, column 9: not valid JSON"},
+        {header + R"("x": nulll})", "line 2, column 10: not valid JSON"},
+        {header + R"("x": 1,})", "line 2, column 8: not valid JSON"},
+        {header + R"("x": 1 "y": 2})", "line 2, column 8: not valid JSON"},
+        {header + R"("x": 1} x)", "line 2, column 9: not valid JSON"},
+        {header + R"("x": [1, 2)", "line 2, column 11: not valid JSON"}, // it ends early
+        {header + "\"x\": \"\xC3\xA9\x01\"}", "line 2, column 8: not valid JSON"},   // é, then a control
+        {header + "\"x\": \"\xC3\xA9\xFF\"}", "line 2, column 8: not valid UTF-8"},
+        {header + "\"x\": \"\xED\xA0\x80\"}", "line 2, column 7: not valid UTF-8"}, // a surrogate
+        {header + "\"x\": \xC3\xA9}", "line 2, column 6: not valid JSON"},          // UTF-8, not JSON
+        {header + "\"x\r\n\": 1}", "line 2, column 3: not valid JSON"},
+        // A byte-order mark is skipped, and not counted.
+        {"\xEF\xBB\xBF{\"x\" 1}", "line 1, column 6: not valid JSON"},
+        {"\xEF\xBB\xBF\xEF\xBB\xBF{}", "line 1, column 1: not valid JSON"},
+    };
+    for (const Refused_Case& c : cases) {
+        SCOPED_TRACE(c.Text);
+        Race_Record race = Two_Runner_Race();
+        const Race_Record before = race;
+        EXPECT_EQ(race::Read_Race_Text(c.Text, "kempton.json", race).Error, "kempton.json: " + c.Message);
+        EXPECT_EQ(race, before);
+    }
+}
+
+// In a file that breaks no rule of ours, invalid JSON under a key of no use to the reader
+// is still found: the reader checks those values too, not only the locator of a refusal.
+TEST(Race_File, Invalid_JSON_Under_An_Unknown_Key_Of_A_Good_File_Is_Refused) {
+    const std::string good = Changed_File([](Json&) {});
+    const std::size_t at = good.find("\"runners\":");
+    const std::string line = std::to_string(std::count(good.begin(), good.begin() + at, '\n') + 1);
+    const struct {
+        const char* Inserted;
+        int Column; // of the bad byte, the key standing at column 3
+    } cases[] = {
+        {R"("x": [1 2 3], )", 11}, {R"("x": {"a" 1}, )", 13}, {R"("x": [1,2,], )", 13},
+        {R"("x": "\ud800", )", 15}, {R"("x": tru, )", 11},   {R"("x": [nul], )", 12},
+        {R"("x": -, )", 9},          {R"("x": [0x1], )", 10},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Inserted);
+        Race_Record race{};
+        EXPECT_EQ(race::Read_Race_Text(Replaced(good, "\"runners\":", c.Inserted + std::string("\"runners\":")),
+                                       "k.json", race)
+                      .Error,
+                  "k.json: line " + line + ", column " + std::to_string(c.Column) + ": not valid JSON");
+    }
+}
+
+// A key given twice is refused by its name and place: no reader may pick one of the two.
+TEST(Race_File, A_Key_Given_Twice_Is_Refused_By_Its_Place) {
+    const auto twice = [](const std::string& key, const std::string& with, const std::string& text) {
+        return Replaced(text, "\"" + key + "\":", with + " \"" + key + "\":");
+    };
+    const std::string good = Changed_File([](Json&) {});
+    const std::string version_1 = Changed_File([](Json& j) {
+        j["version"] = 1;
+        j["date"] = nullptr;
+    });
+    const Refused_Case cases[] = {
+        {twice("meeting", R"("meeting": "Ascot",)", good), "\"meeting\" appears twice"},
+        {twice("meeting", R"("me\u0065ting": "Ascot",)", good), "\"meeting\" appears twice"},
+        {twice("runners", R"("version": 99,)", good), "\"version\" appears twice"},
+        {twice("runners", R"("format": "furlonix-race",)", good), "\"format\" appears twice"},
+        {twice("runners", R"("later": 1, "later": 2,)", good), "\"later\" appears twice"},
+        {twice("runners", R"("later": [{"a": 1, "b": {"a": 2}, "a": 3}],)", good), "\"a\" appears twice"},
+        {twice("date", R"("date": "2026-12-26",)", version_1), "\"date\" appears twice"},
+        {twice("days_since_run", R"("name": "Again",)", good), "runner 1: \"name\" appears twice"},
+        {twice("past_races", R"("colour": 1, "colour": 1,)", good), "runner 1: \"colour\" appears twice"},
+        {twice("result", R"("going": 1,)", good), "runner 1, past race 1: \"going\" appears twice"},
+    };
+    for (const Refused_Case& c : cases) {
+        SCOPED_TRACE(c.Text);
+        Race_Record race = Two_Runner_Race();
+        const Race_Record before = race;
+        EXPECT_EQ(race::Read_Race_Text(c.Text, "kempton.json", race).Error, "kempton.json: " + c.Message);
+        EXPECT_EQ(race, before);
+    }
 }
 
 // A version 1 file has no date, distance, value or numbers: they read as not known, and the

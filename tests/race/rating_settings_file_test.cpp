@@ -113,10 +113,22 @@ TEST(Rating_Settings_File, A_Refused_File_Names_Its_First_Problem_And_Changes_No
         std::string Text;
         std::string Message;
     } cases[] = {
-        {"", "r.json: not valid JSON"},
-        {"{\"adjustment\": 5", "r.json: not valid JSON"},
-        {"{} {}", "r.json: not valid JSON"},
-        {"{\"adjustment\": 5,}", "r.json: not valid JSON"},
+        {"", "r.json: line 1, column 1: not valid JSON"},
+        {"{\"adjustment\": 5", "r.json: line 1, column 17: not valid JSON"},
+        {"{} {}", "r.json: line 1, column 4: not valid JSON"},
+        {"{\"adjustment\": 5,}", "r.json: line 1, column 18: not valid JSON"},
+        // JSON as a whole, also inside a key of no use to this version.
+        {"{\"later\": [1 2 3],\n \"adjustment\": 50}", "r.json: line 1, column 14: not valid JSON"},
+        {"{\"later\": {\"a\" 1}}", "r.json: line 1, column 16: not valid JSON"},
+        {"{\"later\": [1,2,]}", "r.json: line 1, column 16: not valid JSON"},
+        {"{\"later\": \"\\ud800\"}", "r.json: line 1, column 18: not valid JSON"},
+        {"{\"later\": \"\xC3\"}", "r.json: line 1, column 12: not valid UTF-8"},
+        {"\xEF\xBB\xBF{\n\"adjustment\": 50}", "r.json: adjustment 50 is not 0..20"},
+        // A key given twice, whichever.
+        {"{\"adjustment\": 3, \"adjustment\": 3}", "r.json: \"adjustment\" appears twice"},
+        {"{\"version\": 1, \"version\": 99}", "r.json: \"version\" appears twice"},
+        {"{\"later\": 1, \"lat\\u0065r\": 2}", "r.json: \"later\" appears twice"},
+        {"{\"later\": [{\"a\": 1, \"a\": 1}]}", "r.json: \"a\" appears twice"},
         {"[1, 2]", "r.json: not a JSON object"},
         {"{\"format\": \"furlonix-race\"}",
          "r.json: format \"furlonix-race\" is not \"furlonix-rating\""},
@@ -152,6 +164,7 @@ TEST(Rating_Settings_File, A_Refused_File_Names_Its_First_Problem_And_Changes_No
         {"{\"format\": \"\\u001b[2J\"}", "r.json: format \"\\x1b[2J\" is not \"furlonix-rating\""},
         {"{\"adjustment\": " + std::string(5000, '9') + "}",
          "r.json: adjustment " + std::string(39, '9') + "\u2026 is not 0..20"},
+        {"{\"value_bands\": [3]}", "r.json: value_bands has 1 number, not 4"},
         {"{\"score_weights\": " + five_rows + "[1,2,3,4]]}",
          "r.json: score_weights row 5 has 4 numbers, not 5"},
         {"{\"score_weights\": " + five_rows + "7]}", "r.json: score_weights row 5: not an array"},
@@ -163,8 +176,7 @@ TEST(Rating_Settings_File, A_Refused_File_Names_Its_First_Problem_And_Changes_No
         {"{\"tissue_beta\": -1e-3}", "r.json: tissue_beta -1e-3 is not 0..5"},
         {"{\"tissue_beta\": \"0.1\"}", "r.json: tissue_beta: not a number"},
         {"{\"tissue_beta\": null}", "r.json: tissue_beta: not a number"},
-        {"{\"adjustment\": 3, \"adjustment\": 30}", "r.json: adjustment 30 is not 0..20"},
-        {"{\"adjustment\": \"\xff\"}", "r.json: not valid UTF-8"},
+        {"{\"adjustment\": \"\xff\"}", "r.json: line 1, column 17: not valid UTF-8"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Text);
