@@ -459,7 +459,8 @@ std::optional<double> Starting_Price_From_Text(std::string_view text) {
         const std::string_view before = std::string_view(price).substr(0, point);
         const std::string_view after =
             point == std::string::npos ? std::string_view("0") : std::string_view(price).substr(point + 1);
-        if (!All_Digits(before) || !All_Digits(after) || before.size() > 6 || after.size() > 6) return std::nullopt;
+        // As many decimals as a writer gives (1/7 as odds is 1.1428571428571428).
+        if (!All_Digits(before) || !All_Digits(after) || before.size() > 6 || after.size() > 24) return std::nullopt;
         const auto parsed = std::from_chars(price.data(), price.data() + price.size(), odds);
         if (parsed.ec != std::errc() || parsed.ptr != price.data() + price.size()) return std::nullopt;
     }
