@@ -100,7 +100,9 @@ public:
     virtual void No_Sound() = 0;
 
     // Runs a program and waits for it; returns its exit status, or -1 when it could not
-    // be started. The terminal is handed over and taken back around it.
+    // be started. name is a path, or a plain name looked for along PATH (never in the
+    // current folder). The terminal is handed over and taken back around it, and the
+    // program is ended when this one is.
     virtual int Run_Program(const std::string& name, const std::string& command_line) = 0;
     virtual const std::vector<std::string>& Parameters() const = 0;
     virtual std::size_t Largest_Free_Block() = 0;
