@@ -16,6 +16,8 @@
 #include <unistd.h>
 
 #include "race/file_places.hpp"
+#include "race/race_file.hpp"
+#include "race/rating_settings_file.hpp"
 #include "race/safe_files.hpp"
 #include "tests/common/temporary_folder.hpp"
 
@@ -339,6 +341,20 @@ TEST_F(Safe_Files, Saving_Over_A_File_Keeps_Its_Mode_And_Group_A_New_One_Takes_T
     }
     EXPECT_TRUE(race::Write_File_Atomically(folder / "new.json", "{}", 0755).Ok());
     EXPECT_EQ(Mode_Of(folder / "new.json"), 0640u);
+
+    // The program's two savers: a private race file and rating.json stay private.
+    race::Race_Record race{};
+    race.Details.Field_Size = 2;
+    const std::string race_file = folder / "kempton.json";
+    const std::string settings_file = folder / "rating.json";
+    for (const std::string& file : {race_file, settings_file}) {
+        Put_File(file, "{}");
+        ASSERT_EQ(chmod(file.c_str(), 0600), 0);
+    }
+    EXPECT_TRUE(race::Save_Race_File(race_file, race, 0755).Ok());
+    EXPECT_TRUE(race::Save_Rating_Settings(settings_file, race::Default_Rating_Settings).Ok());
+    EXPECT_EQ(Mode_Of(race_file), 0600u);
+    EXPECT_EQ(Mode_Of(settings_file), 0600u);
     umask(old_mask);
 }
 
