@@ -157,6 +157,13 @@ class Form_Book_Commands(unittest.TestCase):
             self.assertEqual(got, want, runner["name"])
         self.assertGreater(known, 20, "the card should hold horses the book knows")
 
+        # A name already taken is never written over.
+        for n in (2, 3):
+            again = self.run_program("card", "--to", self.path("cards"), self.path("card.csv"))
+            self.assertEqual(again.stdout, self.path("cards", name[:-5] + f"-{n}.json") + "\n")
+        with open(self.path("cards", name), encoding="utf-8") as f:
+            self.assertEqual(json.load(f), race)
+
     def test_a_refused_file_adds_nothing_and_the_others_are_imported(self):
         good = self.season("good.csv", 30)
         bad = self.season("bad.csv", 30, seed=2, start="2027-01-01")
