@@ -77,4 +77,8 @@ private:
     std::vector<std::int32_t> Won_Distances_;
 };
 
+// A pass over a decade's book keeps one of these a horse: small, with the few ids it has
+// won at on the heap.
+static_assert(sizeof(Horse_Form) <= 128, "a horse's form state should stay small");
+
 } // namespace race
