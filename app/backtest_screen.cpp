@@ -30,8 +30,9 @@ namespace {
 
 using platform::Con;
 
-constexpr int Left = 2, Top = 3, Right = 79, Bottom = 24;
-constexpr int Text_Column = 4;
+// The work area inside the backdrop's frame, as Configure's window.
+constexpr int Left = 3, Top = 3, Right = 78, Bottom = 24;
+constexpr int Text_Column = 5;
 constexpr int Status_Row = 4;
 constexpr int Heading_Row = 6;
 constexpr int First_Table_Row = 7; // the settings, the favourite, every runner
@@ -55,7 +56,7 @@ constexpr std::array<const char*, race::Chart_Ranks> Rank_Names = {"Top", "2nd",
 // The table's columns after the name, each right-aligned in its width (a wider figure
 // pushes the rest along); the name is cut to its width.
 constexpr int Name_Width = 12;
-constexpr std::array<int, race::Figure_Columns> Column_Widths = {6, 8, 8, 8, 6, 10, 9, 8};
+constexpr std::array<int, race::Figure_Columns> Column_Widths = {6, 8, 7, 7, 6, 9, 9, 8};
 constexpr std::array<const char*, race::Figure_Columns> Headings = {
     "Races", "Wins", "Strike", "Placed", "Av pl", "Bets", "Profit", "ROI"};
 
@@ -65,7 +66,7 @@ int Strong_Fg() { return In_Scheme(14, 0); }
 
 void Write_Row(int row, const std::string& text, int fg = -1) {
     screen::Write_At(Text_Column, row, fg < 0 ? Window_Fg() : fg, Window_Bg(),
-                     support::Pad_Right(text, Right - Text_Column, ' '));
+                     support::Pad_Right(text, Right - 1 - Text_Column, ' '));
 }
 
 template <typename Cells> std::string Table_Line(std::string_view name, const Cells& cells) {

@@ -75,8 +75,8 @@ TEST_F(Backtest_Screen_Test, AnEmptyBookSaysHowToFillOne) {
     Alt_B_In_Configure();
     Step([this](Virtual_Console&) {
         EXPECT_NE(Row(3).find("Back-test of the numbers on the form, not saved"), std::string::npos);
-        EXPECT_EQ(Trimmed(Row(6, 3, 78)), "The form book holds no race yet.");
-        EXPECT_EQ(Trimmed(Row(9, 3, 78)), "furlonix import RESULTS.csv");
+        EXPECT_EQ(Trimmed(Row(6, 4, 77)), "The form book holds no race yet.");
+        EXPECT_EQ(Trimmed(Row(9, 4, 77)), "furlonix import RESULTS.csv");
         console.Type(" ");
     });
     // Back in the form, which saves as ever.
@@ -96,14 +96,14 @@ TEST_F(Backtest_Screen_Test, TheFiguresAndTheChartOfTheNumbersOnTheForm) {
     Fill_Book();
     Alt_B_In_Configure();
     Step([this](Virtual_Console&) {
-        EXPECT_EQ(Trimmed(Row(4, 3, 78)), "Over the whole form book: 2 races");
+        EXPECT_EQ(Trimmed(Row(4, 4, 77)), "Over the whole form book: 2 races");
         // Top-rated: 0.25 + 1 wins of 2 staked; placed 0.75 + 1; places 2.5 then 1; bets 2
         // returning 0.25 x 4 + 1 x 3.
-        EXPECT_EQ(Trimmed(Row(7, 3, 78)),
-                  "default          2    1.25  0.6250  0.8750  1.75      2.00     2.00  1.0000");
+        EXPECT_EQ(Trimmed(Row(7, 4, 77)),
+                  "default          2    1.25 0.6250 0.8750  1.75     2.00     2.00  1.0000");
         // Favourite: third at 2.0, then second at 2.0.
-        EXPECT_EQ(Trimmed(Row(8, 3, 78)),
-                  "favourite        2    0.00  0.0000  1.0000  2.50      2.00    -2.00 -1.0000");
+        EXPECT_EQ(Trimmed(Row(8, 4, 77)),
+                  "favourite        2    0.00 0.0000 1.0000  2.50     2.00    -2.00 -1.0000");
         EXPECT_EQ(Row(20, 13, 60).substr(1, 3), "Top");
         EXPECT_EQ(Row(21, 13, 17), "0.625");
         // The scale's top is 0.70; the top-rated bar is 0.625 of it: 14 of 16 half rows.
@@ -116,7 +116,7 @@ TEST_F(Backtest_Screen_Test, TheFiguresAndTheChartOfTheNumbersOnTheForm) {
         // its label.
         EXPECT_EQ(Row(19, 11, 22), "──▓▓▓▓▓───▓▓");
         EXPECT_NE(Row(19).find("favourite 0.000"), std::string::npos);
-        EXPECT_EQ(Trimmed(Row(23, 3, 78)), "Press any key to close");
+        EXPECT_EQ(Trimmed(Row(23, 4, 77)), "Press any key to close");
         console.Type(" ");
     });
     Step([this](Virtual_Console&) {
@@ -142,8 +142,8 @@ TEST_F(Backtest_Screen_Test, EscStopsThePassAndShowsTheFiguresSoFar) {
         c.Key(keys::Key_Esc); // read at the first look, after the first race
     });
     Step([this](Virtual_Console&) {
-        EXPECT_EQ(Trimmed(Row(4, 3, 78)), "Stopped after 1 race of 2");
-        EXPECT_EQ(Trimmed(Row(7, 3, 78)).substr(0, 24), "default          1    0.");
+        EXPECT_EQ(Trimmed(Row(4, 4, 77)), "Stopped after 1 race of 2");
+        EXPECT_EQ(Trimmed(Row(7, 4, 77)).substr(0, 24), "default          1    0.");
         console.Type(" ");
     });
     EXPECT_EQ(Run(), Script_Ran_Out);
