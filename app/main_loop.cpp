@@ -6,6 +6,7 @@
 #include <array>
 #include <string>
 
+#include "app/backtest_screen.hpp"
 #include "app/configure_screen.hpp"
 #include "app/form_entry_screen.hpp"
 #include "app/race.hpp"
@@ -37,12 +38,13 @@ namespace {
 
 using platform::Con;
 
-constexpr std::array<const char*, 12> Menu_Lines = {
+constexpr std::array<const char*, 13> Menu_Lines = {
     "\\Race",
     " New race ",
     " Continue with current race ",
     " Load race details ",
     " Save race details ",
+    " Back-test ",
     "\\Analysis",
     "\\Info",
     " About ",
@@ -241,6 +243,7 @@ void Run_Program() {
             if (Program.Sub_Pick == 2) Enter_Race();
             if (Program.Sub_Pick == 3) Load_Race_Details();
             if (Program.Sub_Pick == 4) Save_Race_Details();
+            if (Program.Sub_Pick == 5) Back_Test();
             break;
         case 2:
             Analysis();

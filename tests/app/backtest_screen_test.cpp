@@ -1,4 +1,5 @@
-// The back-test window on the virtual console, reached with Alt-B from Configure: an empty
+// The back-test window on the virtual console, from Race > Back-test and with Alt-B from
+// Configure: an empty
 // book says how to fill one, a book's figures and chart for the numbers on the form (not
 // yet saved), Esc stopping the pass, and a number out of range refused before anything is
 // rated.
@@ -129,6 +130,27 @@ TEST_F(Backtest_Screen_Test, TheFiguresAndTheChartOfTheNumbersOnTheForm) {
         c.Type("y");
     });
     EXPECT_EQ(Run(), 0);
+}
+
+// Race > Back-test, the drop-down's last entry, rates with the settings in force: own ones
+// here (a weight changed), named so in the table.
+TEST_F(Backtest_Screen_Test, RaceBackTestRatesWithTheSettingsInForce) {
+    Fill_Book();
+    Step([](Virtual_Console& c) {
+        app::Settings.Score_Weights[0][2] = 5; // a win worth 5000 scores little
+        c.Type("r");
+        c.Type("b");
+    });
+    Step([this](Virtual_Console&) {
+        EXPECT_NE(Row(3).find(" Back-test of the rating in force "), std::string::npos) << Row(3);
+        // Arkle's day-1 win now scores 1750 x 5 / 1000 = 8 (+15 of adjustments), below Red
+        // Rum's second (1500 x 22 / 1000 = 33, +5), who is then second: day 1's quarter win
+        // alone, where the defaults make 1.25.
+        EXPECT_EQ(Trimmed(Row(7, 4, 77)).substr(0, 26), "own              2    0.25");
+        console.Type(" ");
+    });
+    Step([](Virtual_Console&) { EXPECT_EQ(screen::State.Window_Count(), 0); });
+    EXPECT_EQ(Run(), Script_Ran_Out);
 }
 
 TEST_F(Backtest_Screen_Test, EscStopsThePassAndShowsTheFiguresSoFar) {
