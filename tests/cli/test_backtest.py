@@ -360,6 +360,10 @@ class Backtest_Test(unittest.TestCase):
         no_book = self.run_program("backtest")
         self.assertEqual((no_book.returncode, no_book.stdout), (1, ""))
         self.assertEqual(no_book.stderr, "furlonix backtest: no form book yet: import results first\n")
+        self.ok("import", self.write("nothing.csv", HEADER))
+        empty = self.run_program("backtest")
+        self.assertEqual((empty.returncode, empty.stdout), (1, ""))
+        self.assertIn("the form book holds no race yet", empty.stderr)
         self.ok("import", self.write("results.csv", HAND_MADE))
         refused = self.write("bad.json", '{"adjustment": 99}')
         for words, code, said in (
