@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <string>
+#include <utility>
 
 #include "fields/field_editing.hpp"
 #include "fields/field_tables.hpp"
@@ -248,6 +249,11 @@ void Set_Field_Options(int id, std::uint16_t options, const Key_Set& allowed,
     // The text may have changed (Zero_Blank), so the cursor is put back after it.
     Cursor_To_End(id);
     field.Set_Up = true;
+}
+
+void Set_Text_Check(int id, Text_Check check) {
+    Check_Field_Id(id);
+    Table().Field(id).Own_Check = std::move(check);
 }
 
 Field_Text Display_Text(const Field_Record& field) {

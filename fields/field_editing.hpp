@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "fields/field_state.hpp"
@@ -34,6 +35,9 @@ void Add_Long_Field(int id, std::int32_t& variable, std::string_view picture, st
                     std::int32_t maximum);
 void Set_Field_Options(int id, std::uint16_t options, const Key_Set& allowed = No_Set(),
                        const Key_Set& excluded = No_Set());
+// Gives text field id a rule of its own (a date, a price): a text it refuses is refused as
+// a number out of range is, with its message on row 24, and the field stays current.
+void Set_Text_Check(int id, Text_Check check);
 
 enum class Check_Result { Passed, Failed, Failed_Restored };
 
@@ -60,6 +64,7 @@ void Error_Beep();
 keys::Key Engine_Message(std::string_view text);
 keys::Key Invalid_Number_Message();
 keys::Key Range_Message(std::int32_t minimum, std::int32_t maximum);
+std::string Range_Message_Text(std::int32_t minimum, std::int32_t maximum);
 
 // What the field shows: the picture with its placeholders filled from the text.
 Field_Text Display_Text(const Field_Record& field);

@@ -10,6 +10,7 @@
 #include <functional>
 #include <initializer_list>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <variant>
 #include <vector>
@@ -59,6 +60,10 @@ enum class Field_Kind : std::uint8_t { None, Text, Byte, Word, Long };
 using Field_Variable =
     std::variant<std::monostate, support::Text_View, std::uint8_t*, std::uint16_t*, std::int32_t*>;
 
+// A text field's own rule on what it may hold, asked when the field is left with a text
+// in it: the message that refuses the text, or empty when the text passes.
+using Text_Check = std::function<std::string(std::string_view text)>;
+
 struct Field_Record {
     // where the field is, what lies around it, its help message
     std::uint8_t Up = 0, Down = 0, Left = 0, Right = 0; // neighbour ids; 0: none
@@ -82,6 +87,7 @@ struct Field_Record {
     Field_Kind Kind = Field_Kind::None;
     Field_Variable Variable;
     std::int32_t Minimum = 0, Maximum = 0;
+    Text_Check Own_Check; // text fields only; none: any text passes
 
     bool Has_Message() const { return Message_Column <= 80; }
 };

@@ -82,23 +82,32 @@ Check_Result Check_Field(int id) {
     case Field_Kind::None:
         return Check_Result::Passed;
     case Field_Kind::Text:
-        if (!field.Text.empty()) return Check_Result::Passed;
-        Error_Beep();
-        return Check_Result::Failed;
+        if (field.Text.empty()) {
+            Error_Beep();
+            return Check_Result::Failed;
+        }
+        break;
     case Field_Kind::Byte:
     case Field_Kind::Word:
     case Field_Kind::Long:
         break;
     }
-    const std::optional<std::int32_t> number =
-        field.Text.empty() && field.Zero_Blank ? 0 : support::Read_Number(field.Text.view(), false);
     keys::Key key = keys::No_Key;
-    if (!number) {
-        key = Invalid_Number_Message();
-    } else if (*number < field.Minimum || *number > field.Maximum) {
-        key = Range_Message(field.Minimum, field.Maximum);
+    if (field.Kind == Field_Kind::Text) {
+        const std::string refusal = field.Own_Check ? field.Own_Check(field.Text.view()) : "";
+        if (refusal.empty()) return Check_Result::Passed;
+        key = Engine_Message(refusal);
     } else {
-        return Check_Result::Passed;
+        const std::optional<std::int32_t> number =
+            field.Text.empty() && field.Zero_Blank ? 0
+                                                   : support::Read_Number(field.Text.view(), false);
+        if (!number) {
+            key = Invalid_Number_Message();
+        } else if (*number < field.Minimum || *number > field.Maximum) {
+            key = Range_Message(field.Minimum, field.Maximum);
+        } else {
+            return Check_Result::Passed;
+        }
     }
     if (key != keys::Key_Esc) return Check_Result::Failed;
     // Esc at the message: the field shows its variable again.
@@ -127,11 +136,15 @@ keys::Key Invalid_Number_Message() {
     return Engine_Message(Invalid_Number_Text);
 }
 
-keys::Key Range_Message(std::int32_t minimum, std::int32_t maximum) {
+std::string Range_Message_Text(std::int32_t minimum, std::int32_t maximum) {
     const std::string text = "Error value must be in the range " +
                              support::Number_To_Text(minimum) + " to " +
                              support::Number_To_Text(maximum) + " - press any key & correct";
-    return Engine_Message(std::string_view(text).substr(0, platform::Screen_Columns));
+    return text.substr(0, platform::Screen_Columns);
+}
+
+keys::Key Range_Message(std::int32_t minimum, std::int32_t maximum) {
+    return Engine_Message(Range_Message_Text(minimum, maximum));
 }
 
 } // namespace fields

@@ -663,3 +663,60 @@ TEST_F(Fields, An_Empty_Text_Field_Without_Empty_Allowed_Beeps_And_Stays) {
 }
 
 } // namespace
+
+namespace {
+
+// A text field's own rule: a text it refuses gets the rule's message on row 24 and keeps
+// the field current, whether it is left by a move or by F10; Esc at the message brings
+// back the variable; an empty text in a field that may be empty is never put to the rule.
+TEST_F(Fields, A_Text_Fields_Own_Check_Refuses_Like_A_Range) {
+    const auto only_digits = [](std::string_view text) {
+        return text.find_first_not_of("0123456789") == std::string_view::npos
+                   ? std::string()
+                   : std::string("Digits only - press any key & correct");
+    };
+    struct Case {
+        const char* Name;
+        keys::Key Leaving;
+        keys::Key Answer;
+        std::string Shown_After;
+    } cases[] = {
+        {"left by Enter, any key at the message", k::Key_Enter, 'x', "12a··"},
+        {"finished with F10, Esc at the message", k::Key_F10, k::Key_Esc, "7····"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        support::Bounded_String<5> text = "7";
+        One_Field();
+        fields::Add_Text_Field(1, text, "*****");
+        fields::Set_Text_Check(1, only_digits);
+        console.Key(k::Key_Backspace);
+        console.Type("12a");
+        console.Key(c.Leaving);
+        At_Message(
+            [](Virtual_Console& vc) {
+                EXPECT_EQ(vc.Row_Text(24), Centred("Digits only - press any key & correct"));
+            },
+            c.Answer);
+        console.Then([&](Virtual_Console& vc) {
+            EXPECT_EQ(fields::Table().Current, 1);
+            EXPECT_EQ(vc.Text(X, Y, 5), c.Shown_After);
+            EXPECT_EQ(text, "7") << "a refused text is never stored";
+            vc.Key(k::Key_Esc);
+        });
+        Run();
+        fields::Dispose_fields();
+    }
+
+    support::Bounded_String<5> text = "7";
+    One_Field();
+    fields::Add_Text_Field(1, text, "*****");
+    fields::Set_Field_Options(1, fields::Empty_Allowed);
+    fields::Set_Text_Check(1, [](std::string_view) { return std::string("refused"); });
+    console.Key(k::Key_Backspace);
+    console.Key(k::Key_F10);
+    Run();
+    EXPECT_EQ(text, "") << "an empty text that may be empty passes without the rule";
+}
+
+} // namespace
