@@ -10,6 +10,7 @@
 #include <string>
 
 #include "app/entry_form.hpp"
+#include "app/form_from_book.hpp"
 #include "app/main_loop.hpp"
 #include "app/race.hpp"
 #include "app/race_file_screens.hpp"
@@ -174,6 +175,7 @@ void Add_Form_Fields(race::Runner_Form& form) {
 // The form window of runner r over the painted-out list and help window. The help window
 // stays open beneath it; both close together afterwards.
 void Enter_Form(int r) {
+    Note_Form_Opened(r);
     screen::Fill_Area(3, 10, 78, 24, In_Scheme(1, 15), 0, 178);
     screen::Open_Window(15, 7, 76, 22, 15, 1, 9);
     screen::State.Current_Foreground = 15;

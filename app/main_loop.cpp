@@ -9,7 +9,9 @@
 #include "app/backtest_screen.hpp"
 #include "app/configure_screen.hpp"
 #include "app/form_entry_screen.hpp"
+#include "app/form_from_book.hpp"
 #include "app/race.hpp"
+#include "app/race_date_screen.hpp"
 #include "app/race_details_screen.hpp"
 #include "app/race_file_screens.hpp"
 #include "app/result_window.hpp"
@@ -109,10 +111,12 @@ void Start_Up() {
     fields::Create_Tables(5);
     Race = race::Race_Record{};
     Start_Race_Files();
+    Forget_Book_Fills();
     if (Race_Files.Opening_Race) {
         // A race from the command line: kept as loaded, and the menu on Continue with it.
         Race = *Race_Files.Opening_Race;
         Race_Files.Opening_Race.reset();
+        Date_If_Undated(Race);
         Race_Files.Kept_Text = race::Race_File_Text(Race);
         Program.Main_Pick = 1;
         Program.Sub_Pick = 2;
@@ -204,11 +208,20 @@ void Quit_Confirmation() {
 // The race entry screens, in the order a race is entered. The names follow the details
 // however the details form ended, as long as the race has runners to name. The race is
 // kept for recovery after each screen (the form entry keeps it after each runner's form).
+// With a form book, the race's date and distance follow the details (the book's form
+// depends on them), and the forms the book knows are filled once the names are in.
 void Enter_Race() {
+    Date_If_Undated(Race);
     Input_Race_Details();
     Keep_Last_Race();
     if (Race.Details.Field_Size > 1) {
+        if (Form_Book_Present()) {
+            Input_Race_Date_And_Distance();
+            Keep_Last_Race();
+        }
+        const auto names_before = Race.Runner_Names;
         Input_Runner_Names();
+        Fill_Forms_From_Book(names_before);
         Input_Runner_Forms();
     }
 }
@@ -218,6 +231,7 @@ void Enter_Race() {
 void New_Race() {
     if (!May_Replace_Race()) return;
     race::Reset_For_New_Race(Race);
+    Forget_Book_Fills();
     Enter_Race();
 }
 

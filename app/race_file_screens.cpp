@@ -12,8 +12,10 @@
 #include <vector>
 
 #include "app/entry_form.hpp"
+#include "app/form_from_book.hpp"
 #include "app/main_loop.hpp"
 #include "app/race.hpp"
+#include "app/race_date_screen.hpp"
 #include "fields/fields.hpp"
 #include "keys/keys.hpp"
 #include "picklist/pick_list.hpp"
@@ -291,6 +293,8 @@ bool Load_Choice_Into_Race(const Load_Choice& choice) {
     }
     if (!May_Replace_Race()) return false;
     Race = loaded;
+    Forget_Book_Fills();
+    Date_If_Undated(Race);
     // The last race is not saved anywhere but in a recovery file, which the next entry
     // screen overwrites: so it counts as changed until it is saved.
     Race_Files.Kept_Text = choice.Last_Race ? "" : race::Race_File_Text(Race);

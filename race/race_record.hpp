@@ -27,7 +27,7 @@ inline constexpr std::size_t Race_Time_Length = 5;
 inline constexpr std::size_t Runner_Name_Length = 30;
 inline constexpr std::size_t Distance_Length = 10;
 inline constexpr int Max_Runner_Number = 99; // the highest racecard number
-inline constexpr std::size_t Pick_Text_Length = 36; // a name and " -Done"
+inline constexpr std::size_t Pick_Text_Length = 36; // a name and " -Done" or " -Book"
 
 // The going scale of the race and of each past race; neighbours are one step apart.
 inline constexpr std::uint8_t Going_Firm = 1;

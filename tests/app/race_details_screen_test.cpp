@@ -391,7 +391,8 @@ TEST_F(Race_Details_Test, A_Header_Typed_In_Full_Heads_The_Names_Screen) {
                                      .Going = 3,
                                      .Race_Time = "12:45",
                                      .Handicap = "n",
-                                     .Field_Size = 8};
+                                     .Field_Size = 8,
+                                     .Date = race::Calendar_Day{1998, 3, 3}}; // New race: today
     EXPECT_EQ(app::Race.Details, expected);
 }
 

@@ -71,6 +71,13 @@ race::Race_Record Newmarket() {
     return Race_Of("Newmarket", "3:10", 2);
 }
 
+// A race without a date of its own, as it is once loaded: it takes today's, the day the
+// tests' clock gives.
+race::Race_Record Dated(race::Race_Record race) {
+    race.Details.Date = race::Calendar_Day{1998, 3, 3};
+    return race;
+}
+
 class Race_File_Test : public Program_Test {
 protected:
     std::string Races() const { return files / "races"; }
@@ -145,7 +152,8 @@ TEST_F(Race_File_Test, Save_Offers_The_Meeting_And_Time_And_Saves_There) {
     });
     console.Then([](Virtual_Console&) { EXPECT_EQ(screen::State.Window_Count(), 0); });
     EXPECT_EQ(Run(), Script_Ran_Out);
-    EXPECT_EQ(Contents_Of(Races() + "/Kempton-12-45.json"), race::Race_File_Text(Kempton()));
+    EXPECT_EQ(Contents_Of(Races() + "/Kempton-12-45.json"),
+              race::Race_File_Text(Dated(Kempton())));
     EXPECT_FALSE(app::Race_Changed());
 }
 
@@ -217,7 +225,7 @@ TEST_F(Race_File_Test, An_Existing_File_Is_Replaced_Only_When_The_User_Says_So) 
         }
         EXPECT_EQ(Run(), Script_Ran_Out);
         EXPECT_EQ(Contents_Of(Races() + "/Kempton-12-45.json"),
-                  answer == 'n' ? old_text : race::Race_File_Text(Kempton()));
+                  answer == 'n' ? old_text : race::Race_File_Text(Dated(Kempton())));
     }
 }
 
@@ -245,7 +253,7 @@ TEST_F(Race_File_Test, A_Failed_Save_Shows_The_Reason_And_Keeps_The_Race_And_The
     EXPECT_EQ(Run(), Script_Ran_Out);
     race::File_System = race::Real_File_System();
     EXPECT_EQ(Contents_Of(Races() + "/Kempton-12-45.json"), old_text);
-    EXPECT_EQ(app::Race, Kempton());
+    EXPECT_EQ(app::Race, Dated(Kempton()));
 }
 
 TEST_F(Race_File_Test, Fewer_Than_Two_Runners_Have_Nothing_To_Save) {
@@ -288,7 +296,7 @@ TEST_F(Race_File_Test, Load_Lists_The_Races_Newest_First_And_Loads_The_Chosen_On
         EXPECT_EQ(c.Text(3, 5, 30), "► Continue with current race ◄");
     });
     EXPECT_EQ(Run(), Script_Ran_Out);
-    EXPECT_EQ(app::Race, Kempton());
+    EXPECT_EQ(app::Race, Dated(Kempton()));
     EXPECT_FALSE(app::Race_Changed());
 }
 
@@ -438,7 +446,7 @@ TEST_F(Race_File_Test, The_Last_Race_Comes_First_While_It_Is_Not_Saved) {
         });
         EXPECT_EQ(Run(), Script_Ran_Out);
         if (c.Listed) {
-            EXPECT_EQ(app::Race, Newmarket());
+            EXPECT_EQ(app::Race, Dated(Newmarket()));
             EXPECT_TRUE(app::Race_Changed()) << "only in the recovery file: not saved";
             // Left by an instance that ended, the file is now this instance's own.
             EXPECT_EQ(app::Race_Files.Recovery.Path(), Last_Race());
@@ -473,7 +481,7 @@ TEST_F(Race_File_Test, Fifos_In_The_Files_Places_Neither_Block_Start_Up_Nor_The_
     });
     EXPECT_EQ(Run(), Script_Ran_Out);
     alarm(0);
-    EXPECT_EQ(app::Race, Kempton());
+    EXPECT_EQ(app::Race, Dated(Kempton()));
 }
 
 TEST_F(Race_File_Test, A_Races_Folder_That_Cannot_Be_Read_Still_Offers_The_Last_Race) {
@@ -513,7 +521,7 @@ TEST_F(Race_File_Test, Each_Instance_Keeps_Its_Own_Recovery_File_And_Offers_What
     // Instance 1 runs beside the program and has kept the race it is typing.
     auto first = std::make_unique<race::Recovery_Claim>();
     ASSERT_TRUE(first->Claim(files / "state/furlonix", 0700).Ok());
-    race::Race_Record typed = Kempton();
+    race::Race_Record typed = Dated(Kempton()); // a new race there took today's date
     typed.Runner_Names[1] = "Typed";
     Put_Race(Last_Race(), typed);
     const std::string first_kept = Contents_Of(Last_Race());

@@ -35,14 +35,15 @@ private:
     std::string path_;
 };
 
-// Points the program's races folder, recovery file and settings into folder, so that no
-// test ever reads or writes the user's own.
+// Points the program's races folder, recovery file, settings and form book into folder,
+// so that no test ever reads or writes the user's own.
 inline void Use_File_Places_In(const Temporary_Folder& folder) {
     setenv("FURLONIX_RACES", (folder / "races").c_str(), 1);
     setenv("XDG_STATE_HOME", (folder / "state").c_str(), 1);
     setenv("XDG_CONFIG_HOME", (folder / "config").c_str(), 1);
     setenv("XDG_DATA_HOME", (folder / "data").c_str(), 1);
     unsetenv("FURLONIX_RATING");
+    unsetenv("FURLONIX_FORMBOOK");
 }
 
 inline std::string Contents_Of(const std::string& path) {

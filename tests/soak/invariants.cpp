@@ -23,9 +23,9 @@ std::string Named(const char* what, int number) {
     return what + std::to_string(number);
 }
 
-// Every command's window reaches row 9 or below; the drop-downs end above it.
+// Every command's window reaches row 10 or below; the drop-downs end above it.
 bool Bare_Backdrop(const Virtual_Console& c) {
-    for (int row = 9; row <= 24; ++row) {
+    for (int row = 10; row <= 24; ++row) {
         for (int column = 3; column <= 78; ++column) {
             if (c.Char(column, row) != 178) return false;
         }
@@ -33,14 +33,15 @@ bool Bare_Backdrop(const Virtual_Console& c) {
     return true;
 }
 
-// A runner's line in the form-entry list is its name and the blank or Done mark, nothing
-// else, whatever the screens did to the name or the mark.
+// A runner's line in the form-entry list is its name and the blank, Book or Done mark,
+// nothing else, whatever the screens did to the name or the mark.
 void Check_Pick_Text(const race::Race_Record& race, int i) {
     const std::string name(race.Runner_Names[i].view());
     const std::string_view text = race.Pick_Texts[i].view();
     const std::size_t length = race::Pick_Text_Length;
     Expect(text == (name + "      ").substr(0, length) ||
-               text == (name + " -Done").substr(0, length),
+               text == (name + " -Done").substr(0, length) ||
+               text == (name + " -Book").substr(0, length),
            [&] {
                return Named("the list line of runner ", i) + " is \"" + std::string(text) +
                       "\" for the name \"" + name + "\"";

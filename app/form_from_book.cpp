@@ -1,0 +1,117 @@
+// Filling the runners' form from the form book: which runners, the book's form on the
+// race's day at its course and distance, and the list marks.
+#include "app/form_from_book.hpp"
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "app/race.hpp"
+#include "app/race_date_screen.hpp"
+#include "app/race_file_screens.hpp"
+#include "race/file_places.hpp"
+#include "race/form_book.hpp"
+
+namespace app {
+
+Book_Fill_State Book_Fills;
+
+namespace {
+
+constexpr std::string_view Book_Mark = " -Book";
+
+// A form no one has entered: New race's (days 0, "n", "n", each past race going Good and
+// nothing else) or start-up's (every number 0, every text empty).
+bool Is_New_Race_Form(const race::Runner_Form& form, std::string_view yes_no, std::uint8_t going) {
+    if (form.Days_Since_Run != 0 || form.Course_Winner != yes_no || form.Distance_Winner != yes_no)
+        return false;
+    for (const race::Past_Race& past : form.Past_Races) {
+        if (past !=
+            race::Past_Race{.Value = 0, .Runners = 0, .Going = going, .Result = 0, .Score = 0})
+            return false;
+    }
+    return true;
+}
+
+// The runners to fill: named, with a name new or changed, a form untouched and unopened.
+std::vector<int>
+Runners_To_Fill(const race::Numbered<race::Runner_Name, race::Max_Runners>& names_before) {
+    std::vector<int> runners;
+    for (int r = 1; r <= Race.Details.Field_Size; ++r) {
+        if (Trimmed_Name(Race.Runner_Names[r].view()).empty()) continue;
+        if (Race.Runner_Names[r] == names_before[r]) continue;
+        if (Book_Fills.Opened[r] || !Form_Untouched(Race.Runner_Form[r])) continue;
+        runners.push_back(r);
+    }
+    return runners;
+}
+
+// Fills the runners the book knows; false when the book could not be read.
+bool Fill_Known_Runners(const std::vector<int>& runners) {
+    std::unique_ptr<race::Form_Book> book;
+    race::File_Result result =
+        race::Form_Book::Open(race::Form_Book_File(), race::Form_Book::Use::Read, book);
+    if (!result.Ok()) {
+        Show_Failure("The form book cannot be read, so no form was filled from it:", result.Error);
+        return false;
+    }
+    const auto& details = Race.Details;
+    const race::Calendar_Day date = details.Date ? *details.Date : Today_On_The_Clock();
+    const race::Day_Number day = *race::Day_From_Text(race::Calendar_Day_Text(date));
+    std::optional<std::string_view> distance;
+    if (details.Distance) distance = details.Distance->view();
+    for (const int r : runners) {
+        std::optional<race::Runner_Form> form;
+        result = book->Form_On_Date(Trimmed_Name(Race.Runner_Names[r].view()), day,
+                                    details.Meeting.view(), distance, form);
+        if (!result.Ok()) {
+            Show_Failure("The form book cannot be read, so not every form was filled:",
+                         result.Error);
+            return false;
+        }
+        if (!form) continue;
+        Race.Runner_Form[r] = *form;
+        Book_Fills.Filled[r] = true;
+    }
+    return true;
+}
+
+} // namespace
+
+void Forget_Book_Fills() {
+    Book_Fills = Book_Fill_State{};
+}
+
+bool Form_Book_Present() {
+    return race::Form_Book_Exists(race::Form_Book_File());
+}
+
+bool Form_Untouched(const race::Runner_Form& form) {
+    return Is_New_Race_Form(form, "n", race::Going_Good) || Is_New_Race_Form(form, "", 0);
+}
+
+void Fill_Forms_From_Book(
+    const race::Numbered<race::Runner_Name, race::Max_Runners>& names_before) {
+    const std::vector<int> runners = Runners_To_Fill(names_before);
+    if (!runners.empty() && Form_Book_Present()) Fill_Known_Runners(runners);
+    bool any = false;
+    for (int r = 1; r <= Race.Details.Field_Size; ++r) {
+        if (!Book_Fills.Filled[r]) continue;
+        Race.Pick_Texts[r] = std::string(Race.Runner_Names[r].view()) + std::string(Book_Mark);
+        any = true;
+    }
+    if (any) Keep_Last_Race();
+}
+
+void Note_Form_Opened(int r) {
+    Book_Fills.Opened[r] = true;
+    Book_Fills.Filled[r] = false;
+}
+
+std::string Trimmed_Name(std::string_view name) {
+    const auto first = name.find_first_not_of(' ');
+    if (first == std::string_view::npos) return "";
+    return std::string(name.substr(first, name.find_last_not_of(' ') - first + 1));
+}
+
+} // namespace app

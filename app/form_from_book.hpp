@@ -1,0 +1,45 @@
+// The runners' form filled from the form book when the names screens are done, and the
+// marks the runner list shows for it. A runner is filled once: when its name is new or
+// changed in this pass of the names screens and its form is still as a new race leaves
+// it; a form the user has opened is never filled, so Continue with current race, which
+// passes the names screens again, loses nothing.
+#pragma once
+
+#include <string>
+
+#include "race/race_record.hpp"
+
+namespace app {
+
+struct Book_Fill_State {
+    // Filled from the book and not opened since: the runner list marks it " -Book".
+    race::Numbered<bool, race::Max_Runners> Filled{};
+    // Its form window has been opened in this race.
+    race::Numbered<bool, race::Max_Runners> Opened{};
+};
+
+extern Book_Fill_State Book_Fills;
+
+// A new race, a loaded one, start-up: no runner filled or opened yet.
+void Forget_Book_Fills();
+
+// Whether there is a form book (the file is there), whatever it holds.
+bool Form_Book_Present();
+
+// The form as New race leaves it (or as start-up does, before any New race): no run
+// entered by anyone.
+bool Form_Untouched(const race::Runner_Form& form);
+
+// After the names screens, whose names before they ran are names_before: fills each runner
+// the rule above allows and the book knows on the race's day, marks the filled runners'
+// list lines " -Book", and keeps the race for recovery when anything was filled. A book
+// that cannot be read is said once and fills nothing.
+void Fill_Forms_From_Book(const race::Numbered<race::Runner_Name, race::Max_Runners>& names_before);
+
+// The form window of runner r has been opened: it is the user's now.
+void Note_Form_Opened(int r);
+
+// A name as the book takes it: without blanks at either end.
+std::string Trimmed_Name(std::string_view name);
+
+} // namespace app

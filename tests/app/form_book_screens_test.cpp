@@ -1,0 +1,193 @@
+// The form book on the screen, through the whole program on the virtual console: a race's
+// date (today's for a new race, its own for a loaded one), the race date and distance
+// window that follows the race details when a book exists, and the forms filled from the
+// book when the names are in, with the runner list's " -Book" mark. The forms expected
+// are worked out here from the book's rule, never by the program's code.
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/race.hpp"
+#include "app/race_facts_form.hpp"
+#include "app/race_file_screens.hpp"
+#include "fields/fields.hpp"
+#include "form_book_fixture.hpp"
+#include "keys/key_codes.hpp"
+#include "race/race_file.hpp"
+#include "screen/screen.hpp"
+
+namespace {
+
+using namespace book_screens_test;
+
+TEST_F(Form_Book_Screens_Test, The_Date_Must_Be_A_Real_Day) {
+    Put_In_Book({Book_Race_On("1998-01-01", "Ayr", "1:00", 3, 1000, std::nullopt,
+                              {{"Red Rum", 1}, {"Arkle", 2}})});
+    struct Case {
+        const char* Typed;
+        std::optional<race::Calendar_Day> Taken; // nothing: refused
+    } cases[] = {
+        {"20240229", race::Calendar_Day{2024, 2, 29}},
+        {"20230229", std::nullopt},
+        {"19981301", std::nullopt},
+        {"19980300", std::nullopt},
+        {"1998031", std::nullopt}, // a digit short
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Typed);
+        Fresh();
+        New_Race(console, "Chester", "2:30", 2);
+        console.Then([&](Virtual_Console& vc) {
+            EXPECT_TRUE(Shows(vc, "Race date and distance"));
+            vc.Type(c.Typed); // the first key clears the date offered
+            vc.Key(keys::Key_Enter);
+        });
+        if (!c.Taken) {
+            console.Then([](Virtual_Console& vc) {
+                EXPECT_EQ(vc.Row_Text(24), Centred_Row(app::Not_A_Day_Message));
+                vc.Type(" ");
+            });
+            console.Then([](Virtual_Console& vc) {
+                EXPECT_EQ(fields::Table().Current, 1) << "the date field stays current";
+                vc.Key(keys::Key_Esc); // Esc and Y: the date stored before, today's, stays
+                vc.Type("y");
+            });
+        } else {
+            console.Then([](Virtual_Console& vc) {
+                EXPECT_EQ(fields::Table().Current, 2);
+                vc.Type("1m4f");
+                vc.Key(keys::Key_F10);
+            });
+        }
+        console.Then([](Virtual_Console& vc) {
+            EXPECT_TRUE(Shows(vc, "Enter the names of the horses")) << "the names follow";
+        });
+        EXPECT_EQ(Run(), app_test::Script_Ran_Out);
+        EXPECT_EQ(app::Race.Details.Date, c.Taken.value_or(race::Calendar_Day{1998, 3, 3}));
+        EXPECT_EQ(app::Race.Details.Distance.has_value(), c.Taken.has_value());
+    }
+}
+
+// Which runners the book fills: a name new or changed in this pass of the names screens,
+// a form untouched and never opened; and the marks the list gives them.
+TEST_F(Form_Book_Screens_Test, A_Runner_Is_Filled_Once_And_Never_Over_What_Was_Opened) {
+    Put_In_Book(
+        {Book_Race_On("1998-02-01", "Chester", "1:00", 4, 3000, "2m",
+                      {{"Red Rum", 1}, {"Denman", 2}, {"Desert Orchid", 3}, {"Best Mate", 4}}),
+         Book_Race_On("1998-03-03", "Ayr", "12:00", 2, 9000, std::nullopt,
+                      {{"Arkle", 1}, {"Kauto Star", 2}})});
+    New_Race(console, "Chester", "2:30", 5);
+    console.Then([](Virtual_Console& c) {
+        c.Key(keys::Key_F10); // the date window: today, 1998-03-03, no distance
+        Names(c, {"Red Rum", "Arkle", "Kauto Star", "Shergar", "Nobody"});
+    });
+    console.Then([](Virtual_Console& c) {
+        EXPECT_EQ(c.Text(8, 11, 35), Listed("Red Rum -Book"));
+        EXPECT_EQ(c.Text(8, 12, 35), Listed("Arkle      ")) << "its run is on the race's day";
+        // Kauto Star's form opened and left as it was; Shergar's given 9 days.
+        c.Key(keys::Key_Down);
+        c.Key(keys::Key_Down);
+        c.Key(keys::Key_Enter);
+        c.Key(keys::Key_F10);
+    });
+    console.Then([](Virtual_Console& c) {
+        for (int i = 0; i < 3; ++i) c.Key(keys::Key_Down);
+        c.Key(keys::Key_Enter);
+        c.Type("9");
+        c.Key(keys::Key_F10);
+    });
+    console.Then([](Virtual_Console& c) {
+        Leave_List(c);
+        // Continue with current race, a day later: the details as they are, the date
+        // moved on, and three names changed.
+        c.Type("rc");
+        c.Key(keys::Key_F10);
+        c.Type("19980304");
+        c.Key(keys::Key_F10);
+        c.Key(keys::Key_Tab);
+        c.Key(keys::Key_Tab);
+        for (const char* name : {"Desert Orchid", "Best Mate", "Denman"}) {
+            c.Key(keys::Key_Alt_D);
+            Tab_In(c, name);
+        }
+        c.Key(keys::Key_F10);
+    });
+    console.Then([](Virtual_Console& c) {
+        EXPECT_EQ(c.Text(8, 11, 35), Listed("Red Rum -Book")) << "filled and not opened";
+        EXPECT_EQ(c.Text(8, 12, 35), Listed("Arkle      ")) << "its name did not change";
+        EXPECT_EQ(c.Text(8, 13, 35), Listed("Desert Orchid      ")) << "opened before";
+        EXPECT_EQ(c.Text(8, 14, 35), Listed("Best Mate      ")) << "edited before";
+        EXPECT_EQ(c.Text(8, 15, 35), Listed("Denman -Book"));
+        Leave_List(c);
+        c.Key(keys::Key_Esc);
+        c.Type("y");
+    });
+    EXPECT_EQ(Run(), 0);
+
+    const auto& forms = app::Race.Runner_Form;
+    // Filled in the first pass, on 1998-03-03 with no distance known, and kept since.
+    EXPECT_EQ(forms[1], Form(30, "Y", "", {Past(3000, 4, 4, 1)}));
+    EXPECT_EQ(forms[2], Form(0, "n", "n", {Past(0, 0, 3, 0), Past(0, 0, 3, 0), Past(0, 0, 3, 0)}));
+    EXPECT_EQ(forms[3], Form(0, "n", "n", {Past(0, 0, 3, 0), Past(0, 0, 3, 0), Past(0, 0, 3, 0)}));
+    EXPECT_EQ(forms[4].Days_Since_Run, 9);
+    EXPECT_EQ(forms[4].Past_Races[1], Past(0, 0, 3, 0));
+    // Filled in the second pass, on 1998-03-04.
+    EXPECT_EQ(forms[5], Form(31, "N", "", {Past(3000, 4, 4, 2)}));
+}
+
+// A race that comes with its forms (a file) keeps them: only a form as New race leaves it
+// is filled, whatever the name.
+TEST_F(Form_Book_Screens_Test, A_Form_That_Came_With_The_Race_Is_Not_Filled) {
+    Put_In_Book({Book_Race_On("1998-02-01", "Chester", "1:00", 4, 3000, std::nullopt,
+                              {{"Red Rum", 1}, {"Denman", 2}})});
+    race::Race_Record loaded = Entered_Race({"Nobody", "Somebody"});
+    loaded.Runner_Form[1].Days_Since_Run = 5;
+    app::Race_Files.Opening_Race = loaded;
+    // The menu opens on Continue with current race.
+    console.Key(keys::Key_Enter);
+    console.Key(keys::Key_F10);
+    console.Key(keys::Key_F10);
+    for (const char* name : {"Red Rum", "Denman"}) {
+        console.Key(keys::Key_Alt_D);
+        Tab_In(console, name);
+    }
+    console.Key(keys::Key_F10);
+    console.Then([](Virtual_Console& c) {
+        EXPECT_EQ(c.Text(8, 11, 35), Listed("Red Rum      "));
+        EXPECT_EQ(c.Text(8, 12, 35), Listed("Denman -Book"));
+    });
+    EXPECT_EQ(Run(), app_test::Script_Ran_Out);
+    EXPECT_EQ(app::Race.Runner_Form[1].Days_Since_Run, 5);
+    EXPECT_EQ(app::Race.Runner_Form[2], Form(30, "N", "", {Past(3000, 2, 4, 2)}));
+}
+
+// A loaded race keeps its own date; one that has none (a version 1 file) takes today's,
+// without counting as changed. Both ways in: the command line and the Load list.
+TEST_F(Form_Book_Screens_Test, A_Loaded_Race_Keeps_Its_Date_Or_Takes_Todays) {
+    const std::optional<race::Calendar_Day> dates[] = {std::nullopt,
+                                                       race::Calendar_Day{1998, 2, 14}};
+    for (const bool through_the_list : {false, true}) {
+        for (const auto& date : dates) {
+            SCOPED_TRACE(testing::Message() << (through_the_list ? "Load list " : "command line ")
+                                            << date.has_value());
+            Fresh();
+            race::Race_Record saved = Entered_Race({"Red Rum", "Arkle"});
+            saved.Details.Date = date;
+            if (through_the_list) {
+                ASSERT_TRUE(race::Save_Race_File(files / "races/chester.json", saved, 0755).Ok());
+                console.Type("rl");
+                console.Key(keys::Key_Enter);
+            } else {
+                app::Race_Files.Opening_Race = saved;
+            }
+            EXPECT_EQ(Run(), app_test::Script_Ran_Out);
+            EXPECT_EQ(app::Race.Runner_Names[2], "Arkle") << "the race is loaded";
+            EXPECT_EQ(app::Race.Details.Date, date.value_or(race::Calendar_Day{1998, 3, 3}));
+            EXPECT_FALSE(app::Race_Changed());
+        }
+    }
+}
+
+} // namespace
