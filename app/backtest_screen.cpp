@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -53,12 +54,9 @@ constexpr std::uint8_t Axis_Line = 179, Level_Line = 196;
 constexpr std::array<const char*, race::Chart_Ranks> Rank_Names = {"Top", "2nd", "3rd",
                                                                     "4th", "5th", "6th"};
 
-// The table's columns after the name, each right-aligned in its width (a wider figure
-// pushes the rest along); the name is cut to its width.
-constexpr int Name_Width = 12;
-constexpr std::array<int, race::Figure_Columns> Column_Widths = {6, 8, 7, 7, 6, 9, 9, 8};
 constexpr std::array<const char*, race::Figure_Columns> Headings = {
     "Races", "Wins", "Strike", "Placed", "Av pl", "Bets", "Profit", "ROI"};
+constexpr std::array<std::size_t, 3> Money_Columns = {1, 5, 6}; // wins, bets, profit
 
 int Window_Fg() { return In_Scheme(15, 0); }
 int Window_Bg() { return In_Scheme(1, 7); }
@@ -67,18 +65,6 @@ int Strong_Fg() { return In_Scheme(14, 0); }
 void Write_Row(int row, const std::string& text, int fg = -1) {
     screen::Write_At(Text_Column, row, fg < 0 ? Window_Fg() : fg, Window_Bg(),
                      support::Pad_Right(text, Right - 1 - Text_Column, ' '));
-}
-
-template <typename Cells> std::string Table_Line(std::string_view name, const Cells& cells) {
-    std::string line = support::Pad_Right(name, Name_Width, ' ');
-    for (std::size_t k = 0; k < cells.size(); ++k) {
-        const std::string_view cell = cells[k];
-        const auto width = static_cast<std::size_t>(Column_Widths[k]);
-        if (cell.size() < width) line.append(width - cell.size(), ' ');
-        else line += ' ';
-        line += cell;
-    }
-    return line;
 }
 
 std::string Count_Text(std::int64_t count) {
@@ -139,26 +125,25 @@ void Draw_Chart(const race::Backtest& backtest) {
                      "favourite " + race::Fixed(favourite, 3));
 }
 
+// The tissue in one line of the window: "Tissue beta 0.0222, log-loss 2.3163, equal
+// 2.3678, prices 2.0260", the log-losses of the fit, equal chances and the prices.
 std::string Tissue_Line(const race::Tissue_Figures& tissue) {
     if (tissue.Races == 0) return "Tissue: no race with one winner to fit it to";
-    std::string line = "Tissue: beta " + race::Fixed(tissue.Beta, 4) +
-                       (tissue.At_Bound ? " (at a bound)" : "") + ", log-loss " +
-                       race::Fixed(tissue.Log_Loss, 4) + ", equal chances " +
+    std::string line = "Tissue beta " + race::Fixed(tissue.Beta, 4) + (tissue.At_Bound ? " (bound)" : "") +
+                       ", log-loss " + race::Fixed(tissue.Log_Loss, 4) + ", equal " +
                        race::Fixed(tissue.Equal_Chances, 4);
     if (tissue.Sp_Races > 0) line += ", prices " + race::Fixed(tissue.Starting_Prices, 4);
     return line;
 }
 
 void Draw_Figures(const race::Backtest& backtest, std::string_view name) {
-    Write_Row(Heading_Row, Table_Line("", Headings), Strong_Fg());
-    const std::array<std::pair<std::string_view, const race::Selection_Figures*>, 3> rows = {{
-        {name, &backtest.Settings[0]},
-        {race::Favourite_Row_Name, &backtest.Favourite},
-        {race::Every_Runner_Row_Name, &backtest.Every_Runner},
-    }};
-    for (std::size_t k = 0; k < rows.size(); ++k)
-        Write_Row(First_Table_Row + static_cast<int>(k),
-                  Table_Line(rows[k].first, race::Figure_Texts(*rows[k].second)));
+    const std::vector<race::Backtest_Row> rows = {
+        {std::string(name), backtest.Settings[0]},
+        {std::string(race::Favourite_Row_Name), backtest.Favourite},
+        {std::string(race::Every_Runner_Row_Name), backtest.Every_Runner}};
+    const std::vector<std::string> lines = Backtest_Table_Lines(rows, Right - 1 - Text_Column);
+    for (std::size_t k = 0; k < lines.size(); ++k)
+        Write_Row(Heading_Row + static_cast<int>(k), lines[k], k == 0 ? Strong_Fg() : -1);
     Write_Row(Tissue_Row, Tissue_Line(backtest.Tissue.Fit()));
     Draw_Chart(backtest);
 }
@@ -240,6 +225,48 @@ void Run(const race::Rating_Settings& settings, std::string_view name, const std
 }
 
 } // namespace
+
+std::vector<std::string> Backtest_Table_Lines(std::span<const race::Backtest_Row> rows, int room) {
+    const auto lines_with = [&](bool whole, std::size_t gap) {
+        std::vector<std::array<std::string, race::Figure_Columns>> cells;
+        std::size_t name_width = 0;
+        std::array<std::size_t, race::Figure_Columns> widths{};
+        for (std::size_t k = 0; k < widths.size(); ++k) widths[k] = std::strlen(Headings[k]);
+        for (const race::Backtest_Row& row : rows) {
+            cells.push_back(race::Figure_Texts(row.Figures));
+            if (whole) {
+                const race::Selection_Figures& f = row.Figures;
+                const std::array<double, 3> money = {f.Wins, f.Bets, f.Profit()};
+                for (std::size_t m = 0; m < Money_Columns.size(); ++m)
+                    cells.back()[Money_Columns[m]] = race::Fixed(money[m], 0);
+            }
+            name_width = std::max(name_width, row.Name.size());
+            for (std::size_t k = 0; k < widths.size(); ++k)
+                widths[k] = std::max(widths[k], cells.back()[k].size());
+        }
+        const auto line = [&](std::string_view name, const auto& texts) {
+            std::string out = support::Pad_Right(name, static_cast<int>(name_width), ' ');
+            for (std::size_t k = 0; k < texts.size(); ++k) {
+                const std::string_view text = texts[k];
+                out.append(gap + widths[k] - text.size(), ' ');
+                out += text;
+            }
+            return out;
+        };
+        std::vector<std::string> lines = {line("", Headings)};
+        for (std::size_t k = 0; k < rows.size(); ++k) lines.push_back(line(rows[k].Name, cells[k]));
+        return lines;
+    };
+    // Two blanks between columns where they fit, then one, then the money in whole units:
+    // a decade's book stakes a million on every runner.
+    const auto fits = [&](const std::vector<std::string>& lines) {
+        return std::ranges::all_of(lines, [&](const std::string& l) { return l.size() <= static_cast<std::size_t>(room); });
+    };
+    for (const bool whole : {false, true})
+        for (const std::size_t gap : {2, 1})
+            if (auto lines = lines_with(whole, gap); fits(lines)) return lines;
+    return lines_with(true, 1);
+}
 
 void Back_Test() {
     Run(Settings, race::Is_Default(Settings) ? "default" : "own", "Back-test of the rating in force");

@@ -5,7 +5,12 @@
 // book is rated; Esc stops it and shows the figures so far. Any key closes the window.
 #pragma once
 
+#include <span>
+#include <string>
+#include <vector>
+
 #include "keys/key_codes.hpp"
+#include "race/backtest_text.hpp"
 #include "race/rating_settings.hpp"
 
 namespace app {
@@ -18,5 +23,10 @@ void Back_Test();
 
 // The settings given (Configure's form as it stands), titled as not yet saved.
 void Back_Test_Settings(const race::Rating_Settings& settings, bool on_the_form);
+
+// The window's table: the headings' line, then a line per row, each at most room
+// characters: two blanks between columns where they fit, else one, else wins, bets and
+// profit in whole units, as a book of many years needs.
+std::vector<std::string> Backtest_Table_Lines(std::span<const race::Backtest_Row> rows, int room);
 
 } // namespace app

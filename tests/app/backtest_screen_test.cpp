@@ -101,10 +101,12 @@ TEST_F(Backtest_Screen_Test, TheFiguresAndTheChartOfTheNumbersOnTheForm) {
         // Top-rated: 0.25 + 1 wins of 2 staked; placed 0.75 + 1; places 2.5 then 1; bets 2
         // returning 0.25 x 4 + 1 x 3.
         EXPECT_EQ(Trimmed(Row(7, 4, 77)),
-                  "default          2    1.25 0.6250 0.8750  1.75     2.00     2.00  1.0000");
+                  "default           2  1.25  0.6250  0.8750   1.75  2.00    2.00   1.0000");
         // Favourite: third at 2.0, then second at 2.0.
         EXPECT_EQ(Trimmed(Row(8, 4, 77)),
-                  "favourite        2    0.00 0.0000 1.0000  2.50     2.00    -2.00 -1.0000");
+                  "favourite         2  0.00  0.0000  1.0000   2.50  2.00   -2.00  -1.0000");
+        // Both races of four with one winner: equal chances lose ln 4 a race.
+        EXPECT_NE(Row(10).find(", equal 1.3863, prices "), std::string::npos) << Row(10);
         EXPECT_EQ(Row(20, 13, 60).substr(1, 3), "Top");
         EXPECT_EQ(Row(21, 13, 17), "0.625");
         // The scale's top is 0.70; the top-rated bar is 0.625 of it: 14 of 16 half rows.
@@ -146,7 +148,7 @@ TEST_F(Backtest_Screen_Test, RaceBackTestRatesWithTheSettingsInForce) {
         // Arkle's day-1 win now scores 1750 x 5 / 1000 = 8 (+15 of adjustments), below Red
         // Rum's second (1500 x 22 / 1000 = 33, +5), who is then second: day 1's quarter win
         // alone, where the defaults make 1.25.
-        EXPECT_EQ(Trimmed(Row(7, 4, 77)).substr(0, 26), "own              2    0.25");
+        EXPECT_EQ(Trimmed(Row(7, 4, 77)).substr(0, 25), "own               2  0.25");
         console.Type(" ");
     });
     Step([](Virtual_Console&) { EXPECT_EQ(screen::State.Window_Count(), 0); });
@@ -165,7 +167,7 @@ TEST_F(Backtest_Screen_Test, EscStopsThePassAndShowsTheFiguresSoFar) {
     });
     Step([this](Virtual_Console&) {
         EXPECT_EQ(Trimmed(Row(4, 4, 77)), "Stopped after 1 race of 2");
-        EXPECT_EQ(Trimmed(Row(7, 4, 77)).substr(0, 24), "default          1    0.");
+        EXPECT_EQ(Trimmed(Row(7, 4, 77)).substr(0, 23), "default           1  0.");
         console.Type(" ");
     });
     EXPECT_EQ(Run(), Script_Ran_Out);
@@ -187,6 +189,38 @@ TEST_F(Backtest_Screen_Test, ANumberOutOfRangeIsRefusedBeforeAnyRating) {
         EXPECT_EQ(screen::State.Window_Count(), 1); // the form alone: no back-test window
     });
     EXPECT_EQ(Run(), Script_Ran_Out);
+}
+
+// A decade's book: the every-runner row's money runs to seven digits. The table still fits
+// the window's 72 columns, first by closing up, then by giving up the pennies.
+TEST(Backtest_Table_Lines, ClosesUpThenDropsThePenniesToFit) {
+    race::Selection_Figures small{.Races = 2, .Stakes = 2, .Wins = 1.25, .Placed = 1, .Place_Sum = 3,
+                                  .Bets = 2, .Returns = 4};
+    race::Selection_Figures decade = small;
+    decade.Races = 80000;
+    decade.Stakes = decade.Bets = 1000000;
+    decade.Wins = 80000;
+    decade.Returns = 840000.5;
+    struct Case {
+        const char* What;
+        std::vector<race::Backtest_Row> Rows;
+        std::string Every_Line;
+    };
+    const std::vector<Case> cases = {
+        {"a season: two blanks and pennies",
+         {{"default", small}, {"every runner", small}},
+         "every runner      2  1.25  0.6250  0.5000   1.50  2.00    2.00  1.0000"},
+        {"a decade: one blank, whole units",
+         {{"default", small}, {"every runner", decade}},
+         "every runner 80000 80000 0.0800 0.0000  0.00 1000000 -160000 -0.1600"},
+    };
+    for (const Case& c : cases) {
+        const std::vector<std::string> lines = app::Backtest_Table_Lines(c.Rows, 72);
+        ASSERT_EQ(lines.size(), 3u) << c.What;
+        EXPECT_EQ(lines[2], c.Every_Line) << c.What;
+        for (const std::string& line : lines) EXPECT_LE(line.size(), 72u) << c.What << ": " << line;
+        EXPECT_EQ(lines[0].size(), lines[2].size()) << c.What; // the headings over their figures
+    }
 }
 
 } // namespace
