@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "keys/key_codes.hpp"
-#include "platform/console.hpp"
+#include "screen/screen.hpp"
 #include "support/bounded_string.hpp"
 
 namespace fields {
@@ -130,7 +130,7 @@ struct Field_State {
     // The one help message on the screen, and the cells it covers.
     bool Message_Shown = false;
     std::uint8_t Shown_Column = 0, Shown_Row = 0, Shown_Length = 0;
-    std::array<platform::Cell, Max_Field_Text> Message_Cells{};
+    std::array<screen::Cell, Max_Field_Text> Message_Cells{};
 };
 
 extern Field_State State;

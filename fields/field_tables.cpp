@@ -7,6 +7,7 @@
 
 #include "fields/field_editing.hpp"
 #include "fields/field_tables.hpp"
+#include "keys/keys.hpp"
 #include "screen/screen.hpp"
 #include "screen/start_screen.hpp"
 #include "screen/windows.hpp"
@@ -16,8 +17,6 @@ namespace fields {
 Field_State State;
 
 namespace {
-
-using platform::Con;
 
 struct Error_Text {
     int Code;
@@ -58,7 +57,7 @@ std::string Error_Message(int code, std::int64_t value, std::int64_t second) {
 
 // Memory is asked for before every table and field record, as a PC heap would be.
 void Check_Memory(std::size_t required) {
-    const std::size_t available = Con().Largest_Free_Block();
+    const std::size_t available = screen::Largest_Free_Block();
     if (available < required) {
         Field_Error(2, static_cast<std::int64_t>(available), static_cast<std::int64_t>(required));
     }
@@ -74,8 +73,8 @@ void Field_Error(int code, std::int64_t value, std::int64_t second) {
     const std::string message = Error_Message(code, value, second);
     screen::Write_At(1, 12, 0, 7, message);
     // The key that ends the wait is left unread, for whatever reads keys next.
-    while (!Con().Key_Waiting()) Con().Wait_For_Input();
-    platform::Exit_Program(Field_Error_Exit_Code, message);
+    keys::Wait_For_Key();
+    screen::Exit_Program(Field_Error_Exit_Code, message);
 }
 
 Key_Set No_Set() {
@@ -159,7 +158,7 @@ void Create_Fields(int n) {
 
 void Add_Field(int id, int up, int down, int left, int right, int column, int row) {
     Check_Field_Id(id);
-    if (column < 1 || column > platform::Screen_Columns || row < 1 ||
+    if (column < 1 || column > screen::Screen_Columns || row < 1 ||
         row > screen::State.Screen_Rows) {
         Field_Error(6, id);
     }
@@ -179,8 +178,7 @@ void Add_Field(int id, int up, int down, int left, int right, int column, int ro
 
 void Add_Message(int id, int column, int row, std::string_view text) {
     Check_Field_Id(id);
-    if (column < 0 || column > platform::Screen_Columns || row < 1 ||
-        row > platform::Screen_Lines) {
+    if (column < 0 || column > screen::Screen_Columns || row < 1 || row > screen::Screen_Lines) {
         Field_Error(9, id);
     }
     Field_Record& field = Table().Field(id);

@@ -9,6 +9,7 @@
 #include "fields/field_editing.hpp"
 #include "fields/field_tables.hpp"
 #include "keys/keys.hpp"
+#include "screen/screen.hpp"
 #include "screen/windows.hpp"
 #include "support/strings.hpp"
 
@@ -117,10 +118,7 @@ Check_Result Check_Field(int id) {
 }
 
 void Error_Beep() {
-    auto& console = platform::Con();
-    console.Sound(Error_Beep_Hertz);
-    console.Delay(Error_Beep_Ms);
-    console.No_Sound();
+    screen::Sound_Tone(Error_Beep_Hertz, Error_Beep_Ms);
 }
 
 keys::Key Engine_Message(std::string_view text) {
@@ -128,7 +126,7 @@ keys::Key Engine_Message(std::string_view text) {
     const Colour_Pair colours = Table().Message_Colours;
     keys::Key key = keys::No_Key;
     screen::Show_Message(1, Message_Row, colours.Foreground, colours.Background,
-                         support::Centre_Text(text, platform::Screen_Columns, ' '), key);
+                         support::Centre_Text(text, screen::Screen_Columns, ' '), key);
     return key;
 }
 
@@ -140,7 +138,7 @@ std::string Range_Message_Text(std::int32_t minimum, std::int32_t maximum) {
     const std::string text = "Error value must be in the range " +
                              support::Number_To_Text(minimum) + " to " +
                              support::Number_To_Text(maximum) + " - press any key & correct";
-    return text.substr(0, platform::Screen_Columns);
+    return text.substr(0, screen::Screen_Columns);
 }
 
 keys::Key Range_Message(std::int32_t minimum, std::int32_t maximum) {

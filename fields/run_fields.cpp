@@ -189,12 +189,12 @@ void Show_Field_Message(int id) {
     const auto length = static_cast<int>(field.Message_Text.size());
     if (field.Message_Column == Centred_Message_Column) {
         field.Message_Column =
-            static_cast<std::uint8_t>(std::max(1, (platform::Screen_Columns - length) / 2));
+            static_cast<std::uint8_t>(std::max(1, (screen::Screen_Columns - length) / 2));
     }
     // Exactly the cells written are saved: one more would later put back a stale copy of
     // the cell after the message. A message too long for its place is cut at the right
     // edge rather than running on into the next row, whose cells would not be put back.
-    const int shown = std::min(length, platform::Screen_Columns - field.Message_Column + 1);
+    const int shown = std::min(length, screen::Screen_Columns - field.Message_Column + 1);
     State.Shown_Column = field.Message_Column;
     State.Shown_Row = field.Message_Row;
     State.Shown_Length = static_cast<std::uint8_t>(shown);

@@ -62,6 +62,10 @@ void Set_Idle_Hook(Idle_Procedure hook) {
     State.Idle_Hook = hook ? std::move(hook) : Idle_Procedure([] {});
 }
 
+void Wait_For_Key() {
+    while (!Con().Key_Waiting()) Con().Wait_For_Input();
+}
+
 void Hide_Mouse_Pointer() {
     if (State.Mouse_Present) Con().Hide_Mouse_Pointer();
 }

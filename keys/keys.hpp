@@ -33,6 +33,8 @@ extern Keyboard_State State;
 void Init_Keyboard();
 void Set_Idle_Hook(Idle_Procedure hook);
 Key Read_Key();
+// Blocks until a key is waiting, and leaves it unread for whatever reads keys next.
+void Wait_For_Key();
 void Hide_Mouse_Pointer();
 
 // The key code of an extended key's scan code, or -1 when that key is dropped.

@@ -8,7 +8,6 @@
 #include <span>
 #include <string>
 
-#include "platform/console.hpp"
 #include "screen/screen.hpp"
 #include "screen/windows.hpp"
 #include "support/strings.hpp"
@@ -19,7 +18,7 @@ namespace {
 
 constexpr char Backslash = '\\';
 constexpr std::string_view End_Line = "\\\\";
-constexpr int Last_Column = platform::Screen_Columns;
+constexpr int Last_Column = screen::Screen_Columns;
 
 // By code 1..8. The texts are the program's own, misspelling included.
 constexpr std::array<std::string_view, 8> Error_Messages = {
@@ -65,7 +64,7 @@ void Write_Join(int x, int y, std::uint8_t character) {
 
 // Columns x1..x2 of rows y1..y2 as the run found them.
 void Restore_From_Copy(int x1, int y1, int x2, int y2) {
-    const std::span<const platform::Cell> copy = State.Screen_Copy;
+    const std::span<const screen::Cell> copy = State.Screen_Copy;
     x1 = std::max(x1, 1);
     x2 = std::min(x2, Last_Column);
     y1 = std::max(y1, 1);
@@ -84,7 +83,7 @@ void Menu_Error(int code) {
     const std::string_view message = Error_Messages.at(static_cast<std::size_t>(code - 1));
     screen::Write_Line("");
     screen::Write_Line(message);
-    platform::Exit_Program(Menu_Error_Exit_Code, message);
+    screen::Exit_Program(Menu_Error_Exit_Code, message);
 }
 
 void Parse_Menu(const Menu_Definition& definition) {

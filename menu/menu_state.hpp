@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "keys/key_codes.hpp"
-#include "platform/console.hpp"
+#include "screen/screen.hpp"
 #include "support/bounded_string.hpp"
 
 namespace menu {
@@ -69,8 +69,8 @@ struct Menu_State : Menu_Settings {
     bool Drop_Open = false;
     std::uint8_t Drop_Main = 0; // whose drop-down the corners describe
     int Drop_Left = 0, Drop_Top = 0, Drop_Right = 0, Drop_Bottom = 0;
-    std::vector<platform::Cell> Screen_Copy; // the whole screen as the run found it
-    int Screen_Start = 0; // screen::Screen_Start_Count() at Init_Menu
+    std::vector<screen::Cell> Screen_Copy; // the whole screen as the run found it
+    int Screen_Start = 0;                  // screen::Screen_Start_Count() at Init_Menu
 
     Menu_Entry& Entry(int k) { return Entries[static_cast<std::size_t>(k - 1)]; }
 };

@@ -15,8 +15,6 @@ namespace menu {
 
 namespace {
 
-using platform::Con;
-
 enum class Action {
     Nothing,
     Previous_Title_Wrapping, // the first title goes on to the last
@@ -245,10 +243,10 @@ void Run_Menu(const Menu_Definition& definition, std::uint8_t& main, std::uint8_
     Parse_Menu(definition);
 
     const int rows = screen::State.Screen_Rows;
-    const auto copy_cells = static_cast<std::size_t>(rows * platform::Screen_Columns);
-    if (Con().Largest_Free_Block() < copy_cells * 2) Menu_Error(8);
-    State.Screen_Copy.assign(copy_cells, platform::Cell{});
-    screen::Save_Area(1, 1, platform::Screen_Columns, rows, State.Screen_Copy);
+    const auto copy_cells = static_cast<std::size_t>(rows * screen::Screen_Columns);
+    if (screen::Largest_Free_Block() < copy_cells * 2) Menu_Error(8);
+    State.Screen_Copy.assign(copy_cells, screen::Cell{});
+    screen::Save_Area(1, 1, screen::Screen_Columns, rows, State.Screen_Copy);
 
     // A pick beyond the last title would name no title at all: open on the first.
     if (main < 1 || main > State.Main_Count) main = 1;
@@ -269,7 +267,7 @@ void Run_Menu(const Menu_Definition& definition, std::uint8_t& main, std::uint8_
     }
 
     if (State.Menu_Restore_Screen) {
-        screen::Restore_Area(1, 1, platform::Screen_Columns, rows, State.Screen_Copy);
+        screen::Restore_Area(1, 1, screen::Screen_Columns, rows, State.Screen_Copy);
     }
     State.Screen_Copy = {};
     State.Drop_Open = false;

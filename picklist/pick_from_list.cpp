@@ -21,7 +21,7 @@ constexpr std::uint8_t Arrow_Down = 25; // ↓
 constexpr int Default_Rows = 10;
 constexpr int Default_Top_Row = 7;
 // The widest text column whose box (W + 6 columns) still fits on the 80-column screen.
-constexpr int Widest_Item = platform::Screen_Columns - 6;
+constexpr int Widest_Item = screen::Screen_Columns - 6;
 
 std::string_view Item_Text(Texts items, int i) {
     return items[static_cast<std::size_t>(i - 1)].substr(0, Max_Item_Text);
@@ -46,7 +46,7 @@ void Work_Out_Geometry(Texts items) {
     const int box_width = call.Width + 6;
     if (s.List_Column == 0) {
         // A box of 79 or 80 columns would start at column 0, off the screen.
-        call.X1 = std::max(1, (platform::Screen_Columns - box_width) / 2);
+        call.X1 = std::max(1, (screen::Screen_Columns - box_width) / 2);
         call.X2 = call.X1 + call.Width + 5;
     } else if (s.Column_Is_Left) {
         call.X1 = s.List_Column;

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <array>
 
-
 namespace screen {
 
 Screen_State State;
@@ -13,7 +12,6 @@ Screen_State State;
 namespace {
 
 using platform::Con;
-using platform::Screen_Columns;
 
 constexpr int Cell_Count = platform::Screen_Columns * platform::Screen_Lines;
 
@@ -206,6 +204,16 @@ void Find_Screen() {
 
 bool Is_Ega_Or_Vga() {
     return true;
+}
+
+void Sound_Tone(int hertz, int milliseconds) {
+    Con().Sound(hertz);
+    Con().Delay(milliseconds);
+    Con().No_Sound();
+}
+
+void Exit_Program(int code, std::string_view message) {
+    platform::Exit_Program(code, message);
 }
 
 } // namespace screen

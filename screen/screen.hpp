@@ -15,6 +15,12 @@
 
 namespace screen {
 
+// The console's cells and size, as the layers above know them: they reach the console only
+// through this layer and the keys'.
+using Cell = platform::Cell;
+inline constexpr int Screen_Columns = platform::Screen_Columns;
+inline constexpr int Screen_Lines = platform::Screen_Lines;
+
 inline constexpr int Max_Text = 80;
 
 // One open window: the cells it covers (with its shadow) and the cursor when it opened.
@@ -83,5 +89,11 @@ inline constexpr int Growing_Step_Ms = 3;
 // Start-up: gives the console a blank frame to show and decides Colour_Screen.
 void Find_Screen();
 bool Is_Ega_Or_Vga();
+
+// The speaker: a tone of the given pitch for the given time (a terminal rings its bell).
+void Sound_Tone(int hertz, int milliseconds);
+// Ends the program through the console, which gives the terminal back first and then
+// prints the message on stderr.
+[[noreturn]] void Exit_Program(int code, std::string_view message = {});
 
 } // namespace screen

@@ -14,7 +14,6 @@ namespace screen {
 
 namespace {
 
-using platform::Cell;
 using platform::Con;
 
 constexpr int Record_Bytes = 12; // what a window record costs beyond its saved cells
@@ -199,6 +198,10 @@ void Init_Windows() {
     State.Window_Error = 0;
     State.Fatal_Window_Errors = false;
     State.Shadow_Colour = 8;
+}
+
+std::size_t Largest_Free_Block() {
+    return Con().Largest_Free_Block();
 }
 
 void Restore_Video() {

@@ -4,6 +4,7 @@
 // rectangles, filled areas, a one-line message that waits for a key, the cursor's shape.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string_view>
@@ -43,6 +44,10 @@ void Hide_Cursor();
 
 void Init_Windows();
 void Restore_Video();
+
+// The largest block of memory free, which a window, the menu's copy of the screen and the
+// field tables are checked against before they are made.
+std::size_t Largest_Free_Block();
 
 // The message of a window error code, as the fatal report shows it.
 std::string_view Window_Error_Text(std::uint16_t code);
