@@ -201,6 +201,22 @@ void Enter_Form(int r) {
     Keep_Last_Race();
 }
 
+// The runners, white on red with a blue bar, twelve rows at column 4; only Enter (open
+// the form) and F10 (the entry is done) end it.
+constexpr picklist::List_Preset Runner_List = {
+    .List_Column = 4,
+    .List_Row = 10,
+    .Visible_Rows = 12,
+    .Item_Width = 35, // the last of an item's 36 characters is never shown
+    .Box_Background = 4,
+    .Normal_Foreground = 15,
+    .Normal_Background = 4,
+    .Selected_Background = 1,
+    .Tagging_Allowed = false,
+    .Esc_Allowed = false,
+    .End_Keys = {keys::Key_Enter, keys::Key_F10},
+};
+
 void Show_Advice() {
     screen::Open_Window(23, 14, 56, 21, 15, 7, 9);
     for (const auto& line : Advice_Lines) screen::Write_Centred(24, 55, line.Row, 15, 7, line.Text);
@@ -212,19 +228,7 @@ void Show_Advice() {
 } // namespace
 
 void Use_Runner_List_Settings() {
-    auto& s = picklist::State.Pick_Settings;
-    s.List_Column = 4;
-    s.List_Row = 10;
-    s.Visible_Rows = 12;
-    s.Item_Width = 35; // the last of an item's 36 characters is never shown
-    s.Box_Background = 4;
-    s.Normal_Foreground = 15;
-    s.Normal_Background = 4;
-    s.Selected_Background = 1;
-    s.Tagging_Allowed = false;
-    s.Esc_Allowed = false;
-    s.End_Keys.reset();
-    s.End_Keys.set(keys::Key_Enter).set(keys::Key_F10);
+    picklist::Use_Preset(Runner_List);
 }
 
 void Input_Runner_Forms() {
@@ -232,7 +236,8 @@ void Input_Runner_Forms() {
     for (;;) {
         Use_Runner_List_Settings();
         Open_Help_Window();
-        picklist::Pick_From_List(Race.Pick_Texts.Slots, static_cast<int>(race::Pick_Text_Length), n);
+        picklist::Pick_From_List(Race.Pick_Texts.Slots, static_cast<int>(race::Pick_Text_Length),
+                                 n);
         // Enter and F10 are the list's only end keys. Anything but Enter (F10, or no key at
         // all for an empty list) ends the entry, so no runner outside 1..n is ever opened.
         if (picklist::State.Pick_Last_Key != keys::Key_Enter) break;

@@ -267,20 +267,22 @@ std::vector<Load_Choice> Load_Choices(const std::string& folder, race::File_Resu
     return choices;
 }
 
+// The races to load, centred, white on red with a blue bar like the runners' list; Esc
+// gives up. Its width follows the longest line.
+constexpr picklist::List_Preset Load_List = {
+    .List_Column = 0, // centred
+    .List_Row = 8,
+    .Visible_Rows = 10,
+    .Box_Background = 4,
+    .Normal_Foreground = 15,
+    .Normal_Background = 4,
+    .Selected_Background = 1,
+    .Tagging_Allowed = false,
+};
+
 void Set_Load_List_Settings(int width) {
-    auto& s = picklist::State.Pick_Settings;
-    s.List_Column = 0; // centred
-    s.List_Row = 8;
-    s.Visible_Rows = 10;
-    s.Item_Width = static_cast<std::uint8_t>(width);
-    s.Box_Background = 4;
-    s.Normal_Foreground = 15;
-    s.Normal_Background = 4;
-    s.Selected_Background = 1;
-    s.Tagging_Allowed = false;
-    s.Esc_Allowed = true;
-    s.End_Keys.reset();
-    s.End_Keys.set(keys::Key_Enter).set(keys::Key_Left_Button);
+    picklist::Use_Preset(Load_List);
+    picklist::State.Pick_Settings.Item_Width = static_cast<std::uint8_t>(width);
 }
 
 // Loads the chosen race into memory. False when it was not (refused, or kept on purpose).

@@ -90,29 +90,27 @@ void Draw_Window(const Scheme& colours, int rows, int runners) {
                                                : " Esc or Enter: back to the menu ");
 }
 
-void Set_List_Settings(const Scheme& colours) {
-    auto& s = picklist::State.Pick_Settings;
-    s.List_Column = List_Left;
-    s.Column_Is_Left = true;
-    s.List_Row = List_Top;
-    s.List_Box_Style = 0;
-    s.Visible_Rows = List_Rows;
-    s.Item_Width = Line_Width;
-    s.Box_Foreground = static_cast<std::uint8_t>(colours.Window_Fg);
-    s.Box_Background = static_cast<std::uint8_t>(colours.Window_Bg);
-    s.Normal_Foreground = static_cast<std::uint8_t>(colours.Item_Fg);
-    s.Normal_Background = static_cast<std::uint8_t>(colours.Window_Bg);
-    s.Hot_Letter_Foreground = static_cast<std::uint8_t>(colours.Hot_Fg);
-    s.Selected_Foreground = static_cast<std::uint8_t>(colours.Bar_Fg);
-    s.Selected_Background = static_cast<std::uint8_t>(colours.Bar_Bg);
-    s.Tagging_Allowed = false;
-    s.Esc_Allowed = true; // Esc and the right button close, as Enter and the left button do
-    s.End_Keys.reset();
-    s.End_Keys.set(keys::Key_Enter).set(keys::Key_Left_Button);
-    // With a tissue, Tab ends the list too, to show it again with the other column.
-    if (Settings.Tissue_Beta) s.End_Keys.set(keys::Key_Tab);
-    s.Key_Hook = [](keys::Key&, int) {};
+// The runners inside the window, in its colours, with no border of their own (style 0);
+// Esc and the right button close it, as Enter and the left button do.
+constexpr picklist::List_Preset List_In(const Scheme& colours) {
+    return {
+        .List_Column = List_Left,
+        .List_Row = List_Top,
+        .List_Box_Style = 0,
+        .Visible_Rows = List_Rows,
+        .Item_Width = Line_Width,
+        .Box_Foreground = static_cast<std::uint8_t>(colours.Window_Fg),
+        .Box_Background = static_cast<std::uint8_t>(colours.Window_Bg),
+        .Hot_Letter_Foreground = static_cast<std::uint8_t>(colours.Hot_Fg),
+        .Normal_Foreground = static_cast<std::uint8_t>(colours.Item_Fg),
+        .Normal_Background = static_cast<std::uint8_t>(colours.Window_Bg),
+        .Selected_Foreground = static_cast<std::uint8_t>(colours.Bar_Fg),
+        .Selected_Background = static_cast<std::uint8_t>(colours.Bar_Bg),
+        .Tagging_Allowed = false,
+    };
 }
+constexpr picklist::List_Preset Colour_List = List_In(Colour_Scheme);
+constexpr picklist::List_Preset Mono_List = List_In(Mono_Scheme);
 
 } // namespace
 
@@ -177,10 +175,12 @@ void Show_Whole_Field() {
 
     const int runners = static_cast<int>(field.size());
     Draw_Window(colours, std::min(runners, List_Rows), runners);
-    // The list's settings stay as a caller leaves them; the form entry sets only some of
-    // them, so this window's (an invisible border among them) must not outlive it.
+    // The list's settings stay as a caller leaves them, so this window's (an invisible
+    // border among them) must not outlive it.
     const picklist::Settings saved = picklist::State.Pick_Settings;
-    Set_List_Settings(colours);
+    picklist::Use_Preset(Program.Mono_Mode ? Mono_List : Colour_List);
+    // With a tissue, Tab ends the list too, to show it again with the other column.
+    if (Settings.Tissue_Beta) picklist::State.Pick_Settings.End_Keys.set(keys::Key_Tab);
     bool tissue = false;
     for (;;) {
         picklist::Pick_From_List(tissue ? tissue_items : items);

@@ -1,8 +1,9 @@
 // The pick list: a boxed, scrolling list of texts drawn straight onto the screen, with a
 // highlight bar moved by the cursor keys, the mouse and initial letters. It opens no window
 // and restores nothing: the caller covers the box, or closes a window under it, when done.
-// Callers set the fields of State.Pick_Settings they need just before Pick_From_List, and
-// read State.Pick_Last_Key, State.Pick_Chosen and State.Pick_Tags afterwards.
+// Callers set the fields of State.Pick_Settings they need just before Pick_From_List (a
+// whole kind of list at once with Use_Preset), and read State.Pick_Last_Key,
+// State.Pick_Chosen and State.Pick_Tags afterwards.
 #pragma once
 
 #include <algorithm>
@@ -11,6 +12,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <span>
 #include <string_view>
 
@@ -55,6 +57,31 @@ struct Settings {
     Key_Set Tag_Keys; // the space bar unless changed
     Key_Hook_Procedure Key_Hook = [](keys::Key&, int) {};
 };
+
+// One kind of list as a named constant, as the menu's settings have theirs: where its box
+// stands and its size, its colours, and the keys that end it. Use_Preset makes these the
+// settings; a colour left out keeps the display's default, and the key hook does nothing.
+// (The markers and the tag keys keep what they are.)
+struct List_Preset {
+    std::uint8_t List_Column = 0;
+    std::uint8_t List_Row = 0;
+    bool Column_Is_Left = true;
+    std::uint8_t List_Box_Style = 1;
+    std::uint8_t Visible_Rows = 0;
+    std::uint8_t Item_Width = 0;
+    std::optional<std::uint8_t> Box_Foreground{};
+    std::optional<std::uint8_t> Box_Background{};
+    std::optional<std::uint8_t> Hot_Letter_Foreground{};
+    std::optional<std::uint8_t> Normal_Foreground{};
+    std::optional<std::uint8_t> Normal_Background{};
+    std::optional<std::uint8_t> Selected_Foreground{};
+    std::optional<std::uint8_t> Selected_Background{};
+    bool Tagging_Allowed = true;
+    bool Esc_Allowed = true;
+    std::array<keys::Key, 2> End_Keys = {keys::Key_Enter, keys::Key_Left_Button};
+};
+
+void Use_Preset(const List_Preset& preset);
 
 // The layout and position of the call in progress, worked out at its start.
 struct List_Call {
