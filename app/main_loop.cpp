@@ -8,6 +8,7 @@
 
 #include "app/backtest_screen.hpp"
 #include "app/configure_screen.hpp"
+#include "app/enter_result_screen.hpp"
 #include "app/form_entry_screen.hpp"
 #include "app/form_from_book.hpp"
 #include "app/race.hpp"
@@ -40,12 +41,13 @@ namespace {
 
 using platform::Con;
 
-constexpr std::array<const char*, 13> Menu_Lines = {
+constexpr std::array<const char*, 14> Menu_Lines = {
     "\\Race",
     " New race ",
     " Continue with current race ",
     " Load race details ",
     " Save race details ",
+    " Enter result ",
     " Back-test ",
     "\\Analysis",
     "\\Info",
@@ -257,7 +259,8 @@ void Run_Program() {
             if (Program.Sub_Pick == 2) Enter_Race();
             if (Program.Sub_Pick == 3) Load_Race_Details();
             if (Program.Sub_Pick == 4) Save_Race_Details();
-            if (Program.Sub_Pick == 5) Back_Test();
+            if (Program.Sub_Pick == 5) Enter_Result();
+            if (Program.Sub_Pick == 6) Back_Test();
             break;
         case 2:
             Analysis();

@@ -82,10 +82,11 @@ inline void Tab_In(Virtual_Console& c, const std::string& text) {
 }
 
 // New race and its details, the last field ended with F10. Meeting, flat and going are
-// typed when given; empty, they keep what the race before left.
+// typed when given; empty, they keep what the race before left. Replacing a race that was
+// never saved, New race asks first: the answer is Y.
 inline void New_Race(Virtual_Console& c, const std::string& meeting, const std::string& time,
-                     int runners) {
-    c.Type("rn");
+                     int runners, bool replacing = false) {
+    c.Type(replacing ? "rny" : "rn");
     Tab_In(c, meeting);
     Tab_In(c, meeting.empty() ? "" : "y");
     Tab_In(c, meeting.empty() ? "" : "3");

@@ -42,21 +42,22 @@ TEST_F(Layout, The_Application_Menu_Cell_For_Cell) {
                                                  {6, 0x7F}}));
         EXPECT_TRUE(Unchanged(62, 1, 80, 3));
 
-        // Race's drop-down, (2, 3)-(33, 9), joined to the bar by a tee at both ends.
+        // Race's drop-down, (2, 3)-(33, 10), joined to the bar by a tee at both ends.
         EXPECT_EQ(c.Text(1, 3, 61), "└┬" + Repeat("─", 30) + "┬" + Repeat("─", 27) + "┘");
         EXPECT_EQ(c.Text(2, 4, 32), "│► New race ◄" + std::string(18, ' ') + "│");
         EXPECT_EQ(c.Text(2, 5, 32), "│  Continue with current race  │");
         EXPECT_EQ(c.Text(2, 6, 32), "│  Load race details  " + std::string(9, ' ') + "│");
         EXPECT_EQ(c.Text(2, 7, 32), "│  Save race details  " + std::string(9, ' ') + "│");
-        EXPECT_EQ(c.Text(2, 8, 32), "│  Back-test  " + std::string(17, ' ') + "│");
-        EXPECT_EQ(c.Text(2, 9, 32), "└" + Repeat("─", 30) + "┘");
+        EXPECT_EQ(c.Text(2, 8, 32), "│  Enter result  " + std::string(14, ' ') + "│");
+        EXPECT_EQ(c.Text(2, 9, 32), "│  Back-test  " + std::string(17, ' ') + "│");
+        EXPECT_EQ(c.Text(2, 10, 32), "└" + Repeat("─", 30) + "┘");
         EXPECT_EQ(Attrs(c, 2, 4, 32), Attr_Runs({{1, 0x7F}, {12, 0x4E}, {19, 0x7F}}));
         EXPECT_EQ(Attrs(c, 2, 5, 32),
                   Attr_Runs({{1, 0x7F}, {2, 0x71}, {1, 0x74}, {27, 0x71}, {1, 0x7F}}));
-        EXPECT_EQ(Attrs(c, 2, 9, 32), Attr_Runs({{32, 0x7F}}));
+        EXPECT_EQ(Attrs(c, 2, 10, 32), Attr_Runs({{32, 0x7F}}));
         EXPECT_TRUE(Unchanged(1, 4, 1, 25));
         EXPECT_TRUE(Unchanged(34, 4, 80, 25));
-        EXPECT_TRUE(Unchanged(2, 10, 33, 25));
+        EXPECT_TRUE(Unchanged(2, 11, 33, 25));
         EXPECT_EQ(c.Shown().Cursor.Column, 3);
         EXPECT_EQ(c.Shown().Cursor.Row, 4);
         c.Key(keys::Key_Down);
@@ -296,7 +297,7 @@ TEST_F(Layout, Definitions_Within_The_Limits_Are_Read_Line_By_Line) {
         std::vector<int> Sub_Counts;
         int Widest_Of_First;
     } cases[] = {
-        {"the application's menu", Application_Lines(), 5, {5, 0, 2, 0, 0}, 28},
+        {"the application's menu", Application_Lines(), 5, {6, 0, 2, 0, 0}, 28},
         {"seven main picks and the end line", Main_Picks(7, true), 7, {0, 0, 0, 0, 0, 0, 0}, 0},
         {"ten sub picks under one title", Sub_Picks(10), 2, {10, 0}, 8},
         {"empty lines anywhere are skipped",

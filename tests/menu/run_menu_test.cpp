@@ -165,14 +165,14 @@ TEST_F(Run_Menu, Keys_Letters_And_The_Mouse_Lead_To_The_Choice) {
          3,
          1},
         {"the mouse moved down opens a drop-down", 1, 0, {Mouse(0, 2), Key(Key_Enter)}, 1, 1},
-        {"Down wraps in a drop-down", 1, 5, {Key(Key_Down), Key(Key_Enter)}, 1, 1},
-        {"Up wraps in a drop-down", 1, 1, {Key(Key_Up), Key(Key_Enter)}, 1, 5},
+        {"Down wraps in a drop-down", 1, 6, {Key(Key_Down), Key(Key_Enter)}, 1, 1},
+        {"Up wraps in a drop-down", 1, 1, {Key(Key_Up), Key(Key_Enter)}, 1, 6},
         {"the mouse moved down stops at the last sub pick",
          1,
-         5,
+         6,
          {Mouse(0, 2), Key(Key_Enter)},
          1,
-         5},
+         6},
         {"the mouse moved up stops at the first sub pick",
          1,
          1,
@@ -186,7 +186,7 @@ TEST_F(Run_Menu, Keys_Letters_And_The_Mouse_Lead_To_The_Choice) {
          {Key(Key_End), Key(Key_Home), Key(Key_Enter), Key(Key_Enter)},
          1,
          1},
-        {"End in a drop-down", 1, 2, {Key(Key_End), Key(Key_Enter)}, 1, 5},
+        {"End in a drop-down", 1, 2, {Key(Key_End), Key(Key_Enter)}, 1, 6},
         {"Home in a drop-down", 1, 3, {Key(Key_Home), Key(Key_Enter)}, 1, 1},
         {"Home on a dropped title without sub picks jumps to the first",
          1,
@@ -357,7 +357,7 @@ TEST_F(Run_Menu, Restore_Screen_Leaves_The_Screen_As_It_Was_Or_Keeps_The_Menu) {
     EXPECT_EQ(console.Text(1, 3, 2), "└┬");
     EXPECT_EQ(console.Text(3, 5, 30), "► Continue with current race ◄");
     EXPECT_TRUE(Title_Highlighted(1));
-    EXPECT_TRUE(Unchanged(1, 10, 80, 25));
+    EXPECT_TRUE(Unchanged(1, 11, 80, 25));
 }
 
 } // namespace

@@ -23,9 +23,9 @@ std::string Named(const char* what, int number) {
     return what + std::to_string(number);
 }
 
-// Every command's window reaches row 10 or below; the drop-downs end above it.
+// Every command's window reaches row 11 or below; the drop-downs end above it.
 bool Bare_Backdrop(const Virtual_Console& c) {
-    for (int row = 10; row <= 24; ++row) {
+    for (int row = 11; row <= 24; ++row) {
         for (int column = 3; column <= 78; ++column) {
             if (c.Char(column, row) != 178) return false;
         }
