@@ -176,7 +176,8 @@ constexpr std::string_view Table_Heading =
     "Place  No  Name                            Rating  Scores          Bonus  Adjustments\n";
 // With a tissue, its price follows the rating.
 constexpr std::string_view Tissue_Table_Heading =
-    "Place  No  Name                            Rating    Tissue  Scores          Bonus  Adjustments\n";
+    "Place  No  Name                            Rating    Tissue  Scores          Bonus  "
+    "Adjustments\n";
 
 void Write_Table(const Rated_Race& rated, bool first, std::string& out) {
     const race::Race_Details& details = rated.Race.Details;
@@ -207,7 +208,7 @@ void Write_Table(const Rated_Race& rated, bool first, std::string& out) {
         const std::string_view name = rated.Race.Runner_Names[runner.Number].view();
         Row_Writer row(room);
         row.Right(race::Place_Text(runner), 5);
-        row.Right_Number(runner.Number, 4);
+        row.Right_Number(race::Displayed_Number(rated.Race, runner.Number), 4);
         row.Blanks(2);
         // Names are code page 437, a character a byte: padded by their length.
         row.Text(name);
@@ -295,7 +296,7 @@ void Write_Csv(const Rated_Race& rated, std::string& out) {
         row.Put(',');
         row.Put(race::Place_Text(runner));
         row.Put(',');
-        row.Number(runner.Number);
+        row.Number(race::Displayed_Number(rated.Race, runner.Number));
         row.Put(',');
         if (!Cp437_Needs_Quotes(name)) {
             row.Text(name);
@@ -395,7 +396,7 @@ void Write_Json(const Rated_Race& rated, std::string& out) {
         row.Put("{\"place\":\"");
         row.Put(race::Place_Text(runner));
         row.Put("\",\"number\":");
-        row.Number(runner.Number);
+        row.Number(race::Displayed_Number(rated.Race, runner.Number));
         row.Put(",\"name\":");
         Put_Json_Text(row, rated.Race.Runner_Names[runner.Number].view());
         row.Put(",\"rating\":");
@@ -495,8 +496,8 @@ private:
     const race::Rating_Settings& Settings;
     Command_Output& Out;
     std::FILE* Err;
-    std::string Text;   // the file being rated; its buffer is kept for the next one
-    std::string Buffer; // the output of one race
+    std::string Text;                // the file being rated; its buffer is kept for the next one
+    std::string Buffer;              // the output of one race
     std::vector<std::string> Tissue; // the race's tissue prices, kept for the next race
     race::Race_Record Race;
     bool First = true;
@@ -516,7 +517,8 @@ int Rate_Command(std::span<char* const> words, std::FILE* out, std::FILE* err) {
         return Rate_Some_Refused;
     }
     Command_Output output(out);
-    if (options.Format == Output::Csv) output.Write(settings.Tissue_Beta ? Tissue_Csv_Header : Csv_Header);
+    if (options.Format == Output::Csv)
+        output.Write(settings.Tissue_Beta ? Tissue_Csv_Header : Csv_Header);
 
     Rater rater(options.Format, settings, output, err);
     for (const char* path : options.Paths) rater.Rate_Path(path);

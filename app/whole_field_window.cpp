@@ -37,7 +37,7 @@ constexpr int Line_Width = Window_Right - Window_Left - 1 - 6;
 constexpr int Text_Column = List_Left + 4;
 
 constexpr int Place_Width = 3;  // "=39"
-constexpr int Number_Width = 2; // 1..40
+constexpr int Number_Width = 2; // 1..99, a racecard's numbers
 constexpr int Rating_Width = 3; // 0..255
 
 constexpr const char* Legend_Lines[] = {
@@ -84,10 +84,10 @@ void Draw_Window(const Scheme& colours, int rows, int runners) {
                               colours.Legend_Fg, colours.Window_Bg, Legend_Lines[k]);
     }
     // In the bottom border, as the backdrop carries its texts in its frame.
-    screen::Write_Centred(Window_Left + 1, Window_Right - 1, bottom, colours.Prompt_Fg,
-                          colours.Window_Bg,
-                          Settings.Tissue_Beta ? " Tab: tissue price or breakdown   Esc or Enter: back to the menu "
-                                               : " Esc or Enter: back to the menu ");
+    screen::Write_Centred(
+        Window_Left + 1, Window_Right - 1, bottom, colours.Prompt_Fg, colours.Window_Bg,
+        Settings.Tissue_Beta ? " Tab: tissue price or breakdown   Esc or Enter: back to the menu "
+                             : " Esc or Enter: back to the menu ");
 }
 
 // The runners inside the window, in its colours, with no border of their own (style 0);
@@ -132,10 +132,10 @@ std::string Breakdown_Text(const race::Rating_Breakdown& why, bool packed) {
     return text;
 }
 
-std::string Field_Line(const race::Ranked_Runner& runner, std::string_view name) {
+std::string Field_Line(const race::Ranked_Runner& runner, int number, std::string_view name) {
     const std::string columns =
         Right_Aligned(race::Place_Text(runner), Place_Width) + " " +
-        Right_Aligned(support::Number_To_Text(runner.Number), Number_Width) + " " +
+        Right_Aligned(support::Number_To_Text(number), Number_Width) + " " +
         support::Pad_Right(name, race::Runner_Name_Length, ' ') + " " +
         Right_Aligned(support::Number_To_Text(runner.Breakdown.Rating), Rating_Width) + "  ";
     const std::string line = columns + Breakdown_Text(runner.Breakdown);
@@ -144,10 +144,10 @@ std::string Field_Line(const race::Ranked_Runner& runner, std::string_view name)
                : columns + Breakdown_Text(runner.Breakdown, true);
 }
 
-std::string Tissue_Line(const race::Ranked_Runner& runner, std::string_view name,
+std::string Tissue_Line(const race::Ranked_Runner& runner, int number, std::string_view name,
                         const std::string& price) {
     return Right_Aligned(race::Place_Text(runner), Place_Width) + " " +
-           Right_Aligned(support::Number_To_Text(runner.Number), Number_Width) + " " +
+           Right_Aligned(support::Number_To_Text(number), Number_Width) + " " +
            support::Pad_Right(name, race::Runner_Name_Length, ' ') + " " +
            Right_Aligned(support::Number_To_Text(runner.Breakdown.Rating), Rating_Width) + "  " +
            Right_Aligned(price, 8);
@@ -161,14 +161,17 @@ void Show_Whole_Field() {
     std::vector<std::string> lines, tissue_lines;
     lines.reserve(field.size());
     for (const race::Ranked_Runner& runner : field)
-        lines.push_back(Field_Line(runner, Race.Runner_Names[runner.Number].view()));
+        lines.push_back(Field_Line(runner, race::Displayed_Number(Race, runner.Number),
+                                   Race.Runner_Names[runner.Number].view()));
     if (Settings.Tissue_Beta) {
         std::vector<std::uint8_t> ratings;
         for (const race::Ranked_Runner& runner : field) ratings.push_back(runner.Breakdown.Rating);
-        const std::vector<std::string> prices = race::Tissue_Price_Texts(ratings, *Settings.Tissue_Beta);
+        const std::vector<std::string> prices =
+            race::Tissue_Price_Texts(ratings, *Settings.Tissue_Beta);
         for (std::size_t k = 0; k < field.size(); ++k)
             tissue_lines.push_back(
-                Tissue_Line(field[k], Race.Runner_Names[field[k].Number].view(), prices[k]));
+                Tissue_Line(field[k], race::Displayed_Number(Race, field[k].Number),
+                            Race.Runner_Names[field[k].Number].view(), prices[k]));
     }
     const std::vector<std::string_view> items(lines.begin(), lines.end());
     const std::vector<std::string_view> tissue_items(tissue_lines.begin(), tissue_lines.end());

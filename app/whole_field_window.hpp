@@ -16,10 +16,11 @@ namespace app {
 // for the row that would not fit otherwise.
 std::string Breakdown_Text(const race::Rating_Breakdown& why, bool packed = false);
 
-// One row of the list: place (joint places as "=3"), runner number, name, rating and the
-// breakdown, in columns that line up whatever the name's length. A breakdown too long for
-// the row (three-digit scores of own weights, every adjustment at once) is packed.
-std::string Field_Line(const race::Ranked_Runner& runner, std::string_view name);
+// One row of the list: place (joint places as "=3"), the runner's number (its racecard
+// number, else its position), name, rating and the breakdown, in columns that line up
+// whatever the name's length. A breakdown too long for the row (three-digit scores of own
+// weights, every adjustment at once) is packed.
+std::string Field_Line(const race::Ranked_Runner& runner, int number, std::string_view name);
 
 // Shows the race's whole field, ranked as Analysis ranked it, until Esc or Enter (or a
 // mouse button) closes it; the window is closed again on return.

@@ -63,16 +63,17 @@ TEST(Field_Line, A_Breakdown_Too_Long_For_The_Row_Is_Packed) {
                                .Breakdown = Breakdown({197, 150, 196}, 2, 50, all)};
     widest.Breakdown.Rating = 255;
     const std::string name(30, 'W');
-    EXPECT_EQ(app::Field_Line(widest, name), "=39 40 " + name + " 255  S 197 -- 196 +50 -ACD-HG");
-    EXPECT_LE(app::Field_Line(widest, name).size(), 68u); // the list's text column
+    EXPECT_EQ(app::Field_Line(widest, 40, name),
+              "=39 40 " + name + " 255  S 197 -- 196 +50 -ACD-HG");
+    EXPECT_LE(app::Field_Line(widest, 40, name).size(), 68u); // the list's text column
 
     // Even the default weights overflow with the bonus and all five adjustments; without
     // the bonus the row fits and keeps its blanks.
     race::Ranked_Runner fits = widest;
     fits.Breakdown = Breakdown({65, 52, 40}, 3, 10, all);
-    EXPECT_EQ(app::Field_Line(fits, name), "=39 40 " + name + "   0  S 65 52 -- +10 -ACD-HG");
+    EXPECT_EQ(app::Field_Line(fits, 40, name), "=39 40 " + name + "   0  S 65 52 -- +10 -ACD-HG");
     fits.Breakdown = Breakdown({65, 52, 40}, 3, 0, all);
-    EXPECT_EQ(app::Field_Line(fits, name), "=39 40 " + name + "   0  S 65 52 -- -A C D -H G");
+    EXPECT_EQ(app::Field_Line(fits, 40, name), "=39 40 " + name + "   0  S 65 52 -- -A C D -H G");
 }
 
 TEST(Field_Line, Place_Number_Name_Rating_And_Breakdown_In_Fixed_Columns) {
@@ -94,7 +95,8 @@ TEST(Field_Line, Place_Number_Name_Rating_And_Breakdown_In_Fixed_Columns) {
          "=12 40 A Name Of Thirty Characters At   0  S  9  0 --"},
         {ranked(3, 3, true, 255), "", " =3  3 " + Spaces(30) + " 255  S  9  0 --"},
     };
-    for (const auto& c : cases) EXPECT_EQ(app::Field_Line(c.Runner, c.Name), c.Line);
+    for (const auto& c : cases)
+        EXPECT_EQ(app::Field_Line(c.Runner, c.Runner.Number, c.Name), c.Line);
 }
 
 // Forty runners in a flat handicap on good going. Each ran once before, last race worth
@@ -267,6 +269,7 @@ TEST_F(Program_Test, A_Small_Field_Gets_A_Window_Of_Its_Size_Without_Marks) {
         auto& race = app::Race;
         race.Details.Field_Size = 3;
         for (int i = 1; i <= 3; ++i) race.Runner_Names[i] = "Horse " + std::to_string(i);
+        race.Runner_Numbers[1] = 12;  // a racecard's number; the others go by position
         app::Settings.Adjustment = 4; // own weights, which the title says
         c.Type("a");
         c.Key(keys::Key_Enter);
@@ -281,7 +284,7 @@ TEST_F(Program_Test, A_Small_Field_Gets_A_Window_Of_Its_Size_Without_Marks) {
         EXPECT_EQ(c.Char(2, 15), 219);
         EXPECT_EQ(c.Text(22, 16, 37), "Enter: whole field   Other key: close"); // beneath
         // No form entered: every runner rates 0 and all share first place.
-        EXPECT_EQ(Ranked(c, 8), Runner("=1", 1, "Horse 1", 0));
+        EXPECT_EQ(Ranked(c, 8), Runner("=1", 12, "Horse 1", 0));
         EXPECT_EQ(Ranked(c, 10), Runner("=1", 3, "Horse 3", 0));
         EXPECT_EQ(c.Text(77, 8, 1), " ");
         EXPECT_EQ(c.Text(77, 10, 1), " ");
@@ -305,8 +308,12 @@ TEST_F(Program_Test, A_Small_Field_Gets_A_Window_Of_Its_Size_Without_Marks) {
 TEST_F(Program_Test, Tab_Switches_The_Breakdown_To_The_Tissue_Price_And_Back) {
     console.Then([](Virtual_Console& c) {
         auto& race = app::Race;
-        race.Details = {.Meeting = "Ayr", .Flat = "Y", .Going = 3, .Race_Time = "2.30",
-                        .Handicap = "N", .Field_Size = 2};
+        race.Details = {.Meeting = "Ayr",
+                        .Flat = "Y",
+                        .Going = 3,
+                        .Race_Time = "2.30",
+                        .Handicap = "N",
+                        .Field_Size = 2};
         race.Runner_Names[1] = "Winner";
         race.Runner_Names[2] = "Novice";
         race.Runner_Form[1].Past_Races[1] = {12000, 8, 3, 1, 0};
@@ -316,7 +323,8 @@ TEST_F(Program_Test, Tab_Switches_The_Breakdown_To_The_Tissue_Price_And_Back) {
     });
     console.Then([](Virtual_Console& c) { c.Key(keys::Key_Enter); });
     const double other = std::exp(-0.02 * 70);
-    const std::string winner_price = race::Fixed(1 + other, 2), novice_price = race::Fixed((1 + other) / other, 2);
+    const std::string winner_price = race::Fixed(1 + other, 2),
+                      novice_price = race::Fixed((1 + other) / other, 2);
     console.Then([](Virtual_Console& c) {
         EXPECT_EQ(c.Text(43, 6, 17), "Rating  Breakdown");
         EXPECT_NE(c.Text(5, 8, 70).find("S 65"), std::string::npos) << c.Text(5, 8, 70);
@@ -324,7 +332,8 @@ TEST_F(Program_Test, Tab_Switches_The_Breakdown_To_The_Tissue_Price_And_Back) {
     });
     console.Then([&](Virtual_Console& c) {
         EXPECT_EQ(c.Text(43, 6, 20), "Rating  Tissue price");
-        EXPECT_EQ(c.Text(46, 8, 15), " 70  " + std::string(8 - winner_price.size(), ' ') + winner_price + "  ");
+        EXPECT_EQ(c.Text(46, 8, 15),
+                  " 70  " + std::string(8 - winner_price.size(), ' ') + winner_price + "  ");
         EXPECT_NE(c.Text(45, 9, 20).find(novice_price), std::string::npos) << c.Text(45, 9, 20);
         EXPECT_EQ(screen::State.Window_Count(), 2); // the result window and this one
         c.Key(keys::Key_Tab);

@@ -133,6 +133,23 @@ class Rate_Test(unittest.TestCase):
         self.assertEqual([(r["place"], r["adjustments"]) for r in race["runners"][1:]],
                          [("=2", ["A-5", "C+5"]), ("=2", ["A-5", "C+5"])])
 
+    def test_a_runner_goes_by_its_racecard_number_else_its_position(self):
+        race = json.loads(race_file())
+        race.update(version=2, date="2026-12-26", distance=None, value=None)
+        for entry, number in zip(race["runners"], [7, None, 3]):
+            entry["number"] = number
+        card = self.write("races/card.json", json.dumps(race, indent=2))
+        table = self.rate(card)
+        self.assertEqual(table.returncode, 0, table.stderr)
+        self.assertEqual([row.split()[:3] for row in table.stdout.splitlines()[2:]],
+                         [["1", "7", "Arkle"], ["=2", "2", "Red"], ["=2", "3", "Shergar"]])
+        rows = list(csv.DictReader(io.StringIO(self.rate("--csv", card).stdout)))
+        self.assertEqual([(r["name"], r["number"]) for r in rows],
+                         [("Arkle", "7"), ("Red Rum", "2"), ("Shergar", "3")])
+        runners = json.loads(self.rate("--json", card).stdout)["runners"]
+        self.assertEqual([(r["name"], r["number"]) for r in runners],
+                         [("Arkle", 7), ("Red Rum", 2), ("Shergar", 3)])
+
     def test_a_hostile_file_name_is_escaped_in_the_table_and_exact_in_csv_and_json(self):
         name = self.write("races/\x1b]0;TITLE\x07\x1b[2J.json", race_file())
         shown = self.path("races", "\\x1b]0;TITLE\\x07\\x1b[2J.json")
