@@ -156,6 +156,19 @@ public:
         Right(std::string_view(digits, static_cast<std::size_t>(end - digits)), width);
     }
     void Text(std::string_view cp437) { At = support::Write_Utf8_From_Cp437(cp437, At); }
+    // A text of the race for a person: of code page 437's characters only the backslash
+    // needs escaping (the others all have a glyph), so a text without one is written as
+    // it is. Returns the characters written.
+    std::size_t Shown(std::string_view cp437) {
+        if (cp437.find('\\') == std::string_view::npos) {
+            Text(cp437);
+            return cp437.size();
+        }
+        const std::string shown = support::Shown_Text(support::Utf8_From_Cp437(cp437));
+        Put(shown);
+        return cp437.size() +
+               static_cast<std::size_t>(std::count(cp437.begin(), cp437.end(), '\\'));
+    }
     void Trim_Blanks(const char* start) {
         while (At > start && At[-1] == ' ') --At;
     }
@@ -182,13 +195,14 @@ constexpr std::string_view Tissue_Table_Heading =
 void Write_Table(const Rated_Race& rated, bool first, std::string& out) {
     const race::Race_Details& details = rated.Race.Details;
     if (!first) out += '\n';
-    // The file name is the one text of the table from outside the race: shown safe.
+    // The file name and the race's texts come from outside: shown safe.
     out += support::Shown_Text(rated.File);
     out += ": ";
-    out += details.Meeting.empty() ? "(no meeting)" : Utf8(details.Meeting.view());
+    out += details.Meeting.empty() ? "(no meeting)"
+                                   : support::Shown_Text(Utf8(details.Meeting.view()));
     if (!details.Race_Time.empty()) {
         out += ' ';
-        out += Utf8(details.Race_Time.view());
+        out += support::Shown_Text(Utf8(details.Race_Time.view()));
     }
     out += ", going ";
     out += race::Going_Names[std::min<std::size_t>(details.Going, race::Going_Heavy)];
@@ -210,9 +224,9 @@ void Write_Table(const Rated_Race& rated, bool first, std::string& out) {
         row.Right(race::Place_Text(runner), 5);
         row.Right_Number(race::Displayed_Number(rated.Race, runner.Number), 4);
         row.Blanks(2);
-        // Names are code page 437, a character a byte: padded by their length.
-        row.Text(name);
-        row.Blanks(race::Runner_Name_Length - std::min(name.size(), race::Runner_Name_Length));
+        // Names are code page 437, a character a byte: padded by the characters shown.
+        const std::size_t shown = row.Shown(name);
+        row.Blanks(race::Runner_Name_Length - std::min(shown, race::Runner_Name_Length));
         row.Right_Number(why.Rating, 8);
         if (!rated.Tissue.empty()) row.Right(rated.Tissue[k], 10);
         row.Blanks(2);

@@ -163,6 +163,20 @@ class Rate_Test(unittest.TestCase):
         self.assertEqual({row[0] for row in rows[1:]}, {name})
         self.assertEqual(json.loads(self.rate("--json", name).stdout)["file"], name)
 
+    def test_a_backslash_of_the_race_is_shown_doubled_in_the_table_and_exact_in_csv(self):
+        race = json.loads(race_file(meeting="Kemp\\ton"))
+        race["runners"][0]["name"] = "Ark\\le"
+        slashed = self.write("races/slashed.json", json.dumps(race, indent=2))
+        table = self.rate(slashed)
+        self.assertEqual(table.returncode, 0, table.stderr)
+        lines = table.stdout.splitlines()
+        self.assertTrue(lines[0].startswith(slashed + ": Kemp\\\\ton 12:45"), lines[0])
+        # The name is padded by what it shows: the rating still ends under "Rating".
+        end = lines[1].index("Rating") + len("Rating")
+        self.assertEqual(lines[2][:end].split(), ["1", "1", "Ark\\\\le", "70"])
+        rows = list(csv.DictReader(io.StringIO(self.rate("--csv", slashed).stdout)))
+        self.assertEqual((rows[0]["meeting"], rows[0]["name"]), ("Kemp\\ton", "Ark\\le"))
+
     def test_json_escapes_names_by_its_own_rules_and_reads_back_exactly(self):
         tricky = self.write('races/q "\\ \x01\x7f.json', race_file(
             meeting='Sand "Park" \\', runners=[
