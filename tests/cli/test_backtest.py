@@ -225,10 +225,10 @@ class Backtest_Test(unittest.TestCase):
                 int(row["number"])] = int(row["rating"])
         races = []
         for name, field in sorted(read_results(results).items()):
-            by_position = ratings[name]
-            self.assertEqual(len(by_position), len(field), name)
+            by_number = ratings[name]
+            self.assertEqual(len(by_number), len(field), name)
             winners = [k for k, r in enumerate(field) if r["finish"] == 1]
-            races.append({"field": field, "ratings": [by_position[k + 1] for k in range(len(field))],
+            races.append({"field": field, "ratings": [by_number[r["number"]] for r in field],
                           "winner": winners[0] if len(winners) == 1 else None})
         top, favourite, every = Selection(), Selection(), Selection()
         for race in races:
