@@ -109,6 +109,13 @@ int Count_On_Page(const Result_Form& form, int page) {
     return std::min(Runners_Per_Page, static_cast<int>(form.Runners.size()) - First_On_Page(page));
 }
 
+// A help message centred within the window's borders, which a message centred on the
+// screen would cover when it is as wide as the window.
+int Help_Column(std::string_view message) {
+    const int inside = Window_Right - Window_Left - 1;
+    return Window_Left + 1 + std::max(0, (inside - static_cast<int>(message.size())) / 2);
+}
+
 int Place_Id(int row) {
     return 2 * row - 1;
 }
@@ -218,15 +225,13 @@ void Set_Up_Page(Result_Form& form) {
             return Place_Of(digits, field_size) ? std::string()
                                                 : fields::Range_Message_Text(0, field_size);
         });
-        fields::Add_Message(Place_Id(row), fields::Centred_Message_Column, Field_Help_Row,
-                            place_help);
+        fields::Add_Message(Place_Id(row), Help_Column(place_help), Field_Help_Row, place_help);
         fields::Add_Text_Field(Price_Id(row), runner.Price, std::string(Price_Length, '*'));
         fields::Set_Text_Check(Price_Id(row), [](std::string_view text) {
             return race::Starting_Price_From_Text(text) ? std::string()
                                                         : std::string(Price_Refusal);
         });
-        fields::Add_Message(Price_Id(row), fields::Centred_Message_Column, Field_Help_Row,
-                            Price_Help);
+        fields::Add_Message(Price_Id(row), Help_Column(Price_Help), Field_Help_Row, Price_Help);
     }
     fields::Set_Key_Hook([&form](keys::Key& key, std::uint8_t& field, std::uint8_t& action) {
         form.Last_Key = key;

@@ -230,6 +230,9 @@ TEST_F(Form_Book_Screens_Test, Forty_Runners_Page_By_Page_In_Racecard_Order) {
         EXPECT_TRUE(Shows(c, "Chester - 2:30: the result (runners 1 to 15 of 40)"));
         EXPECT_EQ(c.Text(6, 8, 13), "  1  Horse 40");
         EXPECT_EQ(c.Text(6, 22, 13), " 15  Horse 26");
+        const std::string help = c.Text(4, 6, 74);
+        EXPECT_TRUE(help.starts_with("│Place 1 to 40, or 0 for Fell") && help.ends_with("│"))
+            << "the help message stays within the window's borders: " << help;
         c.Type("41");
         c.Key(keys::Key_Tab);
     });
