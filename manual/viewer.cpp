@@ -33,6 +33,26 @@ struct Style_Colours {
     std::uint8_t Colour, Mono; // attribute bytes; the monochrome ones are those an MDA shows
 };
 
+// The contents: the headings, centred from row 3, eighteen rows; in the display's colours,
+// or black, grey and white for the monochrome scheme.
+constexpr picklist::List_Preset Colour_Contents = {
+    .List_Row = 3,
+    .Visible_Rows = 18,
+    .Tagging_Allowed = false,
+};
+constexpr picklist::List_Preset Mono_Contents = {
+    .List_Row = 3,
+    .Visible_Rows = 18,
+    .Box_Foreground = 15,
+    .Box_Background = 0,
+    .Hot_Letter_Foreground = 15,
+    .Normal_Foreground = 7,
+    .Normal_Background = 0,
+    .Selected_Foreground = 0,
+    .Selected_Background = 7,
+    .Tagging_Allowed = false,
+};
+
 // Grey on blue to read in; yellow headings; the first level a white-on-red bar like the
 // program's windows. Monochrome: normal, bright and reverse video only.
 constexpr std::array<Style_Colours, 10> Style_Table = {{
@@ -299,21 +319,7 @@ void Show_Contents() {
         targets.push_back(heading.Line);
     }
     if (items.empty()) return;
-    auto& s = picklist::State.Pick_Settings;
-    s.List_Column = 0;
-    s.List_Row = 3;
-    s.Visible_Rows = 18;
-    s.Item_Width = 0;
-    s.Tagging_Allowed = false;
-    if (Viewer.Mono_Mode) {
-        s.Box_Foreground = 15;
-        s.Box_Background = 0;
-        s.Hot_Letter_Foreground = 15;
-        s.Normal_Foreground = 7;
-        s.Normal_Background = 0;
-        s.Selected_Foreground = 0;
-        s.Selected_Background = 7;
-    }
+    picklist::Use_Preset(Viewer.Mono_Mode ? Mono_Contents : Colour_Contents);
     picklist::Pick_From_List(items, picklist::Max_Item_Text, static_cast<int>(items.size()));
     const auto key = picklist::State.Pick_Last_Key;
     const int chosen = picklist::State.Pick_Chosen;
