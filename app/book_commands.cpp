@@ -21,6 +21,7 @@
 #include "app/command_output.hpp"
 #include "support/cp437_text.hpp"
 #include "support/shown_text.hpp"
+#include "support/strings.hpp"
 
 namespace app {
 
@@ -230,9 +231,9 @@ int Import_Command(std::span<char* const> words, std::FILE* out, std::FILE* err)
             status = Exit_Refused_File;
             continue;
         }
-        output.Write(Shown(file) + ": " + std::to_string(counts.Races) + " races (" + std::to_string(counts.Replaced) +
-                     " replaced), " + std::to_string(counts.Runs) + " runs, " + std::to_string(counts.New_Horses) +
-                     " horses new to the book\n");
+        output.Write(Shown(file) + ": " + support::Count_Text(counts.Races, "race", "races") + " (" +
+                     std::to_string(counts.Replaced) + " replaced), " + support::Count_Text(counts.Runs, "run", "runs") +
+                     ", " + support::Count_Text(counts.New_Horses, "horse", "horses") + " new to the book\n");
     }
     return output.Finish(err, Import_Who) ? status : Exit_Write_Failed;
 }

@@ -231,6 +231,14 @@ class Form_Book_Commands(unittest.TestCase):
         self.assertEqual(table[2].split(), ["2026-04-01", "Sandown,", "Park", "15:00", "jumps", "Soft", "800",
                                             "2", "-", "2.00"])
 
+        # One race, one horse new: the counts' nouns in the singular.
+        one = self.write("one.csv", "date,course,time,type,going,value,number,horse,finish\n"
+                                    "2026-05-01,Ascot,14:00,flat,3,100,1,Arkle,1\n"
+                                    "2026-05-01,Ascot,14:00,flat,3,100,2,Mill House,2\n")
+        for replaced, new in ((0, "1 horse"), (1, "0 horses")):
+            imported = self.run_program("import", one)
+            self.assertEqual(imported.stdout, f"{one}: 1 race ({replaced} replaced), 2 runs, {new} new to the book\n")
+
     def test_a_killed_import_leaves_the_book_as_it_was(self):
         first = self.season("first.csv", 40)
         self.assertEqual(self.run_program("import", first).returncode, 0)
