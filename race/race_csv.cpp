@@ -157,11 +157,13 @@ private:
             Problem_ = Name_ + ": row " + std::to_string(Row_) + ", " + std::string(Shown_Names[column]) + ": " + what;
         return false;
     }
-    std::string_view Value_Of(int column) const {
+    // A column's field as the file holds it, and without blanks at either end.
+    std::string_view Raw_Value_Of(int column) const {
         const int at = Positions_[column];
         if (at < 0 || static_cast<std::size_t>(at) >= Field_Count_) return {};
-        return Trimmed(Fields_[static_cast<std::size_t>(at)]);
+        return Fields_[static_cast<std::size_t>(at)];
     }
+    std::string_view Value_Of(int column) const { return Trimmed(Raw_Value_Of(column)); }
     // The CP437 text of a column's value, 1 (0 where empty_allowed) ..limit characters.
     bool Text(int column, std::size_t limit, bool empty_allowed, std::string& text);
 
@@ -237,7 +239,15 @@ bool Reader::Text(int column, std::size_t limit, bool empty_allowed, std::string
         return false;
     }
     if (cp437.Text.size() > limit) {
-        Fail(column, Quoted(value) + " is longer than " + std::to_string(limit) + " characters");
+        const auto characters = static_cast<std::size_t>(
+            std::count_if(value.begin(), value.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+        // "Œ" is "OE" in code page 437: a name can pass the limit only in its plain form.
+        if (characters <= limit) {
+            Fail(column, Quoted(value) + " is longer than " + std::to_string(limit) +
+                             " characters in its plain form " + Quoted(support::Utf8_From_Cp437(cp437.Text)));
+        } else {
+            Fail(column, Quoted(value) + " is longer than " + std::to_string(limit) + " characters");
+        }
         return false;
     }
     text = std::move(cp437.Text);
@@ -247,7 +257,7 @@ bool Reader::Text(int column, std::size_t limit, bool empty_allowed, std::string
 bool Reader::Same_Race_As_Last_Row() const {
     if (Last_Race_ >= Races_.size()) return false;
     for (std::size_t i = 0; i < Race_Level_Columns.size(); ++i)
-        if (Value_Of(Race_Level_Columns[i]) != Last_Race_Texts_[i]) return false;
+        if (Raw_Value_Of(Race_Level_Columns[i]) != Last_Race_Texts_[i]) return false;
     return true;
 }
 
@@ -291,7 +301,8 @@ bool Reader::Race_Of_Row() {
     if (!Text(Distance, Distance_Length, true, distance)) return false;
     if (!distance.empty()) race.Distance = distance;
 
-    const std::string_view value = Value_Of(Value);
+    // Digits only: not even a blank around them.
+    const std::string_view value = Raw_Value_Of(Value);
     const std::optional<std::int64_t> prize = Whole_Number(value, 2147483647);
     if (!prize) return Fail(Value, Quoted(value) + " is not a whole number 0..2147483647");
     race.Value = static_cast<std::int32_t>(*prize);
@@ -321,7 +332,7 @@ bool Reader::Race_Of_Row() {
     }
     Last_Race_ = index;
     for (std::size_t i = 0; i < Race_Level_Columns.size(); ++i)
-        Last_Race_Texts_[i].assign(Value_Of(Race_Level_Columns[i]));
+        Last_Race_Texts_[i].assign(Raw_Value_Of(Race_Level_Columns[i]));
     return true;
 }
 
@@ -370,6 +381,18 @@ File_Result Reader::Races_Read(std::vector<Book_Race>& races) {
                                                (size == 1 ? " runner" : " runners") + " (2..40 make a race)");
             break;
         }
+        // One horse runs once in a race: by its key, so "dup  horse" is "Dup Horse". The
+        // later row in the file is the one refused.
+        std::unordered_map<std::string, int> horse_rows;
+        for (const Pending_Runner& runner : pending.Runners) {
+            const auto [first, added] = horse_rows.try_emplace(Name_Key(runner.Runner.Horse), runner.Row);
+            if (added) continue;
+            Row_ = runner.Row;
+            Fail(Horse, Quoted(support::Utf8_From_Cp437(runner.Runner.Horse)) + " is the same horse as row " +
+                            std::to_string(first->second) + " of the same race");
+            break;
+        }
+        if (Failed()) break;
         std::stable_sort(pending.Runners.begin(), pending.Runners.end(),
                          [](const Pending_Runner& a, const Pending_Runner& b) { return a.Runner.Number < b.Runner.Number; });
         for (std::size_t r = 0; r < size && !Failed(); ++r) {
@@ -400,6 +423,8 @@ File_Result Parse(const std::string& name, Csv_Kind kind, std::vector<Book_Race>
     races.clear();
     csv_parser parser;
     if (csv_init(&parser, CSV_STRICT | CSV_STRICT_FINI) != 0) return {support::Shown_Text(name) + ": out of memory"};
+    // A field keeps its blanks: the reader trims a text, but a value is digits only.
+    csv_set_space_func(&parser, [](unsigned char) { return 0; });
     Reader reader(name, kind);
     bool first = true;
     std::string_view block;
