@@ -3,6 +3,7 @@
 // command writes and the lines it prints.
 #include "app/book_commands.hpp"
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cstring>
@@ -190,9 +191,13 @@ void Append_Csv_Field(std::string& out, std::string_view field) {
     out += '"';
 }
 
+// A CP437 text as a person's terminal shows it (UTF-8, a backslash doubled), cut to width
+// characters of the book and filled with blanks to width characters shown.
 std::string Padded(std::string_view cp437, std::size_t width, bool right) {
-    std::string text(cp437.substr(0, width));
-    const std::string fill(width - text.size(), ' ');
+    const std::string text = Shown(Utf8(cp437.substr(0, width)));
+    const auto shown = static_cast<std::size_t>(
+        std::count_if(text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+    const std::string fill(width > shown ? width - shown : 0, ' ');
     return right ? fill + text : text + fill;
 }
 
@@ -326,7 +331,7 @@ int Book_Command(std::span<char* const> words, std::FILE* out, std::FILE* err) {
         }
         if (!options.Csv) {
             if (!first) text += '\n';
-            text += Utf8(name) + "\n";
+            text += Shown(Utf8(name)) + "\n";
             text += "Date        Course                Time   Type   Going         Distance         Value  Runners  Finish      SP\n";
         }
         first = false;
@@ -347,11 +352,11 @@ int Book_Command(std::span<char* const> words, std::FILE* out, std::FILE* err) {
                 text.back() = '\n';
             } else {
                 const std::string finish = run.Run.Finish == 0 ? "-" : std::to_string(run.Run.Finish);
-                text += Utf8(race::Day_Text(r.Day) + "  " + Padded(r.Course, 20, false) + "  " + Padded(r.Time, 5, false) +
-                             "  " + Padded(r.Flat ? "flat" : "jumps", 5, false) + "  " + Padded(going, 12, false) +
-                             "  " + Padded(distance, 10, false) + "  " + Padded(std::to_string(r.Value), 10, true) +
-                             "  " + Padded(std::to_string(run.Field_Size), 7, true) + "  " +
-                             Padded(finish, 6, true) + "  " + Padded(price, 6, true));
+                text += race::Day_Text(r.Day) + "  " + Padded(r.Course, 20, false) + "  " + Padded(r.Time, 5, false) +
+                        "  " + Padded(r.Flat ? "flat" : "jumps", 5, false) + "  " + Padded(going, 12, false) + "  " +
+                        Padded(distance, 10, false) + "  " + Padded(std::to_string(r.Value), 10, true) + "  " +
+                        Padded(std::to_string(run.Field_Size), 7, true) + "  " + Padded(finish, 6, true) + "  " +
+                        Padded(price, 6, true);
                 while (!text.empty() && text.back() == ' ') text.pop_back();
                 text += '\n';
             }

@@ -233,11 +233,18 @@ class Form_Book_Commands(unittest.TestCase):
 
         # One race, one horse new: the counts' nouns in the singular.
         one = self.write("one.csv", "date,course,time,type,going,value,number,horse,finish\n"
-                                    "2026-05-01,Ascot,14:00,flat,3,100,1,Arkle,1\n"
-                                    "2026-05-01,Ascot,14:00,flat,3,100,2,Mill House,2\n")
+                                    "2026-05-01,Ascot\\Heath,14:00,flat,3,100,1,Arkle,1\n"
+                                    "2026-05-01,Ascot\\Heath,14:00,flat,3,100,2,Mill\\House,2\n")
         for replaced, new in ((0, "1 horse"), (1, "0 horses")):
             imported = self.run_program("import", one)
             self.assertEqual(imported.stdout, f"{one}: 1 race ({replaced} replaced), 2 runs, {new} new to the book\n")
+        # A backslash is doubled for a person, as every text shown to one; the CSV keeps it.
+        table = self.run_program("book", "mill\\house").stdout.splitlines()
+        self.assertEqual(table[0], "Mill\\\\House")
+        self.assertEqual(table[2].split()[:3], ["2026-05-01", "Ascot\\\\Heath", "14:00"])
+        self.assertEqual(table[2].index("14:00"), table[1].index("Time"))
+        rows = list(csv.reader(self.run_program("book", "--csv", "Mill\\House").stdout.splitlines()))
+        self.assertEqual(rows[1][:3], ["Mill\\House", "2026-05-01", "Ascot\\Heath"])
 
     def test_a_killed_import_leaves_the_book_as_it_was(self):
         first = self.season("first.csv", 40)
