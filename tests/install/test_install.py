@@ -65,7 +65,7 @@ class Man_Pages(unittest.TestCase):
                 help_text = run(os.path.join(BUILD, program), "--help").stdout
                 options = listed_options(help_text)
                 if program == "furlonix":
-                    for command in ("rate", "import", "card", "book"):
+                    for command in ("rate", "import", "card", "book", "backtest"):
                         options += listed_options(run(os.path.join(BUILD, program), command,
                                                       "--help").stdout)
                 self.assertIn("--help", options)
