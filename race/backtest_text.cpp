@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <nlohmann/json.hpp>
 
+#include "support/strings.hpp"
+
 namespace race {
 
 namespace {
@@ -123,8 +125,8 @@ std::vector<std::string> Tissue_Price_Texts(std::span<const std::uint8_t> rating
 std::string Tissue_Words(const Tissue_Figures& tissue, std::string_view settings_name) {
     std::string out = "Tissue of " + std::string(settings_name) + ": ";
     if (tissue.Races == 0) return out + "no race with one winner to fit it to.\n";
-    out += "beta " + Fixed(tissue.Beta, 4) + " over " + std::to_string(tissue.Races) +
-           (tissue.Races == 1 ? " race" : " races") + " with one winner";
+    out += "beta " + Fixed(tissue.Beta, 4) + " over " + support::Count_Text(tissue.Races, "race", "races") +
+           " with one winner";
     if (tissue.At_Bound)
         out += tissue.Beta <= Tissue_Beta_Minimum
                    ? ", at its lower bound 0 (higher ratings won no more often)"
@@ -134,8 +136,7 @@ std::string Tissue_Words(const Tissue_Figures& tissue, std::string_view settings
     if (tissue.Sp_Races == 0)
         return out + "no such race had a starting price for every runner.\n";
     return out + "starting prices " + Fixed(tissue.Starting_Prices, 4) + " over " +
-           std::to_string(tissue.Sp_Races) + (tissue.Sp_Races == 1 ? " race" : " races") +
-           " where every runner had one.\n";
+           support::Count_Text(tissue.Sp_Races, "race", "races") + " where every runner had one.\n";
 }
 
 } // namespace race

@@ -30,8 +30,10 @@ char First_Capital(std::string_view text);
 
 // Decimal, a leading "-" when negative, no padding.
 std::string Number_To_Text(std::int32_t number);
-// A count and its noun, singular for exactly one: "1 row", "0 rows", "3 runners".
-std::string Count_Text(long long count, std::string_view one, std::string_view many);
+// A count and its noun, singular for exactly one: "1 row", "0 rows", "3 runners"; with a
+// thousands separator, its digits grouped: "12,500 races".
+std::string Count_Text(long long count, std::string_view one, std::string_view many,
+                       char thousands = '\0');
 
 // Decimal rounded to decimals places (half away from zero), no leading blanks.
 std::string Real_To_Text(double number, int decimals);

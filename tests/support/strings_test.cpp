@@ -161,6 +161,16 @@ TEST(Strings, Count_Text_Is_Singular_For_Exactly_One) {
     EXPECT_EQ(support::Count_Text(1, "row", "rows"), "1 row");
     EXPECT_EQ(support::Count_Text(0, "row", "rows"), "0 rows");
     EXPECT_EQ(support::Count_Text(2, "runner", "runners"), "2 runners");
+    EXPECT_EQ(support::Count_Text(1234, "race", "races"), "1234 races");
+}
+
+TEST(Strings, Count_Text_Groups_The_Digits_With_A_Separator) {
+    const struct {
+        long long Count;
+        const char* Text;
+    } cases[] = {{1, "1 race"},           {999, "999 races"},        {1000, "1,000 races"},
+                 {100000, "100,000 races"}, {1234567, "1,234,567 races"}, {-1500, "-1,500 races"}};
+    for (const auto& c : cases) EXPECT_EQ(support::Count_Text(c.Count, "race", "races", ','), c.Text);
 }
 
 } // namespace
