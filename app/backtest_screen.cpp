@@ -31,21 +31,22 @@ namespace {
 
 using platform::Con;
 
-// The work area inside the backdrop's frame, as Configure's window.
-constexpr int Left = 3, Top = 3, Right = 78, Bottom = 24;
+// The work area inside the backdrop's frame, its shadow on the frame's inner column and
+// the row above the frame's bottom line, as Configure's; the full width, for the table.
+constexpr int Left = 3, Top = 4, Right = 79, Bottom = 23;
 constexpr int Text_Column = 5;
-constexpr int Status_Row = 4;
-constexpr int Heading_Row = 6;
-constexpr int First_Table_Row = 7; // the settings, the favourite, every runner
-constexpr int Tissue_Row = 10;
-constexpr int Caption_Row = 11;
-constexpr int Chart_Top = 12, Chart_Bottom = 19; // eight rows of two half blocks each
+constexpr int Text_Width = Right - 1 - Text_Column;
+constexpr int Status_Row = 5;
+constexpr int Units_Row = 6; // over the headings: the columns given in whole units
+constexpr int Heading_Row = 7; // then the settings, the favourite, every runner
+constexpr int Tissue_Row = 11; // two rows
+constexpr int Chart_Top = 13, Chart_Bottom = 20; // eight rows of two half blocks each
 constexpr int Chart_Rows = Chart_Bottom - Chart_Top + 1;
-constexpr int Axis_Column = 10;
-constexpr int First_Bar_Column = 13, Bar_Width = 5, Bar_Step = 8;
-constexpr int Level_End = First_Bar_Column + Bar_Step * race::Chart_Ranks - 3;
-constexpr int Rank_Row = 20, Rate_Row = 21;
-constexpr int Footer_Row = 23;
+constexpr int Axis_Column = 17; // the rows' labels to its left
+constexpr int First_Bar_Column = Axis_Column + 3, Bar_Width = 5, Bar_Step = 7;
+constexpr int Level_End = First_Bar_Column + Bar_Step * (race::Chart_Ranks - 1) + Bar_Width;
+constexpr int Rank_Row = 21, Rate_Row = 22;
+constexpr int Footer_Row = Bottom; // in the bottom border, as the whole field window's
 constexpr int Progress_Width = 40;
 
 constexpr std::uint8_t Full_Block = 219, Lower_Half = 220, Level_Block = 178;
@@ -56,7 +57,11 @@ constexpr std::array<const char*, race::Chart_Ranks> Rank_Names = {"Top", "2nd",
 
 constexpr std::array<const char*, race::Figure_Columns> Headings = {
     "Races", "Wins", "Strike", "Placed", "Av pl", "Bets", "Profit", "ROI"};
-constexpr std::array<std::size_t, 3> Money_Columns = {1, 5, 6}; // wins, bets, profit
+// Given up to whole units in this order, as far as the table needs to fit: bets, profit,
+// wins (the widest first).
+constexpr std::array<std::size_t, 3> Money_Columns = {5, 6, 1};
+constexpr std::array<const char*, 3> Units_Notes = {
+    "Bets in whole units", "Bets and profit in whole units", "Wins, bets and profit in whole units"};
 
 int Window_Fg() { return In_Scheme(15, 0); }
 int Window_Bg() { return In_Scheme(1, 7); }
@@ -64,15 +69,17 @@ int Strong_Fg() { return In_Scheme(14, 0); }
 
 void Write_Row(int row, const std::string& text, int fg = -1) {
     screen::Write_At(Text_Column, row, fg < 0 ? Window_Fg() : fg, Window_Bg(),
-                     support::Pad_Right(text, Right - 1 - Text_Column, ' '));
+                     support::Pad_Right(text, Text_Width, ' '));
 }
 
-std::string Count_Text(std::int64_t count) {
-    std::string digits = std::to_string(count), text;
-    for (std::size_t k = 0; k < digits.size(); ++k) {
-        if (k > 0 && (digits.size() - k) % 3 == 0) text += ',';
-        text += digits[k];
-    }
+std::string Races_Text(std::int64_t count) {
+    return support::Count_Text(count, "race", "races", ',');
+}
+
+// The count's digits alone, grouped as Races_Text's.
+std::string Grouped(std::int64_t count) {
+    std::string text = support::Count_Text(count, "", "", ',');
+    text.pop_back(); // the blank before the noun
     return text;
 }
 
@@ -89,9 +96,10 @@ void Draw_Chart(const race::Backtest& backtest) {
     // The scale's top is the next tenth above the highest rate, so the axis reads plainly.
     const double scale = std::max(0.1, std::ceil(highest * 10 - 1e-9) / 10);
 
-    screen::Write_At(Text_Column, Caption_Row, Strong_Fg(), Window_Bg(), "Strike rate by rating rank");
-    screen::Write_At(Text_Column + 1, Chart_Top, Window_Fg(), Window_Bg(), race::Fixed(scale, 2));
-    screen::Write_At(Text_Column + 1, Chart_Bottom, Window_Fg(), Window_Bg(), "0.00");
+    screen::Write_At(Text_Column, Rank_Row, Strong_Fg(), Window_Bg(), "Rating rank");
+    screen::Write_At(Text_Column, Rate_Row, Strong_Fg(), Window_Bg(), "Strike rate");
+    screen::Write_At(Axis_Column - 4, Chart_Top, Window_Fg(), Window_Bg(), race::Fixed(scale, 2));
+    screen::Write_At(Axis_Column - 4, Chart_Bottom, Window_Fg(), Window_Bg(), "0.00");
     for (int row = Chart_Top; row <= Chart_Bottom; ++row)
         screen::Write_Cell(Axis_Column, row, Window_Fg(), Window_Bg(), Axis_Line);
 
@@ -125,15 +133,22 @@ void Draw_Chart(const race::Backtest& backtest) {
                      "favourite " + race::Fixed(favourite, 3));
 }
 
-// The tissue in one line of the window: "Tissue beta 0.0222, log-loss 2.3163, equal
-// 2.3678, prices 2.0260", the log-losses of the fit, equal chances and the prices.
-std::string Tissue_Line(const race::Tissue_Figures& tissue) {
-    if (tissue.Races == 0) return "Tissue: no race with one winner to fit it to";
-    std::string line = "Tissue beta " + race::Fixed(tissue.Beta, 4) + (tissue.At_Bound ? " (bound)" : "") +
-                       ", log-loss " + race::Fixed(tissue.Log_Loss, 4) + ", equal " +
-                       race::Fixed(tissue.Equal_Chances, 4);
-    if (tissue.Sp_Races > 0) line += ", prices " + race::Fixed(tissue.Starting_Prices, 4);
-    return line;
+// The tissue in two rows, each figure with the races it is over: beta and the races of
+// the fit, then the log-losses of the fit, of equal chances (the same races) and of the
+// starting prices (the races where every runner had one).
+std::array<std::string, 2> Tissue_Lines(const race::Tissue_Figures& tissue) {
+    if (tissue.Races == 0) return {"Tissue: no race with one winner to fit it to", ""};
+    const char* bound = !tissue.At_Bound                           ? ""
+                        : tissue.Beta <= race::Tissue_Beta_Minimum ? " (lower bound)"
+                                                                   : " (upper bound)";
+    std::string loss = "Log-loss: tissue " + race::Fixed(tissue.Log_Loss, 4) + ", equal " +
+                       race::Fixed(tissue.Equal_Chances, 4) + "; ";
+    loss += tissue.Sp_Races > 0 ? "prices " + race::Fixed(tissue.Starting_Prices, 4) + " over " +
+                                      Races_Text(tissue.Sp_Races)
+                                : "no race with every runner priced";
+    return {"Tissue beta " + race::Fixed(tissue.Beta, 4) + bound + " over " + Races_Text(tissue.Races) +
+                " with one winner",
+            loss};
 }
 
 void Draw_Figures(const race::Backtest& backtest, std::string_view name) {
@@ -141,10 +156,14 @@ void Draw_Figures(const race::Backtest& backtest, std::string_view name) {
         {std::string(name), backtest.Settings[0]},
         {std::string(race::Favourite_Row_Name), backtest.Favourite},
         {std::string(race::Every_Runner_Row_Name), backtest.Every_Runner}};
-    const std::vector<std::string> lines = Backtest_Table_Lines(rows, Right - 1 - Text_Column);
-    for (std::size_t k = 0; k < lines.size(); ++k)
-        Write_Row(Heading_Row + static_cast<int>(k), lines[k], k == 0 ? Strong_Fg() : -1);
-    Write_Row(Tissue_Row, Tissue_Line(backtest.Tissue.Fit()));
+    const Backtest_Table table = Backtest_Table_Lines(rows, Text_Width);
+    Write_Row(Units_Row, "");
+    screen::Write_At(Text_Column + static_cast<int>(table.Lines[0].size() - table.Units.size()), Units_Row,
+                     Strong_Fg(), Window_Bg(), table.Units);
+    for (std::size_t k = 0; k < table.Lines.size(); ++k)
+        Write_Row(Heading_Row + static_cast<int>(k), table.Lines[k], k == 0 ? Strong_Fg() : -1);
+    const std::array<std::string, 2> tissue = Tissue_Lines(backtest.Tissue.Fit());
+    for (std::size_t k = 0; k < tissue.size(); ++k) Write_Row(Tissue_Row + static_cast<int>(k), tissue[k]);
     Draw_Chart(backtest);
 }
 
@@ -153,7 +172,7 @@ void Show_Progress(std::int64_t read, std::int64_t total) {
                                  : Progress_Width;
     std::string bar = screen::Repeat_Char(filled, Full_Block) +
                       screen::Repeat_Char(Progress_Width - filled, 176);
-    Write_Row(Footer_Row, "Rating " + bar + "  Esc stops");
+    Write_Row(Status_Row, "Rating " + Races_Text(total) + "  " + bar + "  Esc stops");
     Con().Flush();
 }
 
@@ -168,8 +187,7 @@ bool Go_On() {
 }
 
 void Wait_To_Close(const std::string& footer) {
-    Write_Row(Footer_Row, "");
-    screen::Write_Centred(Left + 1, Right - 1, Footer_Row, Strong_Fg(), Window_Bg(), footer);
+    screen::Write_Centred(Left + 1, Right - 1, Footer_Row, Strong_Fg(), Window_Bg(), " " + footer + " ");
     keys::Read_Key();
 }
 
@@ -197,7 +215,6 @@ void Run(const race::Rating_Settings& settings, std::string_view name, const std
     } else if (!opened.Ok()) {
         Say_Lines({"The form book could not be read:", support::Cp437_Shown(opened.Error)});
     } else {
-        Write_Row(Status_Row, "Over the whole form book: " + Count_Text(total) + " races");
         const std::vector<race::Rating_Settings> rated = {settings};
         race::Backtest backtest(1);
         bool stopped = false;
@@ -214,9 +231,11 @@ void Run(const race::Rating_Settings& settings, std::string_view name, const std
         } else {
             if (stopped)
                 Write_Row(Status_Row,
-                          "Stopped after " + Count_Text(backtest.Races) +
-                              (backtest.Races == 1 ? " race of " : " races of ") + Count_Text(total),
+                          "Stopped after " + Races_Text(backtest.Races) + " of " +
+                              Grouped(total),
                           Strong_Fg());
+            else
+                Write_Row(Status_Row, "Over the whole form book: " + Races_Text(total));
             Draw_Figures(backtest, name);
             Wait_To_Close("Press any key to close");
         }
@@ -226,19 +245,19 @@ void Run(const race::Rating_Settings& settings, std::string_view name, const std
 
 } // namespace
 
-std::vector<std::string> Backtest_Table_Lines(std::span<const race::Backtest_Row> rows, int room) {
-    const auto lines_with = [&](bool whole, std::size_t gap) {
+Backtest_Table Backtest_Table_Lines(std::span<const race::Backtest_Row> rows, int room) {
+    // whole: how many of Money_Columns are given in whole units.
+    const auto lines_with = [&](std::size_t whole, std::size_t gap) {
         std::vector<std::array<std::string, race::Figure_Columns>> cells;
         std::size_t name_width = 0;
         std::array<std::size_t, race::Figure_Columns> widths{};
         for (std::size_t k = 0; k < widths.size(); ++k) widths[k] = std::strlen(Headings[k]);
         for (const race::Backtest_Row& row : rows) {
             cells.push_back(race::Figure_Texts(row.Figures));
-            if (whole) {
-                const race::Selection_Figures& f = row.Figures;
-                const std::array<double, 3> money = {f.Wins, f.Bets, f.Profit()};
-                for (std::size_t m = 0; m < Money_Columns.size(); ++m)
-                    cells.back()[Money_Columns[m]] = race::Fixed(money[m], 0);
+            const race::Selection_Figures& f = row.Figures;
+            for (std::size_t m = 0; m < whole; ++m) {
+                const std::size_t column = Money_Columns[m];
+                cells.back()[column] = race::Fixed(column == 1 ? f.Wins : column == 5 ? f.Bets : f.Profit(), 0);
             }
             name_width = std::max(name_width, row.Name.size());
             for (std::size_t k = 0; k < widths.size(); ++k)
@@ -253,19 +272,21 @@ std::vector<std::string> Backtest_Table_Lines(std::span<const race::Backtest_Row
             }
             return out;
         };
-        std::vector<std::string> lines = {line("", Headings)};
-        for (std::size_t k = 0; k < rows.size(); ++k) lines.push_back(line(rows[k].Name, cells[k]));
-        return lines;
+        Backtest_Table table{whole > 0 ? Units_Notes[whole - 1] : "", {line("", Headings)}};
+        for (std::size_t k = 0; k < rows.size(); ++k) table.Lines.push_back(line(rows[k].Name, cells[k]));
+        return table;
     };
-    // Two blanks between columns where they fit, then one, then the money in whole units:
-    // a decade's book stakes a million on every runner.
-    const auto fits = [&](const std::vector<std::string>& lines) {
-        return std::ranges::all_of(lines, [&](const std::string& l) { return l.size() <= static_cast<std::size_t>(room); });
+    // Two blanks between columns where they fit, then one, then the money in whole units,
+    // a column at a time: a decade's book stakes a million on every runner.
+    const auto fits = [&](const Backtest_Table& table) {
+        return std::ranges::all_of(table.Lines,
+                                   [&](const std::string& l) { return l.size() <= static_cast<std::size_t>(room); });
     };
-    for (const bool whole : {false, true})
-        for (const std::size_t gap : {2, 1})
-            if (auto lines = lines_with(whole, gap); fits(lines)) return lines;
-    return lines_with(true, 1);
+    for (const std::size_t gap : {2, 1})
+        if (Backtest_Table table = lines_with(0, gap); fits(table)) return table;
+    for (std::size_t whole = 1; whole < Money_Columns.size(); ++whole)
+        if (Backtest_Table table = lines_with(whole, 1); fits(table)) return table;
+    return lines_with(Money_Columns.size(), 1);
 }
 
 void Back_Test() {

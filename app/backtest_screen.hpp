@@ -25,8 +25,13 @@ void Back_Test();
 void Back_Test_Settings(const race::Rating_Settings& settings, bool on_the_form);
 
 // The window's table: the headings' line, then a line per row, each at most room
-// characters: two blanks between columns where they fit, else one, else wins, bets and
-// profit in whole units, as a book of many years needs.
-std::vector<std::string> Backtest_Table_Lines(std::span<const race::Backtest_Row> rows, int room);
+// characters: two blanks between columns where they fit, else one, else bets, then
+// profit, then wins in whole units, as a book of many years needs; Units then says so,
+// to stand over the headings (empty while every figure has its pennies).
+struct Backtest_Table {
+    std::string Units;
+    std::vector<std::string> Lines;
+};
+Backtest_Table Backtest_Table_Lines(std::span<const race::Backtest_Row> rows, int room);
 
 } // namespace app

@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -53,14 +54,14 @@ protected:
     // four ways (a quarter of a win); Shergar at 2.0 is the favourite and finishes third.
     // Day 2: Arkle, day 1's winner, is top-rated alone and wins again; the favourite is
     // Red Rum at 2.0, second.
-    void Fill_Book() {
+    void Fill_Book(std::size_t days = 2) {
         std::unique_ptr<race::Form_Book> book;
         ASSERT_EQ(race::Form_Book::Open(race::Form_Book_File(), race::Form_Book::Use::Write, book).Error, "");
         const std::vector<race::Book_Race> races = {
             Race("2026-05-01", {"Arkle", "Red Rum", "Shergar", "Kauto Star"}, {4, 5, 2, 9}),
             Race("2026-05-02", {"Arkle", "Red Rum", "Shergar", "Kauto Star"}, {3, 2, 6, 9})};
         race::Store_Counts counts;
-        ASSERT_EQ(book->Store_Races(races, counts).Error, "");
+        ASSERT_EQ(book->Store_Races(std::span(races).first(days), counts).Error, "");
     }
 
     void Alt_B_In_Configure() {
@@ -75,9 +76,9 @@ protected:
 TEST_F(Backtest_Screen_Test, AnEmptyBookSaysHowToFillOne) {
     Alt_B_In_Configure();
     Step([this](Virtual_Console&) {
-        EXPECT_NE(Row(3).find("Back-test of the numbers on the form, not saved"), std::string::npos);
-        EXPECT_EQ(Trimmed(Row(6, 4, 77)), "The form book holds no race yet.");
-        EXPECT_EQ(Trimmed(Row(9, 4, 77)), "furlonix import RESULTS.csv");
+        EXPECT_NE(Row(4).find("Back-test of the numbers on the form, not saved"), std::string::npos);
+        EXPECT_EQ(Trimmed(Row(7, 4, 78)), "The form book holds no race yet.");
+        EXPECT_EQ(Trimmed(Row(10, 4, 78)), "furlonix import RESULTS.csv");
         console.Type(" ");
     });
     // Back in the form, which saves as ever.
@@ -97,29 +98,37 @@ TEST_F(Backtest_Screen_Test, TheFiguresAndTheChartOfTheNumbersOnTheForm) {
     Fill_Book();
     Alt_B_In_Configure();
     Step([this](Virtual_Console&) {
-        EXPECT_EQ(Trimmed(Row(4, 4, 77)), "Over the whole form book: 2 races");
+        EXPECT_EQ(Trimmed(Row(5, 4, 78)), "Over the whole form book: 2 races");
+        EXPECT_EQ(Trimmed(Row(6, 4, 78)), ""); // every figure with its pennies
         // Top-rated: 0.25 + 1 wins of 2 staked; placed 0.75 + 1; places 2.5 then 1; bets 2
         // returning 0.25 x 4 + 1 x 3.
-        EXPECT_EQ(Trimmed(Row(7, 4, 77)),
+        EXPECT_EQ(Trimmed(Row(8, 4, 78)),
                   "default           2  1.25  0.6250  0.8750   1.75  2.00    2.00   1.0000");
         // Favourite: third at 2.0, then second at 2.0.
-        EXPECT_EQ(Trimmed(Row(8, 4, 77)),
+        EXPECT_EQ(Trimmed(Row(9, 4, 78)),
                   "favourite         2  0.00  0.0000  1.0000   2.50  2.00   -2.00  -1.0000");
         // Both races of four with one winner: equal chances lose ln 4 a race.
-        EXPECT_NE(Row(10).find(", equal 1.3863, prices "), std::string::npos) << Row(10);
-        EXPECT_EQ(Row(20, 13, 60).substr(1, 3), "Top");
-        EXPECT_EQ(Row(21, 13, 17), "0.625");
+        // Each figure with its races: day 1's four horses all priced, day 2's too.
+        // Arkle, top-rated alone on day 2, won: the fit runs to its upper bound.
+        EXPECT_EQ(Trimmed(Row(11, 4, 78)), "Tissue beta 5.0000 (upper bound) over 2 races with one winner");
+        EXPECT_NE(Row(12).find(", equal 1.3863; prices "), std::string::npos) << Row(12);
+        EXPECT_NE(Row(12).find(" over 2 races"), std::string::npos) << Row(12);
+        EXPECT_EQ(Trimmed(Row(21, 4, 78)).substr(0, 11), "Rating rank");
+        EXPECT_EQ(Row(21, 21, 23), "Top");
+        EXPECT_EQ(Row(22, 20, 24), "0.625");
         // The scale's top is 0.70; the top-rated bar is 0.625 of it: 14 of 16 half rows.
         // The second rank: a quarter of day 1's win of 2 races, 0.125: 3 half rows.
-        EXPECT_EQ(Row(12, 13, 17), "     ");
-        EXPECT_EQ(Row(13, 13, 17), "█████");
-        EXPECT_EQ(Row(18, 21, 25), "▄▄▄▄▄");
-        EXPECT_EQ(Row(17, 21, 25), "     ");
+        EXPECT_EQ(Row(13, 20, 24), "     ");
+        EXPECT_EQ(Row(14, 20, 24), "█████");
+        EXPECT_EQ(Row(19, 27, 31), "▄▄▄▄▄");
+        EXPECT_EQ(Row(18, 27, 31), "     ");
         // The favourite's level, 0: the bottom row, across the chart and the bars, with
         // its label.
-        EXPECT_EQ(Row(19, 11, 22), "──▓▓▓▓▓───▓▓");
-        EXPECT_NE(Row(19).find("favourite 0.000"), std::string::npos);
-        EXPECT_EQ(Trimmed(Row(23, 4, 77)), "Press any key to close");
+        EXPECT_EQ(Row(20, 18, 28), "──▓▓▓▓▓──▓▓");
+        EXPECT_NE(Row(20).find("favourite 0.000"), std::string::npos);
+        // In the bottom border, which the shadow leaves to the backdrop's frame below it.
+        EXPECT_NE(Row(23).find("═ Press any key to close ═"), std::string::npos) << Row(23);
+        EXPECT_NE(Row(25).find("Furlonix v5"), std::string::npos) << Row(25);
         console.Type(" ");
     });
     Step([this](Virtual_Console&) {
@@ -144,14 +153,30 @@ TEST_F(Backtest_Screen_Test, RaceBackTestRatesWithTheSettingsInForce) {
         c.Type("b");
     });
     Step([this](Virtual_Console&) {
-        EXPECT_NE(Row(3).find(" Back-test of the rating in force "), std::string::npos) << Row(3);
+        EXPECT_NE(Row(4).find(" Back-test of the rating in force "), std::string::npos) << Row(4);
         // Arkle's day-1 win now scores 1750 x 5 / 1000 = 8 (+15 of adjustments), below Red
         // Rum's second (1500 x 22 / 1000 = 33, +5), who is then second: day 1's quarter win
         // alone, where the defaults make 1.25.
-        EXPECT_EQ(Trimmed(Row(7, 4, 77)).substr(0, 25), "own               2  0.25");
+        EXPECT_EQ(Trimmed(Row(8, 4, 78)).substr(0, 25), "own               2  0.25");
         console.Type(" ");
     });
     Step([](Virtual_Console&) { EXPECT_EQ(screen::State.Window_Count(), 0); });
+    EXPECT_EQ(Run(), Script_Ran_Out);
+}
+
+// A book of one race reads as one in every text of the window.
+TEST_F(Backtest_Screen_Test, OneRaceIsARace) {
+    Fill_Book(1);
+    Step([](Virtual_Console& c) {
+        c.Type("r");
+        c.Type("b");
+    });
+    Step([this](Virtual_Console&) {
+        EXPECT_EQ(Trimmed(Row(5, 4, 78)), "Over the whole form book: 1 race");
+        EXPECT_NE(Row(11).find(" over 1 race with one winner"), std::string::npos) << Row(11);
+        EXPECT_NE(Row(12).find(" over 1 race"), std::string::npos) << Row(12);
+        console.Type(" ");
+    });
     EXPECT_EQ(Run(), Script_Ran_Out);
 }
 
@@ -166,8 +191,9 @@ TEST_F(Backtest_Screen_Test, EscStopsThePassAndShowsTheFiguresSoFar) {
         c.Key(keys::Key_Esc); // read at the first look, after the first race
     });
     Step([this](Virtual_Console&) {
-        EXPECT_EQ(Trimmed(Row(4, 4, 77)), "Stopped after 1 race of 2");
-        EXPECT_EQ(Trimmed(Row(7, 4, 77)).substr(0, 23), "default           1  0.");
+        EXPECT_EQ(Trimmed(Row(5, 4, 78)), "Stopped after 1 race of 2");
+        EXPECT_EQ(Trimmed(Row(8, 4, 78)).substr(0, 23), "default           1  0.");
+        EXPECT_NE(Row(11).find(" over 1 race with one winner"), std::string::npos) << Row(11);
         console.Type(" ");
     });
     EXPECT_EQ(Run(), Script_Ran_Out);
@@ -191,35 +217,50 @@ TEST_F(Backtest_Screen_Test, ANumberOutOfRangeIsRefusedBeforeAnyRating) {
     EXPECT_EQ(Run(), Script_Ran_Out);
 }
 
-// A decade's book: the every-runner row's money runs to seven digits. The table still fits
-// the window's 72 columns, first by closing up, then by giving up the pennies.
+// A decade's book, a million runs: the every-runner row's money runs to seven digits. The
+// table still fits the window's 73 columns, every figure whole: first by closing up, then
+// by giving up the pennies of bets, then of profit, as the note over the headings says.
 TEST(Backtest_Table_Lines, ClosesUpThenDropsThePenniesToFit) {
     race::Selection_Figures small{.Races = 2, .Stakes = 2, .Wins = 1.25, .Placed = 1, .Place_Sum = 3,
                                   .Bets = 2, .Returns = 4};
+    race::Selection_Figures season = small;
+    season.Races = 60000;
+    season.Stakes = season.Wins = 60000;
+    season.Bets = 656129.25;
+    season.Returns = 550877.73;
     race::Selection_Figures decade = small;
-    decade.Races = 80000;
+    decade.Races = 100000;
     decade.Stakes = decade.Bets = 1000000;
-    decade.Wins = 80000;
-    decade.Returns = 840000.5;
+    decade.Wins = 100000;
+    decade.Place_Sum = 10520000;
+    decade.Returns = 758999.5;
     struct Case {
         const char* What;
         std::vector<race::Backtest_Row> Rows;
+        std::string Units;
         std::string Every_Line;
     };
     const std::vector<Case> cases = {
         {"a season: two blanks and pennies",
          {{"default", small}, {"every runner", small}},
+         "",
          "every runner      2  1.25  0.6250  0.5000   1.50  2.00    2.00  1.0000"},
-        {"a decade: one blank, whole units",
+        {"sixty thousand races: one blank, bets whole",
+         {{"default", small}, {"every runner", season}},
+         "Bets in whole units",
+         "every runner 60000 60000.00 1.0000 0.0000  0.00 656129 -105251.52 -0.1604"},
+        {"a decade: bets and profit whole",
          {{"default", small}, {"every runner", decade}},
-         "every runner 80000 80000 0.0800 0.0000  0.00 1000000 -160000 -0.1600"},
+         "Bets and profit in whole units",
+         "every runner 100000 100000.00 0.1000 0.0000 10.52 1000000 -241000 -0.2410"},
     };
     for (const Case& c : cases) {
-        const std::vector<std::string> lines = app::Backtest_Table_Lines(c.Rows, 72);
-        ASSERT_EQ(lines.size(), 3u) << c.What;
-        EXPECT_EQ(lines[2], c.Every_Line) << c.What;
-        for (const std::string& line : lines) EXPECT_LE(line.size(), 72u) << c.What << ": " << line;
-        EXPECT_EQ(lines[0].size(), lines[2].size()) << c.What; // the headings over their figures
+        const app::Backtest_Table table = app::Backtest_Table_Lines(c.Rows, 73);
+        ASSERT_EQ(table.Lines.size(), 3u) << c.What;
+        EXPECT_EQ(table.Units, c.Units) << c.What;
+        EXPECT_EQ(table.Lines[2], c.Every_Line) << c.What;
+        for (const std::string& line : table.Lines) EXPECT_LE(line.size(), 73u) << c.What << ": " << line;
+        EXPECT_EQ(table.Lines[0].size(), table.Lines[2].size()) << c.What; // the headings over their figures
     }
 }
 
