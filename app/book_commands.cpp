@@ -54,15 +54,16 @@ constexpr const char* Card_Usage = R"(Usage: furlonix card [--to FOLDER] FILE.cs
 
 Reads a racecard (CSV, one row per runner) and writes one race file per race,
 each runner's form filled from the form book as it stood before the card's
-date. The whole card is checked before anything is written. A file is named
+date. Each card is checked whole before anything of it is written. A file is named
 YYYY-MM-DD-Course-HH-MM.json (a name already taken gets -2, -3); the files
 written are printed.
 
   --to FOLDER      write the race files there (default: the races folder)
   --help           show this help and exit
 
-Exit codes: 0 the race files written; 1 a card refused or no form book (the
-reason on stderr, nothing written); 64 a usage error.
+Exit codes: 0 every card written; 1 some card refused (each named on stderr,
+nothing of it written, the others still written) or no form book; 64 a usage
+error.
 )";
 
 constexpr const char* Book_Usage = R"(Usage: furlonix book [--csv] HORSE...
@@ -251,49 +252,46 @@ int Card_Command(std::span<char* const> words, std::FILE* out, std::FILE* err) {
     if (options.Operands.empty()) return Usage_Error(err, Card_Who, "no FILE.csv given", Card_Usage_Line);
     Command_Output output(out);
 
-    // The whole card first: one refused file and nothing is written.
-    std::vector<race::Book_Race> card;
-    bool refused = false;
-    for (const std::string& file : options.Operands) {
-        std::vector<race::Book_Race> races;
-        if (race::File_Result read = race::Load_Race_Csv(file, race::Csv_Kind::Racecard, races); !read.Ok()) {
-            Say(err, Card_Who, read.Error);
-            refused = true;
-            continue;
-        }
-        card.insert(card.end(), std::make_move_iterator(races.begin()), std::make_move_iterator(races.end()));
-    }
-    if (refused) return Exit_Refused_File;
-
-    std::unique_ptr<race::Form_Book> book;
-    if (race::File_Result opened = race::Form_Book::Open(race::Form_Book_File(), race::Form_Book::Use::Read, book);
-        !opened.Ok()) {
-        Say(err, Card_Who, opened.Error);
-        return Exit_Refused_File;
-    }
-    std::vector<race::Race_Record> records(card.size());
-    for (std::size_t i = 0; i < card.size(); ++i) {
-        if (race::File_Result filled = Card_Race(*book, card[i], records[i]); !filled.Ok()) {
-            Say(err, Card_Who, filled.Error);
-            return Exit_Refused_File;
-        }
-    }
-    book.reset();
-
+    // File by file, as rate does: a refused card is named and the others are still done.
+    // Each card is checked whole, and its form filled, before anything of it is written.
     const std::string folder = options.Folder.empty() ? race::Races_Folder() : options.Folder;
+    std::unique_ptr<race::Form_Book> book;
     std::set<std::string> written;
     int status = 0;
-    for (std::size_t i = 0; i < card.size(); ++i) {
-        const std::string stem = folder + "/" + race::Day_Text(card[i].Day) + "-" + Offered_File_Name(records[i].Details);
-        std::string path = stem + ".json";
-        for (int n = 2; written.contains(path) || Exists(path); ++n) path = stem + "-" + std::to_string(n) + ".json";
-        if (race::File_Result saved = race::Save_Race_File(path, records[i], race::Folder_Mode); !saved.Ok()) {
-            Say(err, Card_Who, saved.Error);
+    for (const std::string& file : options.Operands) {
+        std::vector<race::Book_Race> card;
+        if (race::File_Result read = race::Load_Race_Csv(file, race::Csv_Kind::Racecard, card); !read.Ok()) {
+            Say(err, Card_Who, read.Error);
             status = Exit_Refused_File;
-            break;
+            continue;
         }
-        written.insert(path);
-        output.Write(Shown(path) + "\n");
+        if (!book) {
+            if (race::File_Result opened =
+                    race::Form_Book::Open(race::Form_Book_File(), race::Form_Book::Use::Read, book);
+                !opened.Ok()) {
+                Say(err, Card_Who, opened.Error);
+                return Exit_Refused_File;
+            }
+        }
+        std::vector<race::Race_Record> records(card.size());
+        for (std::size_t i = 0; i < card.size(); ++i) {
+            if (race::File_Result filled = Card_Race(*book, card[i], records[i]); !filled.Ok()) {
+                Say(err, Card_Who, filled.Error);
+                return Exit_Refused_File;
+            }
+        }
+        for (std::size_t i = 0; i < card.size(); ++i) {
+            const std::string stem =
+                folder + "/" + race::Day_Text(card[i].Day) + "-" + Offered_File_Name(records[i].Details);
+            std::string path = stem + ".json";
+            for (int n = 2; written.contains(path) || Exists(path); ++n) path = stem + "-" + std::to_string(n) + ".json";
+            if (race::File_Result saved = race::Save_Race_File(path, records[i], race::Folder_Mode); !saved.Ok()) {
+                Say(err, Card_Who, saved.Error);
+                return output.Finish(err, Card_Who) ? Exit_Refused_File : Exit_Write_Failed;
+            }
+            written.insert(path);
+            output.Write(Shown(path) + "\n");
+        }
     }
     return output.Finish(err, Card_Who) ? status : Exit_Write_Failed;
 }

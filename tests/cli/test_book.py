@@ -208,6 +208,26 @@ class Form_Book_Commands(unittest.TestCase):
             self.assertEqual(result.returncode, 0)
             self.assertTrue(result.stdout.startswith(f"Usage: furlonix {command} "), result.stdout)
 
+    def test_card_refuses_a_bad_card_whole_and_still_writes_the_others(self):
+        header = "date,course,time,type,going,value,number,horse"
+        results = self.write("results.csv", f"{header},finish\n2026-12-01,Ascot,14:00,flat,3,100,1,Arkle,1\n"
+                                            "2026-12-01,Ascot,14:00,flat,3,100,2,Mill House,2\n")
+        self.assertEqual(self.run_program("import", results).returncode, 0)
+        # The bad card's first race is good: nothing of the card is written all the same.
+        bad = self.write("bad.csv", f"{header}\n2027-01-01,Kempton,15:00,flat,3,100,1,Arkle\n"
+                                    "2027-01-01,Kempton,15:00,flat,3,100,2,Sea Bird\n"
+                                    "2027-01-01,Sandown,16:00,flat,goodish,100,1,Mill House\n")
+        good = self.write("good.csv", f"{header}\n2027-01-01,Ascot,14:00,flat,3,100,1,Arkle\n"
+                                      "2027-01-01,Ascot,14:00,flat,3,100,2,Mill House\n")
+        result = self.run_program("card", "--to", self.path("cards"), bad, good)
+        self.assertEqual(result.returncode, 1)
+        self.assertEqual(result.stderr, f'furlonix card: {bad}: row 4, going: "goodish" is not a going\n')
+        written = self.path("cards", "2027-01-01-Ascot-14-00.json")
+        self.assertEqual(result.stdout, written + "\n")
+        self.assertEqual(os.listdir(self.path("cards")), ["2027-01-01-Ascot-14-00.json"])
+        with open(written, encoding="utf-8") as f:
+            self.assertEqual(json.load(f)["runners"][0]["past_races"][0]["result"], 1)
+
     def test_book_prints_a_horses_runs_most_recent_first(self):
         results = self.write("results.csv",
                              "date,course,time,type,going,distance,value,number,horse,finish,sp\n"
