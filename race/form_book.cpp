@@ -172,6 +172,11 @@ File_Result Form_Book::Open(const std::string& path, Use use, std::unique_ptr<Fo
     if (use == Use::Write) {
         if (File_Result made = Make_Folders(Folder_Of(path), Folder_Mode); !made.Ok()) return made;
     }
+    // A FIFO or a device is no book, and opening one could wait for a writer at its other
+    // end; a symbolic link is left to SQLite's no-follow flag.
+    if (struct stat status {}; lstat(path.c_str(), &status) == 0 && !S_ISLNK(status.st_mode) &&
+                               !S_ISREG(status.st_mode))
+        return {support::Shown_Text(path) + ": not a regular file"};
     std::unique_ptr<Form_Book> opened(new Form_Book);
     opened->Path_ = path;
     // One connection a thread: SQLite need not lock its own mutexes around each call.

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "race/form_book.hpp"
@@ -223,6 +224,9 @@ TEST(Form_Book, Refuses_What_Is_Not_A_Book_Of_Its_Own_And_Leaves_It) {
     }
     const std::string link = folder / "link.sqlite";
     ASSERT_EQ(symlink(real.c_str(), link.c_str()), 0);
+    // Opened for reading, a FIFO would wait for a writer at its other end.
+    const std::string fifo = folder / "fifo.sqlite";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
 
     struct Refusal {
         std::string Path;
@@ -233,9 +237,12 @@ TEST(Form_Book, Refuses_What_Is_Not_A_Book_Of_Its_Own_And_Leaves_It) {
         {foreign, "not a form book"},
         {newer, "made by a newer Furlonix"},
         {link, "symbolic link"},
+        {fifo, "not a regular file"},
+        {"/dev/null", "not a regular file"},
     };
     for (const Refusal& c : cases) {
-        const std::string before = file_test::Contents_Of(c.Path);
+        const bool regular = std::filesystem::is_regular_file(c.Path);
+        const std::string before = regular ? file_test::Contents_Of(c.Path) : "";
         for (const Form_Book::Use use : {Form_Book::Use::Read, Form_Book::Use::Write}) {
             std::unique_ptr<Form_Book> book;
             const race::File_Result opened = Form_Book::Open(c.Path, use, book);
@@ -244,8 +251,11 @@ TEST(Form_Book, Refuses_What_Is_Not_A_Book_Of_Its_Own_And_Leaves_It) {
             EXPECT_EQ(opened.Error.rfind(c.Path + ": ", 0), 0u) << opened.Error;
             EXPECT_NE(opened.Error.find(c.Says), std::string::npos) << opened.Error;
         }
-        EXPECT_EQ(file_test::Contents_Of(c.Path), before) << c.Path;
+        if (regular) {
+            EXPECT_EQ(file_test::Contents_Of(c.Path), before) << c.Path;
+        }
     }
+    EXPECT_TRUE(std::filesystem::is_fifo(fifo));
     EXPECT_FALSE(std::filesystem::exists(folder / "damaged.sqlite-wal"));
 }
 
