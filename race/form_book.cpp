@@ -7,6 +7,7 @@
 #include <cstring>
 #include <sqlite3.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <unordered_map>
 
 #include "race/file_places.hpp"
@@ -179,9 +180,10 @@ File_Result Form_Book::Open(const std::string& path, Use use, std::unique_ptr<Fo
         return {support::Shown_Text(path) + ": not a regular file"};
     std::unique_ptr<Form_Book> opened(new Form_Book);
     opened->Path_ = path;
-    // One connection a thread: SQLite need not lock its own mutexes around each call.
-    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW | SQLITE_OPEN_EXRESCODE | SQLITE_OPEN_NOMUTEX |
-                      (use == Use::Write ? SQLITE_OPEN_CREATE : 0);
+    // One connection a thread: SQLite need not lock its own mutexes around each call. A
+    // reader opens the book read-only, so a book it may not write is still read.
+    const int flags = (use == Use::Write ? SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE : SQLITE_OPEN_READONLY) |
+                      SQLITE_OPEN_NOFOLLOW | SQLITE_OPEN_EXRESCODE | SQLITE_OPEN_NOMUTEX;
     const int status = sqlite3_open_v2(path.c_str(), &opened->Database_, flags, vfs);
     if (status != SQLITE_OK) {
         if (status == SQLITE_CANTOPEN_SYMLINK)
@@ -191,6 +193,13 @@ File_Result Form_Book::Open(const std::string& path, Use use, std::unique_ptr<Fo
     sqlite3* database = opened->Database_;
     sqlite3_busy_timeout(database, Busy_Wait_Ms);
     sqlite3_extended_result_codes(database, 1);
+    if (use == Use::Write) {
+        // The WAL's -wal and -shm files are kept when the last writer closes (the -wal
+        // checkpointed and emptied): a reader that may not write to the book's folder
+        // cannot make them, and SQLite reads a WAL book only through them.
+        int persist = 1;
+        sqlite3_file_control(database, "main", SQLITE_FCNTL_PERSIST_WAL, &persist);
+    }
 
     // What the file is: ours (by its application id), new (no tables at all), or another's.
     // Reading the header is the first read, where a damaged file shows.
@@ -198,8 +207,16 @@ File_Result Form_Book::Open(const std::string& path, Use use, std::unique_ptr<Fo
     if (header.Prepare(database, "SELECT (SELECT application_id FROM pragma_application_id), "
                                  "(SELECT user_version FROM pragma_user_version), "
                                  "(SELECT count(*) FROM sqlite_schema)") != SQLITE_OK ||
-        header.Step() != SQLITE_ROW)
+        header.Step() != SQLITE_ROW) {
+        const int code = sqlite3_extended_errcode(database);
+        const std::string folder = Folder_Of(path);
+        if (use == Use::Read && ((code & 0xFF) == SQLITE_READONLY || (code & 0xFF) == SQLITE_CANTOPEN) &&
+            !Form_Book_Exists(path + "-shm") && access(folder.c_str(), W_OK) != 0)
+            return {support::Shown_Text(path) + ": cannot read the form book: SQLite reads it only with its -shm and "
+                    "-wal files beside it, and cannot make them in " + support::Shown_Text(folder) +
+                    ", which this user may not write (the book's owner leaves them there by importing once)"};
         return opened->Failure("not a form book");
+    }
     const std::int64_t application = header.Integer(0);
     const std::int64_t version = header.Integer(1);
     const std::int64_t objects = header.Integer(2);
@@ -212,8 +229,10 @@ File_Result Form_Book::Open(const std::string& path, Use use, std::unique_ptr<Fo
                 "); this one reads version " + std::to_string(Form_Book_Version)};
     if (fresh && use == Use::Read) return {std::string(No_Form_Book_Yet)};
 
+    // A journal size limit empties the kept -wal file when the last writer closes.
     const std::string pragmas = "PRAGMA synchronous = NORMAL; PRAGMA cache_size = -" +
-                                std::to_string(page_cache_kib) + ";";
+                                std::to_string(page_cache_kib) + ";" +
+                                (use == Use::Write ? " PRAGMA journal_size_limit = 4194304;" : "");
     if (sqlite3_exec(database, pragmas.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK)
         return opened->Failure("cannot set up the form book");
     if (fresh) {

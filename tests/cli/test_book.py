@@ -228,6 +228,36 @@ class Form_Book_Commands(unittest.TestCase):
         with open(written, encoding="utf-8") as f:
             self.assertEqual(json.load(f)["runners"][0]["past_races"][0]["result"], 1)
 
+    def test_a_book_it_may_not_write_is_read_or_the_reason_said(self):
+        results = self.write("results.csv", "date,course,time,type,going,value,number,horse,finish\n"
+                                            "2026-12-01,Ascot,14:00,flat,3,100,1,Arkle,1\n"
+                                            "2026-12-01,Ascot,14:00,flat,3,100,2,Mill House,2\n")
+        self.assertEqual(self.run_program("import", results).returncode, 0)
+        # Another user, who may read the book but write neither it nor its folder.
+        reader = ["runuser", "-u", "nobody", "--"] if os.geteuid() == 0 else []
+        os.chmod(self.folder.name, 0o755)
+        os.chmod(os.path.dirname(self.book), 0o555)
+        self.addCleanup(os.chmod, os.path.dirname(self.book), 0o755)
+
+        def read(*words):
+            return subprocess.run([*reader, PROGRAM, *words], capture_output=True, text=True, env=self.env,
+                                  timeout=60)
+
+        for words in (["book", "--csv", "Arkle"], ["backtest", "--csv"]):
+            result = read(*words)
+            self.assertEqual(result.returncode, 0, result.stderr)
+            self.assertEqual(len(result.stdout.splitlines()), 2 if words[0] == "book" else 4, result.stdout)
+        # Without the WAL's files, which a reader cannot make there, the reason is said.
+        for suffix in ("-wal", "-shm"):
+            os.chmod(os.path.dirname(self.book), 0o755)
+            os.remove(self.book + suffix)
+        os.chmod(os.path.dirname(self.book), 0o555)
+        result = read("book", "Arkle")
+        self.assertEqual(result.returncode, 1)
+        self.assertTrue(result.stderr.startswith(f"furlonix book: {self.book}: cannot read the form book: "),
+                        result.stderr)
+        self.assertIn("-shm", result.stderr)
+
     def test_book_prints_a_horses_runs_most_recent_first(self):
         results = self.write("results.csv",
                              "date,course,time,type,going,distance,value,number,horse,finish,sp\n"
