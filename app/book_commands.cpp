@@ -14,13 +14,14 @@
 #include <vector>
 
 #include "app/command_line.hpp"
+#include "app/command_output.hpp"
 #include "app/race_file_screens.hpp"
 #include "race/file_places.hpp"
 #include "race/form_book.hpp"
 #include "race/race_csv.hpp"
 #include "race/race_file.hpp"
-#include "app/command_output.hpp"
 #include "support/cp437_text.hpp"
+#include "support/csv_field.hpp"
 #include "support/shown_text.hpp"
 #include "support/strings.hpp"
 
@@ -94,7 +95,8 @@ struct Options {
 
 // The words of a command: the flags it takes (--csv), --to FOLDER where it takes a
 // folder, --help, and its operands. "" when they make sense, else what is wrong.
-std::string Read_Options(std::span<char* const> words, bool takes_csv, bool takes_folder, Options& options) {
+std::string Read_Options(std::span<char* const> words, bool takes_csv, bool takes_folder,
+                         Options& options) {
     bool options_over = false;
     for (std::size_t i = 0; i < words.size(); ++i) {
         const std::string_view word = words[i];
@@ -135,7 +137,8 @@ std::string Cp437_Name(std::string_view utf8) {
 
 // The race record of a racecard's race, each runner's form filled from the book where the
 // book knows the horse, as a new race leaves it elsewhere.
-race::File_Result Card_Race(race::Form_Book& book, const race::Book_Race& card, race::Race_Record& record) {
+race::File_Result Card_Race(race::Form_Book& book, const race::Book_Race& card,
+                            race::Race_Record& record) {
     record = race::Race_Record{};
     race::Reset_For_New_Race(record);
     race::Race_Details& details = record.Details;
@@ -155,7 +158,8 @@ race::File_Result Card_Race(race::Form_Book& book, const race::Book_Race& card, 
         record.Runner_Names[number] = card.Runners[r].Horse;
         record.Runner_Numbers[number] = card.Runners[r].Number;
         std::optional<race::Runner_Form> form;
-        if (race::File_Result read = book.Form_On_Date(card.Runners[r].Horse, card.Day, card.Course, distance, form);
+        if (race::File_Result read =
+                book.Form_On_Date(card.Runners[r].Horse, card.Day, card.Course, distance, form);
             !read.Ok())
             return read;
         if (form) record.Runner_Form[number] = *form;
@@ -178,26 +182,13 @@ std::string Decimal_Odds(double odds, bool shortest) {
     return text;
 }
 
-// A CSV field, quoted where it holds a comma, a quote or a line end (RFC 4180).
-void Append_Csv_Field(std::string& out, std::string_view field) {
-    if (field.find_first_of(",\"\r\n") == std::string_view::npos) {
-        out += field;
-        return;
-    }
-    out += '"';
-    for (const char c : field) {
-        if (c == '"') out += '"';
-        out += c;
-    }
-    out += '"';
-}
-
 // A CP437 text as a person's terminal shows it (UTF-8, a backslash doubled), cut to width
 // characters of the book and filled with blanks to width characters shown.
 std::string Padded(std::string_view cp437, std::size_t width, bool right) {
     const std::string text = Shown(Utf8(cp437.substr(0, width)));
-    const auto shown = static_cast<std::size_t>(
-        std::count_if(text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+    const auto shown = static_cast<std::size_t>(std::count_if(text.begin(), text.end(), [](char c) {
+        return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    }));
     const std::string fill(width > shown ? width - shown : 0, ' ');
     return right ? fill + text : text + fill;
 }
@@ -209,7 +200,8 @@ int Import_Command(std::span<char* const> words, std::FILE* out, std::FILE* err)
     if (const std::string problem = Read_Options(words, false, false, options); !problem.empty())
         return Usage_Error(err, Import_Who, Shown(problem), Import_Usage_Line);
     if (options.Help) return Show_Text(out, err, Import_Who, Import_Usage);
-    if (options.Operands.empty()) return Usage_Error(err, Import_Who, "no FILE.csv given", Import_Usage_Line);
+    if (options.Operands.empty())
+        return Usage_Error(err, Import_Who, "no FILE.csv given", Import_Usage_Line);
     Command_Output output(out);
 
     // The files are read before the book is touched, so that a wrong name never makes one.
@@ -217,15 +209,16 @@ int Import_Command(std::span<char* const> words, std::FILE* out, std::FILE* err)
     int status = 0;
     for (const std::string& file : options.Operands) {
         std::vector<race::Book_Race> races;
-        if (race::File_Result read = race::Load_Race_Csv(file, race::Csv_Kind::Results, races); !read.Ok()) {
+        if (race::File_Result read = race::Load_Race_Csv(file, race::Csv_Kind::Results, races);
+            !read.Ok()) {
             Say(err, Import_Who, read.Error);
             status = Exit_Refused_File;
             continue;
         }
         if (!book) {
             // A larger page cache than the screen's: a season's import touches every index.
-            race::File_Result opened =
-                race::Form_Book::Open(race::Form_Book_File(), race::Form_Book::Use::Write, book, 32 * 1024);
+            race::File_Result opened = race::Form_Book::Open(
+                race::Form_Book_File(), race::Form_Book::Use::Write, book, 32 * 1024);
             if (!opened.Ok()) {
                 Say(err, Import_Who, opened.Error);
                 return Exit_Refused_File;
@@ -237,9 +230,11 @@ int Import_Command(std::span<char* const> words, std::FILE* out, std::FILE* err)
             status = Exit_Refused_File;
             continue;
         }
-        output.Write(Shown(file) + ": " + support::Count_Text(counts.Races, "race", "races") + " (" +
-                     std::to_string(counts.Replaced) + " replaced), " + support::Count_Text(counts.Runs, "run", "runs") +
-                     ", " + support::Count_Text(counts.New_Horses, "horse", "horses") + " new to the book\n");
+        output.Write(Shown(file) + ": " + support::Count_Text(counts.Races, "race", "races") +
+                     " (" + std::to_string(counts.Replaced) + " replaced), " +
+                     support::Count_Text(counts.Runs, "run", "runs") + ", " +
+                     support::Count_Text(counts.New_Horses, "horse", "horses") +
+                     " new to the book\n");
     }
     return output.Finish(err, Import_Who) ? status : Exit_Write_Failed;
 }
@@ -249,7 +244,8 @@ int Card_Command(std::span<char* const> words, std::FILE* out, std::FILE* err) {
     if (const std::string problem = Read_Options(words, false, true, options); !problem.empty())
         return Usage_Error(err, Card_Who, Shown(problem), Card_Usage_Line);
     if (options.Help) return Show_Text(out, err, Card_Who, Card_Usage);
-    if (options.Operands.empty()) return Usage_Error(err, Card_Who, "no FILE.csv given", Card_Usage_Line);
+    if (options.Operands.empty())
+        return Usage_Error(err, Card_Who, "no FILE.csv given", Card_Usage_Line);
     Command_Output output(out);
 
     // File by file, as rate does: a refused card is named and the others are still done.
@@ -260,7 +256,8 @@ int Card_Command(std::span<char* const> words, std::FILE* out, std::FILE* err) {
     int status = 0;
     for (const std::string& file : options.Operands) {
         std::vector<race::Book_Race> card;
-        if (race::File_Result read = race::Load_Race_Csv(file, race::Csv_Kind::Racecard, card); !read.Ok()) {
+        if (race::File_Result read = race::Load_Race_Csv(file, race::Csv_Kind::Racecard, card);
+            !read.Ok()) {
             Say(err, Card_Who, read.Error);
             status = Exit_Refused_File;
             continue;
@@ -281,11 +278,13 @@ int Card_Command(std::span<char* const> words, std::FILE* out, std::FILE* err) {
             }
         }
         for (std::size_t i = 0; i < card.size(); ++i) {
-            const std::string stem =
-                folder + "/" + race::Day_Text(card[i].Day) + "-" + Offered_File_Name(records[i].Details);
+            const std::string stem = folder + "/" + race::Day_Text(card[i].Day) + "-" +
+                                     Offered_File_Name(records[i].Details);
             std::string path = stem + ".json";
-            for (int n = 2; written.contains(path) || Exists(path); ++n) path = stem + "-" + std::to_string(n) + ".json";
-            if (race::File_Result saved = race::Save_Race_File(path, records[i], race::Folder_Mode); !saved.Ok()) {
+            for (int n = 2; written.contains(path) || Exists(path); ++n)
+                path = stem + "-" + std::to_string(n) + ".json";
+            if (race::File_Result saved = race::Save_Race_File(path, records[i], race::Folder_Mode);
+                !saved.Ok()) {
                 Say(err, Card_Who, saved.Error);
                 return output.Finish(err, Card_Who) ? Exit_Refused_File : Exit_Write_Failed;
             }
@@ -301,11 +300,13 @@ int Book_Command(std::span<char* const> words, std::FILE* out, std::FILE* err) {
     if (const std::string problem = Read_Options(words, true, false, options); !problem.empty())
         return Usage_Error(err, Book_Who, Shown(problem), Book_Usage_Line);
     if (options.Help) return Show_Text(out, err, Book_Who, Book_Usage);
-    if (options.Operands.empty()) return Usage_Error(err, Book_Who, "no HORSE given", Book_Usage_Line);
+    if (options.Operands.empty())
+        return Usage_Error(err, Book_Who, "no HORSE given", Book_Usage_Line);
     Command_Output output(out);
 
     std::unique_ptr<race::Form_Book> book;
-    if (race::File_Result opened = race::Form_Book::Open(race::Form_Book_File(), race::Form_Book::Use::Read, book);
+    if (race::File_Result opened =
+            race::Form_Book::Open(race::Form_Book_File(), race::Form_Book::Use::Read, book);
         !opened.Ok()) {
         Say(err, Book_Who, opened.Error);
         return Exit_Refused_File;
@@ -318,7 +319,8 @@ int Book_Command(std::span<char* const> words, std::FILE* out, std::FILE* err) {
         std::string name;
         std::vector<race::Horse_Run> runs;
         bool known = false;
-        if (race::File_Result read = book->Horse_Runs(Cp437_Name(horse), name, runs, known); !read.Ok()) {
+        if (race::File_Result read = book->Horse_Runs(Cp437_Name(horse), name, runs, known);
+            !read.Ok()) {
             Say(err, Book_Who, read.Error);
             return Exit_Refused_File;
         }
@@ -330,7 +332,8 @@ int Book_Command(std::span<char* const> words, std::FILE* out, std::FILE* err) {
         if (!options.Csv) {
             if (!first) text += '\n';
             text += Shown(Utf8(name)) + "\n";
-            text += "Date        Course                Time   Type   Going         Distance         Value  Runners  Finish      SP\n";
+            text += "Date        Course                Time   Type   Going         Distance        "
+                    " Value  Runners  Finish      SP\n";
         }
         first = false;
         for (const race::Horse_Run& run : runs) {
@@ -342,19 +345,23 @@ int Book_Command(std::span<char* const> words, std::FILE* out, std::FILE* err) {
             if (options.Csv) {
                 for (const std::string& field :
                      {Utf8(name), race::Day_Text(r.Day), Utf8(r.Course), Utf8(r.Time),
-                      std::string(r.Flat ? "flat" : "jumps"), going, Utf8(distance), std::to_string(r.Value),
-                      std::to_string(run.Field_Size), std::to_string(run.Run.Finish), price}) {
-                    Append_Csv_Field(text, field);
+                      std::string(r.Flat ? "flat" : "jumps"), going, Utf8(distance),
+                      std::to_string(r.Value), std::to_string(run.Field_Size),
+                      std::to_string(run.Run.Finish), price}) {
+                    support::Append_Csv_Field(text, field);
                     text += ',';
                 }
                 text.back() = '\n';
             } else {
-                const std::string finish = run.Run.Finish == 0 ? "-" : std::to_string(run.Run.Finish);
-                text += race::Day_Text(r.Day) + "  " + Padded(r.Course, 20, false) + "  " + Padded(r.Time, 5, false) +
-                        "  " + Padded(r.Flat ? "flat" : "jumps", 5, false) + "  " + Padded(going, 12, false) + "  " +
-                        Padded(distance, 10, false) + "  " + Padded(std::to_string(r.Value), 10, true) + "  " +
-                        Padded(std::to_string(run.Field_Size), 7, true) + "  " + Padded(finish, 6, true) + "  " +
-                        Padded(price, 6, true);
+                const std::string finish =
+                    run.Run.Finish == 0 ? "-" : std::to_string(run.Run.Finish);
+                text += race::Day_Text(r.Day) + "  " + Padded(r.Course, 20, false) + "  " +
+                        Padded(r.Time, 5, false) + "  " +
+                        Padded(r.Flat ? "flat" : "jumps", 5, false) + "  " +
+                        Padded(going, 12, false) + "  " + Padded(distance, 10, false) + "  " +
+                        Padded(std::to_string(r.Value), 10, true) + "  " +
+                        Padded(std::to_string(run.Field_Size), 7, true) + "  " +
+                        Padded(finish, 6, true) + "  " + Padded(price, 6, true);
                 while (!text.empty() && text.back() == ' ') text.pop_back();
                 text += '\n';
             }

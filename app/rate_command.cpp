@@ -22,6 +22,7 @@
 #include "race/rating.hpp"
 #include "race/rating_settings_file.hpp"
 #include "support/cp437_text.hpp"
+#include "support/csv_field.hpp"
 #include "support/shown_text.hpp"
 #include "support/strings.hpp"
 
@@ -257,28 +258,6 @@ constexpr std::string_view Tissue_Csv_Header =
     "file,meeting,time,place,number,name,rating,score_1,score_2,score_3,left_out,bonus,"
     "adjustments,tissue\n";
 
-// A field as RFC 4180 has it: quoted, with its quotes doubled, when it holds a comma, a
-// quote or a line break; and quoted when it holds any other control character (a file
-// name may), which stays as it is: CSV is data, for a program to read exactly.
-bool Needs_Quotes(std::string_view field) {
-    return std::any_of(field.begin(), field.end(), [](char c) {
-        return c == ',' || c == '"' || static_cast<unsigned char>(c) < 0x20 || c == 0x7F;
-    });
-}
-
-void Append_Csv_Field(std::string& out, std::string_view field) {
-    if (!Needs_Quotes(field)) {
-        out += field;
-        return;
-    }
-    out += '"';
-    for (char c : field) {
-        if (c == '"') out += '"';
-        out += c;
-    }
-    out += '"';
-}
-
 // A text of the race as a field: the characters that need quotes are the same bytes in
 // code page 437 as in UTF-8.
 bool Cp437_Needs_Quotes(std::string_view cp437) {
@@ -289,13 +268,13 @@ void Append_Csv_Text(std::string& out, std::string_view cp437) {
     if (!Cp437_Needs_Quotes(cp437)) {
         support::Append_Utf8_From_Cp437(out, cp437);
     } else {
-        Append_Csv_Field(out, Utf8(cp437));
+        support::Append_Csv_Field(out, Utf8(cp437));
     }
 }
 
 void Write_Csv(const Rated_Race& rated, std::string& out) {
     std::string common; // file, meeting and time: the same on every row of the race
-    Append_Csv_Field(common, rated.File);
+    support::Append_Csv_Field(common, rated.File);
     common += ',';
     Append_Csv_Text(common, rated.Race.Details.Meeting.view());
     common += ',';
@@ -316,7 +295,7 @@ void Write_Csv(const Rated_Race& rated, std::string& out) {
             row.Text(name);
         } else {
             std::string quoted;
-            Append_Csv_Field(quoted, Utf8(name));
+            support::Append_Csv_Field(quoted, Utf8(name));
             row.Put(quoted);
         }
         for (int number : {int{why.Rating}, int{why.Scores[0]}, int{why.Scores[1]},

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <nlohmann/json.hpp>
 
+#include "support/csv_field.hpp"
 #include "support/strings.hpp"
 
 namespace race {
@@ -17,26 +18,10 @@ constexpr std::array<std::string_view, Figure_Columns> Csv_Keys = {
 constexpr std::array<std::string_view, Figure_Columns> Table_Headings = {
     "Races", "Wins", "Strike", "Placed", "Av place", "Bets", "Profit", "ROI"};
 
-// Quoted when it holds a comma, a quote or any control character (a file name may hold
-// one), which stays as it is: CSV is data, read exactly.
-void Append_Csv_Field(std::string& out, std::string_view field) {
-    if (std::none_of(field.begin(), field.end(), [](char c) {
-            return c == ',' || c == '"' || static_cast<unsigned char>(c) < 0x20 || c == 0x7F;
-        })) {
-        out += field;
-        return;
-    }
-    out += '"';
-    for (const char c : field) {
-        if (c == '"') out += '"';
-        out += c;
-    }
-    out += '"';
-}
-
 // A JSON string; bytes that are not UTF-8 (a file name may hold any) become U+FFFD.
 std::string Json_String(std::string_view text) {
-    return nlohmann::json(std::string(text)).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    return nlohmann::json(std::string(text))
+        .dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
 // A figure of a race count that may be missing: null when no race was counted.
@@ -53,10 +38,10 @@ std::string Fixed(double value, int decimals) {
 }
 
 std::array<std::string, Figure_Columns> Figure_Texts(const Selection_Figures& figures) {
-    return {std::to_string(figures.Races),       Fixed(figures.Wins, 2),
-            Fixed(figures.Strike_Rate(), 4),     Fixed(figures.Placed_Rate(), 4),
-            Fixed(figures.Average_Place(), 2),   Fixed(figures.Bets, 2),
-            Fixed(figures.Profit(), 2),          Fixed(figures.Roi(), 4)};
+    return {std::to_string(figures.Races),     Fixed(figures.Wins, 2),
+            Fixed(figures.Strike_Rate(), 4),   Fixed(figures.Placed_Rate(), 4),
+            Fixed(figures.Average_Place(), 2), Fixed(figures.Bets, 2),
+            Fixed(figures.Profit(), 2),        Fixed(figures.Roi(), 4)};
 }
 
 std::string Backtest_Csv(std::span<const Backtest_Row> rows) {
@@ -64,7 +49,7 @@ std::string Backtest_Csv(std::span<const Backtest_Row> rows) {
     for (const std::string_view key : Csv_Keys) (out += ',') += key;
     out += '\n';
     for (const Backtest_Row& row : rows) {
-        Append_Csv_Field(out, row.Name);
+        support::Append_Csv_Field(out, row.Name);
         for (const std::string& text : Figure_Texts(row.Figures)) (out += ',') += text;
         out += '\n';
     }
@@ -118,23 +103,23 @@ std::string Backtest_Table(std::span<const Backtest_Row> rows) {
 std::vector<std::string> Tissue_Price_Texts(std::span<const std::uint8_t> ratings, double beta) {
     std::vector<std::string> prices;
     for (const double chance : Tissue_Chances(ratings, beta))
-        prices.push_back(Fixed(chance > 1 / Longest_Tissue_Price ? 1 / chance : Longest_Tissue_Price, 2));
+        prices.push_back(
+            Fixed(chance > 1 / Longest_Tissue_Price ? 1 / chance : Longest_Tissue_Price, 2));
     return prices;
 }
 
 std::string Tissue_Words(const Tissue_Figures& tissue, std::string_view settings_name) {
     std::string out = "Tissue of " + std::string(settings_name) + ": ";
     if (tissue.Races == 0) return out + "no race with one winner to fit it to.\n";
-    out += "beta " + Fixed(tissue.Beta, 4) + " over " + support::Count_Text(tissue.Races, "race", "races") +
-           " with one winner";
+    out += "beta " + Fixed(tissue.Beta, 4) + " over " +
+           support::Count_Text(tissue.Races, "race", "races") + " with one winner";
     if (tissue.At_Bound)
         out += tissue.Beta <= Tissue_Beta_Minimum
                    ? ", at its lower bound 0 (higher ratings won no more often)"
                    : ", at its upper bound 5 (the best fit lies beyond it)";
     out += ".\nLog-loss per race: the tissue " + Fixed(tissue.Log_Loss, 4) + ", equal chances " +
            Fixed(tissue.Equal_Chances, 4) + ";\n";
-    if (tissue.Sp_Races == 0)
-        return out + "no such race had a starting price for every runner.\n";
+    if (tissue.Sp_Races == 0) return out + "no such race had a starting price for every runner.\n";
     return out + "starting prices " + Fixed(tissue.Starting_Prices, 4) + " over " +
            support::Count_Text(tissue.Sp_Races, "race", "races") + " where every runner had one.\n";
 }
