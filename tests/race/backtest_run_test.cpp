@@ -43,7 +43,8 @@ Book_Race Race(const char* day, const char* time, std::vector<std::string> horse
 class Backtest_Run : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_EQ(Form_Book::Open(folder_ / "formbook.sqlite", Form_Book::Use::Write, book_).Error, "");
+        ASSERT_EQ(Form_Book::Open(folder_ / "formbook.sqlite", Form_Book::Use::Write, book_).Error,
+                  "");
     }
 
     void Store(std::vector<Book_Race> races) {
@@ -89,7 +90,8 @@ TEST_F(Backtest_Run, ARaceSeesNoResultOfItsOwnDay) {
 TEST_F(Backtest_Run, TheFormOfEarlierDaysCountsAlsoBeforeFrom) {
     Store({Race("2026-05-01", "14:00", {"Arkle", "Red Rum", "Shergar", "Kauto Star"}),
            Race("2026-05-02", "14:00", {"Arkle", "Red Rum", "Shergar", "Kauto Star"})});
-    const race::Backtest second = Run({race::Rating_Settings{}}, {.From = Day("2026-05-02")});
+    const race::Backtest second =
+        Run({race::Rating_Settings{}}, {.From = Day("2026-05-02"), .To = std::nullopt});
     EXPECT_EQ(second.Races, 1);
     EXPECT_DOUBLE_EQ(second.Settings[0].Wins, 1);
     EXPECT_DOUBLE_EQ(second.Settings[0].Stakes, 1);
@@ -97,8 +99,9 @@ TEST_F(Backtest_Run, TheFormOfEarlierDaysCountsAlsoBeforeFrom) {
 
 TEST_F(Backtest_Run, LaterResultsLeaveATableToADayAsItWas) {
     const std::vector<std::string> field = {"Arkle", "Red Rum", "Shergar", "Kauto Star"};
-    Store({Race("2026-05-01", "14:00", field), Race("2026-05-03", "14:00", {"Red Rum", "Arkle", "Shergar"})});
-    const race::Backtest_Days to_third = {.To = Day("2026-05-03")};
+    Store({Race("2026-05-01", "14:00", field),
+           Race("2026-05-03", "14:00", {"Red Rum", "Arkle", "Shergar"})});
+    const race::Backtest_Days to_third = {.From = std::nullopt, .To = Day("2026-05-03")};
     const race::Backtest before = Run({race::Rating_Settings{}}, to_third);
     const race::Tissue_Figures tissue_before = before.Tissue.Fit();
 
@@ -129,7 +132,8 @@ TEST_F(Backtest_Run, SettingsSideBySideRateAsEachAlone) {
 }
 
 TEST_F(Backtest_Run, AStoppedPassKeepsWhatItCounted) {
-    Store({Race("2026-05-01", "14:00", {"Arkle", "Red Rum"}), Race("2026-05-02", "14:00", {"Arkle", "Red Rum"}),
+    Store({Race("2026-05-01", "14:00", {"Arkle", "Red Rum"}),
+           Race("2026-05-02", "14:00", {"Arkle", "Red Rum"}),
            Race("2026-05-03", "14:00", {"Arkle", "Red Rum"})});
     race::Backtest backtest(1);
     bool stopped = false;
