@@ -277,7 +277,7 @@ int First_Without_Place(const Result_Form& form) {
 race::Book_Race Book_Race_Of(const Race_Fact_Texts& facts, const Result_Form& form) {
     const auto& details = Race.Details;
     race::Book_Race race;
-    race.Day = *race::Day_From_Text(race::Calendar_Day_Text(*Date_Of(facts.Date.view())));
+    race.Day = race::Day_Of(*Date_Of(facts.Date.view()));
     race.Course = Trimmed_Name(details.Meeting.view());
     race.Time = Trimmed_Name(details.Race_Time.view());
     race.Flat = support::Upper_Case(details.Flat.view()) == "Y";

@@ -57,7 +57,7 @@ bool Fill_Known_Runners(const std::vector<int>& runners) {
     }
     const auto& details = Race.Details;
     const race::Calendar_Day date = details.Date ? *details.Date : Today_On_The_Clock();
-    const race::Day_Number day = *race::Day_From_Text(race::Calendar_Day_Text(date));
+    const race::Day_Number day = race::Day_Of(date);
     std::optional<std::string_view> distance;
     if (details.Distance) distance = details.Distance->view();
     for (const int r : runners) {

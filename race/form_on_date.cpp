@@ -9,16 +9,6 @@ namespace race {
 
 namespace {
 
-bool Digits(std::string_view text) {
-    return std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
-
-int Number(std::string_view digits) {
-    int number = 0;
-    for (const char c : digits) number = number * 10 + (c - '0');
-    return number;
-}
-
 void Add_Once(std::vector<std::int32_t>& ids, std::int32_t id) {
     if (std::find(ids.begin(), ids.end(), id) == ids.end()) ids.push_back(id);
 }
@@ -30,21 +20,17 @@ bool Holds(const std::vector<std::int32_t>& ids, std::int32_t id) {
 } // namespace
 
 std::optional<Day_Number> Day_From_Text(std::string_view text) {
-    if (text.size() != 10 || text[4] != '-' || text[7] != '-') return std::nullopt;
-    const std::string_view year = text.substr(0, 4), month = text.substr(5, 2), day = text.substr(8, 2);
-    if (!Digits(year) || !Digits(month) || !Digits(day)) return std::nullopt;
-    const std::chrono::year_month_day date{std::chrono::year(Number(year)),
-                                           std::chrono::month(static_cast<unsigned>(Number(month))),
-                                           std::chrono::day(static_cast<unsigned>(Number(day)))};
-    if (!date.ok()) return std::nullopt;
-    return static_cast<Day_Number>(std::chrono::sys_days(date).time_since_epoch().count());
+    const std::optional<Calendar_Day> day = Parse_Calendar_Day(text);
+    if (!day) return std::nullopt;
+    return Day_Of(*day);
 }
 
 std::string Day_Text(Day_Number day) {
     // Written digit by digit: a season's import writes one for every race.
     const std::chrono::year_month_day date{std::chrono::sys_days(std::chrono::days(day))};
     const int year = std::clamp(static_cast<int>(date.year()), 0, 9999);
-    const unsigned month = static_cast<unsigned>(date.month()), month_day = static_cast<unsigned>(date.day());
+    const unsigned month = static_cast<unsigned>(date.month()),
+                   month_day = static_cast<unsigned>(date.day());
     std::string text = "0000-00-00";
     text[0] = static_cast<char>('0' + year / 1000);
     text[1] = static_cast<char>('0' + year / 100 % 10);

@@ -29,8 +29,8 @@ namespace race {
 // A calendar day as the number of days since 1970-01-01.
 using Day_Number = std::int32_t;
 
-// The day of a "YYYY-MM-DD" text, nothing when the text is not exactly that form or not a
-// real calendar day (2026-02-29).
+// The day of a "YYYY-MM-DD" text, read by Parse_Calendar_Day's one rule: nothing when the
+// text is not exactly that form or not a real calendar day (2026-02-29).
 std::optional<Day_Number> Day_From_Text(std::string_view text);
 // The "YYYY-MM-DD" text of a day.
 std::string Day_Text(Day_Number day);

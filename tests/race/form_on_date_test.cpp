@@ -17,16 +17,30 @@ race::Day_Number Day(const char* text) {
     return Day_From_Text(text).value();
 }
 
-Form_Run Past_Run(const char* day, std::int32_t course, std::optional<std::int32_t> distance, std::int32_t value,
-             std::uint8_t runners, std::uint8_t going, std::uint8_t finish) {
+Form_Run Past_Run(const char* day, std::int32_t course, std::optional<std::int32_t> distance,
+                  std::int32_t value, std::uint8_t runners, std::uint8_t going,
+                  std::uint8_t finish) {
     return {Day(day), course, distance, value, runners, going, finish};
 }
 
 TEST(Day_From_Text, Takes_Only_Real_Days_In_The_One_Form) {
     const std::pair<const char*, bool> cases[] = {
-        {"2026-12-26", true}, {"2024-02-29", true}, {"2026-02-29", false}, {"2026-13-01", false},
-        {"2026-00-10", false}, {"2026-04-31", false}, {"2026-1-01", false}, {"2026/01/01", false},
-        {"20260101", false},   {" 2026-01-01", false}, {"2026-01-0x", false}, {"", false},
+        {"2026-12-26", true},
+        {"2024-02-29", true},
+        {"2026-02-29", false},
+        {"2026-13-01", false},
+        {"2026-00-10", false},
+        {"2026-04-31", false},
+        {"2026-1-01", false},
+        {"2026/01/01", false},
+        {"20260101", false},
+        {" 2026-01-01", false},
+        {"2026-01-0x", false},
+        {"", false},
+        // The years a race file's date may hold: the book and the race files read one rule.
+        {"0001-01-01", true},
+        {"0000-01-01", false},
+        {"9999-12-31", true},
     };
     for (const auto& [text, real] : cases) {
         EXPECT_EQ(Day_From_Text(text).has_value(), real) << text;
