@@ -235,6 +235,13 @@ class Form_Book_Commands(unittest.TestCase):
         self.assertEqual(self.run_program("import", results).returncode, 0)
         # Another user, who may read the book but write neither it nor its folder.
         reader = ["runuser", "-u", "nobody", "--"] if os.geteuid() == 0 else []
+        if reader:
+            # A root made for one test run (a chroot in a private folder) may not let another
+            # user reach the program at all; then there is nobody to be the reader.
+            reach = subprocess.run([*reader, PROGRAM, "--version"], capture_output=True, text=True,
+                                   timeout=60)
+            if reach.returncode != 0:
+                self.skipTest("another user cannot run the program here: " + reach.stderr.strip())
         os.chmod(self.folder.name, 0o755)
         os.chmod(os.path.dirname(self.book), 0o555)
         self.addCleanup(os.chmod, os.path.dirname(self.book), 0o755)
