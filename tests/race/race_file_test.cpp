@@ -281,6 +281,19 @@ Refused_Case Change(std::function<void(Json&)> change, std::string message) {
     return {Changed_File(change), std::move(message)};
 }
 
+// Each text is refused as the file called name with its message, and leaves the race as it
+// was.
+template <std::size_t N>
+void Expect_Each_Refused(const Refused_Case (&cases)[N], const std::string& name) {
+    for (const Refused_Case& c : cases) {
+        SCOPED_TRACE(c.Message + " in: " + c.Text);
+        Race_Record race = Two_Runner_Race();
+        const Race_Record before = race;
+        EXPECT_EQ(race::Read_Race_Text(c.Text, name, race).Error, name + ": " + c.Message);
+        EXPECT_EQ(race, before);
+    }
+}
+
 std::string Cut(std::string text, std::size_t keep) {
     return text.substr(0, keep);
 }
@@ -378,14 +391,7 @@ TEST(Race_File, A_File_That_Breaks_A_Rule_Is_Refused_With_The_First_Problem_By_I
         // The first problem in the file's order is the one named.
         Change([](Json& j) { j["runners"][0]["name"] = 1; j["runners"][2]["name"] = 2; }, "runner 1: name is not a string"),
     };
-    for (const Refused_Case& c : cases) {
-        SCOPED_TRACE(c.Message);
-        Race_Record race = Two_Runner_Race();
-        const Race_Record before = race;
-        EXPECT_EQ(race::Read_Race_Text(c.Text, "races/kempton.json", race).Error,
-                  "races/kempton.json: " + c.Message);
-        EXPECT_EQ(race, before);
-    }
+    Expect_Each_Refused(cases, "races/kempton.json");
 }
 
 TEST(Race_File, Keys_In_Any_Order_Any_Spacing_And_Unknown_Keys_Are_Read) {
@@ -438,13 +444,7 @@ TEST(Race_File, A_Broken_File_Is_Named_By_The_Line_And_Column_Of_Its_First_Bad_B
         {"\xEF\xBB\xBF{\"x\" 1}", "line 1, column 6: not valid JSON"},
         {"\xEF\xBB\xBF\xEF\xBB\xBF{}", "line 1, column 1: not valid JSON"},
     };
-    for (const Refused_Case& c : cases) {
-        SCOPED_TRACE(c.Text);
-        Race_Record race = Two_Runner_Race();
-        const Race_Record before = race;
-        EXPECT_EQ(race::Read_Race_Text(c.Text, "kempton.json", race).Error, "kempton.json: " + c.Message);
-        EXPECT_EQ(race, before);
-    }
+    Expect_Each_Refused(cases, "kempton.json");
 }
 
 // In a file that breaks no rule of ours, invalid JSON under a key of no use to the reader
@@ -493,13 +493,7 @@ TEST(Race_File, A_Key_Given_Twice_Is_Refused_By_Its_Place) {
         {twice("past_races", R"("colour": 1, "colour": 1,)", good), "runner 1: \"colour\" appears twice"},
         {twice("result", R"("going": 1,)", good), "runner 1, past race 1: \"going\" appears twice"},
     };
-    for (const Refused_Case& c : cases) {
-        SCOPED_TRACE(c.Text);
-        Race_Record race = Two_Runner_Race();
-        const Race_Record before = race;
-        EXPECT_EQ(race::Read_Race_Text(c.Text, "kempton.json", race).Error, "kempton.json: " + c.Message);
-        EXPECT_EQ(race, before);
-    }
+    Expect_Each_Refused(cases, "kempton.json");
 }
 
 // A version 1 file has no date, distance, value or numbers: they read as not known, and the
