@@ -10,7 +10,6 @@
 #include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <unistr.h>
 #include <vector>
 
 #include "app/command_output.hpp"
@@ -23,6 +22,7 @@
 #include "race/rating_settings_file.hpp"
 #include "support/cp437_text.hpp"
 #include "support/csv_field.hpp"
+#include "support/json_string.hpp"
 #include "support/shown_text.hpp"
 #include "support/strings.hpp"
 
@@ -314,47 +314,6 @@ void Write_Csv(const Rated_Race& rated, std::string& out) {
     }
 }
 
-// A JSON string by JSON's rules: the quote, the backslash and the control characters
-// escaped. A file name need not be UTF-8: its broken bytes become U+FFFD rather than an
-// error.
-void Append_Json_String(std::string& out, std::string_view text) {
-    constexpr char Hex[] = "0123456789abcdef";
-    out += '"';
-    const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
-    for (std::size_t at = 0; at < text.size();) {
-        const std::uint8_t c = bytes[at];
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += static_cast<char>(c);
-        } else if (c == '\n') {
-            out += "\\n";
-        } else if (c == '\t') {
-            out += "\\t";
-        } else if (c == '\r') {
-            out += "\\r";
-        } else if (c < 0x20) {
-            out += "\\u00";
-            out += Hex[c >> 4];
-            out += Hex[c & 0xF];
-        } else if (c >= 0x80) {
-            ucs4_t code = 0;
-            const int length = u8_mbtoucr(&code, bytes + at, text.size() - at);
-            if (length > 0) {
-                out.append(text.substr(at, static_cast<std::size_t>(length)));
-                at += static_cast<std::size_t>(length);
-            } else {
-                out += "\uFFFD";
-                ++at;
-            }
-            continue;
-        } else {
-            out += static_cast<char>(c);
-        }
-        ++at;
-    }
-    out += '"';
-}
-
 // A text of the race as a JSON string: code page 437 has no control characters once in
 // UTF-8, so only a quote or a backslash asks for more than the conversion.
 void Put_Json_Text(Row_Writer& row, std::string_view cp437) {
@@ -364,18 +323,18 @@ void Put_Json_Text(Row_Writer& row, std::string_view cp437) {
         row.Put('"');
     } else {
         std::string escaped;
-        Append_Json_String(escaped, Utf8(cp437));
+        support::Append_Json_String(escaped, Utf8(cp437));
         row.Put(escaped);
     }
 }
 
 void Write_Json(const Rated_Race& rated, std::string& out) {
     out += "{\"file\":";
-    Append_Json_String(out, rated.File);
+    support::Append_Json_String(out, rated.File);
     out += ",\"meeting\":";
-    Append_Json_String(out, Utf8(rated.Race.Details.Meeting.view()));
+    support::Append_Json_String(out, Utf8(rated.Race.Details.Meeting.view()));
     out += ",\"time\":";
-    Append_Json_String(out, Utf8(rated.Race.Details.Race_Time.view()));
+    support::Append_Json_String(out, Utf8(rated.Race.Details.Race_Time.view()));
     out += rated.Own_Settings ? ",\"settings\":\"own\"" : ",\"settings\":\"default\"";
     out += ",\"runners\":[";
     char room[Row_Room];
