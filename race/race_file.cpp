@@ -1,67 +1,160 @@
-// The race file written with nlohmann/json: an ordered object, so the keys keep the
-// format's order. The reader is in readers/race_file_reader.cpp.
+// The race file written straight into its text, as a JSON two-space pretty print with the
+// keys in the format's order: a tree of the race first would take twice the file's size
+// again, for every save and every comparison with the saved race. The reader is in
+// readers/race_file_reader.cpp.
 #include "race/race_file.hpp"
 
-#include <nlohmann/json.hpp>
-
 #include "support/cp437_text.hpp"
+#include "support/json_string.hpp"
 #include "support/shown_text.hpp"
 
 namespace race {
 
 namespace {
 
-using Json = nlohmann::ordered_json;
+// Objects and arrays opened and closed in turn, each member on its own line.
+class Pretty_Json {
+public:
+    explicit Pretty_Json(std::string& out) : Out(out) {}
 
-Json Yes_No_Json(const Yes_No& answer) {
-    if (answer.size() == 1 && (answer.view() == "Y" || answer.view() == "y")) return true;
-    if (answer.size() == 1 && (answer.view() == "N" || answer.view() == "n")) return false;
-    return nullptr;
-}
+    void Open(char bracket) {
+        Out += bracket;
+        ++Depth;
+        Empty = true;
+    }
+    void Close(char bracket) {
+        --Depth;
+        if (!Empty) New_Line(); // an empty one stays "[]"
+        Out += bracket;
+        Empty = false;
+    }
+    // Before an array's member.
+    void Member() {
+        if (!Empty) Out += ',';
+        New_Line();
+        Empty = false;
+    }
+    // Before an object's member: its key.
+    void Key(std::string_view key) {
+        Member();
+        Out += '"';
+        Out += key;
+        Out += "\": ";
+    }
 
-Json Text_Json(std::string_view cp437) {
-    return support::Utf8_From_Cp437(cp437);
-}
+    void Number(long long number) { Out += std::to_string(number); }
+    void Null() { Out += "null"; }
+    void Text(std::string_view cp437) {
+        support::Append_Json_String(Out, support::Utf8_From_Cp437(cp437));
+    }
+    // True for Y or y, false for N or n, null otherwise.
+    void Yes_No(const race::Yes_No& answer) {
+        const std::string_view letter = answer.view();
+        if (letter == "Y" || letter == "y") {
+            Out += "true";
+        } else if (letter == "N" || letter == "n") {
+            Out += "false";
+        } else {
+            Null();
+        }
+    }
+
+private:
+    void New_Line() {
+        Out += '\n';
+        Out.append(2 * static_cast<std::size_t>(Depth), ' ');
+    }
+
+    std::string& Out;
+    int Depth = 0;
+    bool Empty = true;
+};
+
+// Room for a runner at its longest, so the text is seldom copied as it grows.
+constexpr std::size_t Runner_Room = 560;
 
 } // namespace
 
 std::string Race_File_Text(const Race_Record& race) {
     const Race_Details& details = race.Details;
-    Json file;
-    file["format"] = Race_File_Format;
-    file["version"] = Race_File_Version;
-    file["meeting"] = Text_Json(details.Meeting);
-    file["flat"] = Yes_No_Json(details.Flat);
-    file["going"] = details.Going;
-    file["time"] = Text_Json(details.Race_Time);
-    file["handicap"] = Yes_No_Json(details.Handicap);
-    file["date"] = details.Date ? Json(Calendar_Day_Text(*details.Date)) : Json(nullptr);
-    file["distance"] = details.Distance ? Text_Json(*details.Distance) : Json(nullptr);
-    file["value"] = details.Value ? Json(*details.Value) : Json(nullptr);
-    Json runners = Json::array();
+    std::string text;
+    text.reserve(Runner_Room * (details.Field_Size + 1u));
+    Pretty_Json json(text);
+    json.Open('{');
+    json.Key("format");
+    support::Append_Json_String(text, Race_File_Format);
+    json.Key("version");
+    json.Number(Race_File_Version);
+    json.Key("meeting");
+    json.Text(details.Meeting.view());
+    json.Key("flat");
+    json.Yes_No(details.Flat);
+    json.Key("going");
+    json.Number(details.Going);
+    json.Key("time");
+    json.Text(details.Race_Time.view());
+    json.Key("handicap");
+    json.Yes_No(details.Handicap);
+    json.Key("date");
+    if (details.Date) {
+        support::Append_Json_String(text, Calendar_Day_Text(*details.Date));
+    } else {
+        json.Null();
+    }
+    json.Key("distance");
+    if (details.Distance) {
+        json.Text(details.Distance->view());
+    } else {
+        json.Null();
+    }
+    json.Key("value");
+    if (details.Value) {
+        json.Number(*details.Value);
+    } else {
+        json.Null();
+    }
+    json.Key("runners");
+    json.Open('[');
     for (int r = 1; r <= details.Field_Size; ++r) {
         const Runner_Form& form = race.Runner_Form[r];
-        Json runner;
-        runner["name"] = Text_Json(race.Runner_Names[r]);
-        const std::uint8_t number = race.Runner_Numbers[r];
-        runner["number"] = number != 0 ? Json(number) : Json(nullptr);
-        runner["days_since_run"] = form.Days_Since_Run;
-        runner["course_winner"] = Yes_No_Json(form.Course_Winner);
-        runner["distance_winner"] = Yes_No_Json(form.Distance_Winner);
-        Json past_races = Json::array();
-        for (const Past_Race& past : form.Past_Races) {
-            Json entry;
-            entry["value"] = past.Value;
-            entry["runners"] = past.Runners;
-            entry["going"] = past.Going;
-            entry["result"] = past.Result;
-            past_races.push_back(std::move(entry));
+        json.Member();
+        json.Open('{');
+        json.Key("name");
+        json.Text(race.Runner_Names[r].view());
+        json.Key("number");
+        if (const std::uint8_t number = race.Runner_Numbers[r]; number != 0) {
+            json.Number(number);
+        } else {
+            json.Null();
         }
-        runner["past_races"] = std::move(past_races);
-        runners.push_back(std::move(runner));
+        json.Key("days_since_run");
+        json.Number(form.Days_Since_Run);
+        json.Key("course_winner");
+        json.Yes_No(form.Course_Winner);
+        json.Key("distance_winner");
+        json.Yes_No(form.Distance_Winner);
+        json.Key("past_races");
+        json.Open('[');
+        for (const Past_Race& past : form.Past_Races) {
+            json.Member();
+            json.Open('{');
+            json.Key("value");
+            json.Number(past.Value);
+            json.Key("runners");
+            json.Number(past.Runners);
+            json.Key("going");
+            json.Number(past.Going);
+            json.Key("result");
+            json.Number(past.Result);
+            json.Close('}');
+        }
+        json.Close(']');
+        json.Close('}');
     }
-    file["runners"] = std::move(runners);
-    return file.dump(2) + "\n";
+    json.Close(']');
+    json.Close('}');
+    text += '\n';
+    return text;
 }
 
 File_Result Load_Race_File(const std::string& path, Race_Record& race) {
