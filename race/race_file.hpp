@@ -28,10 +28,10 @@ std::string Race_File_Text(const Race_Record& race);
 
 // Reads a race file's text into race, as the file named name. On success race holds
 // exactly the file's race: the header, runners 1..Field_Size with their names, numbers
-// and forms,
-// the other slots, the ratings and the sorted names as at start-up, and each runner's
-// pick-list text its name and six blanks. On a refusal race is unchanged. A text with
-// Read_Padding bytes of spare capacity (as Read_Whole_File leaves it) is parsed in place.
+// and forms, the other slots, the ratings and the sorted names as at start-up, and each
+// runner's pick-list text its name and six blanks. On a refusal race is unchanged. A text
+// with Read_Padding bytes of spare capacity (as Read_Whole_File leaves it) is parsed in
+// place. One parser serves every call; it keeps only what the largest file has used.
 File_Result Read_Race_Text(const std::string& text, const std::string& name, Race_Record& race);
 
 // Reads the file at path, then its text as above.

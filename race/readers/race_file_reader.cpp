@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <cstdio>
+#include <new>
 #include <optional>
 #include <simdjson.h>
 
@@ -386,11 +387,22 @@ Race_Record Read_Race(od::document& document) {
     return race;
 }
 
+// One parser for the whole run, its buffers made once for the largest file accepted: made
+// to the size of each larger file as it came, they left the old ones behind as holes in
+// the heap. Pages never touched cost nothing, so it holds only what the largest file read
+// so far has used.
+od::parser& The_Parser() {
+    static od::parser parser = [] {
+        od::parser made;
+        if (made.allocate(Max_File_Size) != simdjson::SUCCESS) throw std::bad_alloc();
+        return made;
+    }();
+    return parser;
+}
+
 } // namespace
 
 File_Result Read_Race_Text(const std::string& text, const std::string& name, Race_Record& race) {
-    // One parser for the whole run: it keeps its buffers for the next file.
-    static od::parser parser;
     if (text.size() > Max_File_Size) return {support::Shown_Text(name) + ": larger than 1 MiB"};
     const std::string_view json = json::Without_Byte_Order_Mark(text);
     const std::size_t spare = text.capacity() - text.size();
@@ -404,7 +416,7 @@ File_Result Read_Race_Text(const std::string& text, const std::string& name, Rac
         input = copy;
     }
     try {
-        od::document document = Get(parser.iterate(input));
+        od::document document = Get(The_Parser().iterate(input));
         race = Read_Race(document);
     } catch (const Refused& refused) {
         return {support::Shown_Text(name) + ": " + json::Refusal_Problem(json, refused)};

@@ -228,6 +228,8 @@ private:
 TEST(Race_File, Random_Races_Read_Back_Equal_And_Write_Byte_Identical) {
     Race_Maker maker(20261224);
     const Temporary_Folder folder;
+    // Races large and small in turn, and now and then a broken one, through the one
+    // parser: each must leave nothing behind for the next.
     for (int i = 0; i < 300; ++i) {
         const Race_Record race = maker.Make();
         SCOPED_TRACE("race " + std::to_string(i));
@@ -240,6 +242,10 @@ TEST(Race_File, Random_Races_Read_Back_Equal_And_Write_Byte_Identical) {
             ASSERT_EQ(Contents_Of(path), first);
         }
         Race_Record read{};
+        if (!through_file && i % 10 == 0) {
+            ASSERT_FALSE(race::Read_Race_Text(first.substr(0, first.size() / 2), path, read).Ok());
+            ASSERT_EQ(read, Race_Record{});
+        }
         const race::File_Result loaded = through_file ? race::Load_Race_File(path, read)
                                                       : race::Read_Race_Text(first, path, read);
         ASSERT_TRUE(loaded.Ok()) << loaded.Error << "\n" << first;
