@@ -385,7 +385,8 @@ def paste_rise(program_path, folder):
     program.settle()
     before = program.memory()
     program.paste(b"x" * (1 << 20))
-    program.settle(quiet=1.0)
+    # Under the clock's second: it writes once a second, so a quiet of a second may never come.
+    program.settle(quiet=0.6)
     after = program.memory()
     program.stop()
     return before, after
