@@ -4,6 +4,8 @@
 // readers/race_file_reader.cpp.
 #include "race/race_file.hpp"
 
+#include <optional>
+
 #include "support/cp437_text.hpp"
 #include "support/json_string.hpp"
 #include "support/shown_text.hpp"
@@ -29,24 +31,32 @@ public:
         Empty = false;
     }
     // Before an array's member.
-    void Member() {
+    Pretty_Json& Member() {
         if (!Empty) Out += ',';
         New_Line();
         Empty = false;
+        return *this;
     }
     // Before an object's member: its key.
-    void Key(std::string_view key) {
+    Pretty_Json& Key(std::string_view key) {
         Member();
         Out += '"';
         Out += key;
         Out += "\": ";
+        return *this;
     }
 
-    void Number(long long number) { Out += std::to_string(number); }
     void Null() { Out += "null"; }
-    void Text(std::string_view cp437) {
-        support::Append_Json_String(Out, support::Utf8_From_Cp437(cp437));
+    void Number(std::optional<long long> number) {
+        if (number) {
+            Out += std::to_string(*number);
+        } else {
+            Null();
+        }
     }
+    // A text already in UTF-8.
+    void Plain(std::string_view utf8) { support::Append_Json_String(Out, utf8); }
+    void Text(std::string_view cp437) { Plain(support::Utf8_From_Cp437(cp437)); }
     // True for Y or y, false for N or n, null otherwise.
     void Yes_No(const race::Yes_No& answer) {
         const std::string_view letter = answer.view();
@@ -81,23 +91,16 @@ std::string Race_File_Text(const Race_Record& race) {
     text.reserve(Runner_Room * (details.Field_Size + 1u));
     Pretty_Json json(text);
     json.Open('{');
-    json.Key("format");
-    support::Append_Json_String(text, Race_File_Format);
-    json.Key("version");
-    json.Number(Race_File_Version);
-    json.Key("meeting");
-    json.Text(details.Meeting.view());
-    json.Key("flat");
-    json.Yes_No(details.Flat);
-    json.Key("going");
-    json.Number(details.Going);
-    json.Key("time");
-    json.Text(details.Race_Time.view());
-    json.Key("handicap");
-    json.Yes_No(details.Handicap);
+    json.Key("format").Plain(Race_File_Format);
+    json.Key("version").Number(Race_File_Version);
+    json.Key("meeting").Text(details.Meeting.view());
+    json.Key("flat").Yes_No(details.Flat);
+    json.Key("going").Number(details.Going);
+    json.Key("time").Text(details.Race_Time.view());
+    json.Key("handicap").Yes_No(details.Handicap);
     json.Key("date");
     if (details.Date) {
-        support::Append_Json_String(text, Calendar_Day_Text(*details.Date));
+        json.Plain(Calendar_Day_Text(*details.Date));
     } else {
         json.Null();
     }
@@ -107,45 +110,25 @@ std::string Race_File_Text(const Race_Record& race) {
     } else {
         json.Null();
     }
-    json.Key("value");
-    if (details.Value) {
-        json.Number(*details.Value);
-    } else {
-        json.Null();
-    }
-    json.Key("runners");
-    json.Open('[');
+    json.Key("value").Number(details.Value);
+    json.Key("runners").Open('[');
     for (int r = 1; r <= details.Field_Size; ++r) {
         const Runner_Form& form = race.Runner_Form[r];
-        json.Member();
-        json.Open('{');
-        json.Key("name");
-        json.Text(race.Runner_Names[r].view());
-        json.Key("number");
-        if (const std::uint8_t number = race.Runner_Numbers[r]; number != 0) {
-            json.Number(number);
-        } else {
-            json.Null();
-        }
-        json.Key("days_since_run");
-        json.Number(form.Days_Since_Run);
-        json.Key("course_winner");
-        json.Yes_No(form.Course_Winner);
-        json.Key("distance_winner");
-        json.Yes_No(form.Distance_Winner);
-        json.Key("past_races");
-        json.Open('[');
+        json.Member().Open('{');
+        json.Key("name").Text(race.Runner_Names[r].view());
+        // 0 is a runner without a racecard number.
+        const std::uint8_t number = race.Runner_Numbers[r];
+        json.Key("number").Number(number != 0 ? std::optional<long long>(number) : std::nullopt);
+        json.Key("days_since_run").Number(form.Days_Since_Run);
+        json.Key("course_winner").Yes_No(form.Course_Winner);
+        json.Key("distance_winner").Yes_No(form.Distance_Winner);
+        json.Key("past_races").Open('[');
         for (const Past_Race& past : form.Past_Races) {
-            json.Member();
-            json.Open('{');
-            json.Key("value");
-            json.Number(past.Value);
-            json.Key("runners");
-            json.Number(past.Runners);
-            json.Key("going");
-            json.Number(past.Going);
-            json.Key("result");
-            json.Number(past.Result);
+            json.Member().Open('{');
+            json.Key("value").Number(past.Value);
+            json.Key("runners").Number(past.Runners);
+            json.Key("going").Number(past.Going);
+            json.Key("result").Number(past.Result);
             json.Close('}');
         }
         json.Close(']');
