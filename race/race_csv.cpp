@@ -16,8 +16,10 @@
 #include <unordered_map>
 
 #include "race/name_keys.hpp"
+#include "race/race_record.hpp"
 #include "support/cp437_text.hpp"
 #include "support/shown_text.hpp"
+#include "support/strings.hpp"
 
 namespace race {
 
@@ -26,7 +28,8 @@ namespace {
 enum Column : int { Date, Course, Time, Type, Handicap, Going, Distance, Value, Number, Horse, Finish, Price, Column_Count };
 
 struct Column_Name {
-    std::string_view Name; // as a header holds it once case, blanks, - and _ are dropped
+    // As a header holds it once case, blanks, - and _ are dropped; messages name it so.
+    std::string_view Name;
     bool Required;
 };
 constexpr std::array<Column_Name, Column_Count> Columns = {{
@@ -35,15 +38,12 @@ constexpr std::array<Column_Name, Column_Count> Columns = {{
     {"finish", false}, {"sp", false},
 }};
 
+std::string Name_Of_Column(int column) {
+    return std::string(Columns[static_cast<std::size_t>(column)].Name);
+}
+
 // The columns every row of a race repeats.
 constexpr std::array<int, 8> Race_Level_Columns = {Date, Course, Time, Type, Handicap, Going, Distance, Value};
-
-constexpr std::array<std::string_view, Column_Count> Shown_Names = {
-    "date", "course", "time", "type", "handicap", "going", "distance", "value", "number", "horse", "finish", "sp"};
-
-// The going words, with single blanks between words.
-constexpr std::array<std::string_view, 7> Going_Words = {
-    "", "firm", "good to firm", "good", "good to soft", "soft", "heavy"};
 
 // The codes of a runner that started and did not finish, all stored as 0.
 constexpr std::array<std::string_view, 11> Not_Finished = {
@@ -54,13 +54,6 @@ std::string Lower(std::string_view text) {
     for (char& c : lower)
         if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
     return lower;
-}
-
-std::string Upper(std::string_view text) {
-    std::string upper(text);
-    for (char& c : upper)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return upper;
 }
 
 std::string_view Trimmed(std::string_view text) {
@@ -154,7 +147,8 @@ private:
     // Always false, so a check can return it.
     bool Fail(int column, const std::string& what) {
         if (!Failed())
-            Problem_ = Name_ + ": row " + std::to_string(Row_) + ", " + std::string(Shown_Names[column]) + ": " + what;
+            Problem_ = Name_ + ": row " + std::to_string(Row_) + ", " + Name_Of_Column(column) +
+                       ": " + what;
         return false;
     }
     // A column's field as the file holds it, and without blanks at either end.
@@ -200,7 +194,7 @@ void Reader::Header() {
         for (int column = 0; column < Column_Count; ++column) {
             if (Columns[static_cast<std::size_t>(column)].Name != name) continue;
             if (Positions_[column] >= 0) {
-                Fail_At_Row(1, "the " + std::string(Shown_Names[column]) + " column is there twice");
+                Fail_At_Row(1, "the " + Name_Of_Column(column) + " column is there twice");
                 return;
             }
             Positions_[column] = static_cast<int>(at);
@@ -212,7 +206,7 @@ void Reader::Header() {
     }
     for (int column = 0; column < Column_Count; ++column) {
         if (Columns[static_cast<std::size_t>(column)].Required && Positions_[column] < 0) {
-            Fail_At_Row(1, "no " + std::string(Shown_Names[column]) + " column");
+            Fail_At_Row(1, "no " + Name_Of_Column(column) + " column");
             return;
         }
     }
@@ -292,9 +286,12 @@ bool Reader::Race_Of_Row() {
     if (going.size() == 1 && going[0] >= '1' && going[0] <= '6') {
         race.Going = static_cast<std::uint8_t>(going[0] - '0');
     } else {
-        const auto word = std::find(Going_Words.begin() + 1, Going_Words.end(), Going_Text(going));
-        if (word == Going_Words.end()) return Fail(Going, Quoted(going) + " is not a going");
-        race.Going = static_cast<std::uint8_t>(word - Going_Words.begin());
+        // Going_Text gives the words in lower case with single blanks; 0 is not a going.
+        const std::string words = Going_Text(going);
+        const auto word = std::find_if(Going_Names.begin() + 1, Going_Names.end(),
+                                       [&](std::string_view name) { return Lower(name) == words; });
+        if (word == Going_Names.end()) return Fail(Going, Quoted(going) + " is not a going");
+        race.Going = static_cast<std::uint8_t>(word - Going_Names.begin());
     }
 
     std::string distance;
@@ -350,7 +347,7 @@ void Reader::Runner_Row() {
     if (!Text(Horse, Runner_Name_Length, false, runner.Runner.Horse)) return;
 
     if (Kind_ == Csv_Kind::Results) {
-        const std::string finish = Upper(Value_Of(Finish));
+        const std::string finish = support::Upper_Case(Value_Of(Finish));
         if (finish == "NR") return; // a non-runner: not part of the race
         if (std::find(Not_Finished.begin(), Not_Finished.end(), finish) != Not_Finished.end()) {
             runner.Runner.Finish = 0;
