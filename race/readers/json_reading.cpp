@@ -1,7 +1,7 @@
-// The readers' shared checks: a value no key of ours names, checked whole through simdjson;
-// and, for a text already refused, where it first stops being JSON or UTF-8, found by
-// walking the grammar of RFC 8259 byte by byte (simdjson says that a text is broken, not
-// where). libunistring says what valid UTF-8 is.
+// The readers' shared checks: a value no key of ours names, checked whole through simdjson
+// (its numbers by the grammar walk below); and, for a text already refused, where it first
+// stops being JSON or UTF-8, found by walking the grammar of RFC 8259 byte by byte
+// (simdjson says that a text is broken, not where). libunistring says what valid UTF-8 is.
 #include "race/readers/json_reading.hpp"
 
 #include <cstdint>
@@ -33,38 +33,6 @@ std::string_view Key_Of(od::field& field) {
     return Get(field.unescaped_key());
 }
 
-namespace {
-
-// A number as JSON writes one: -?(0|[1-9][0-9]*)(.[0-9]+)?([eE][+-]?[0-9]+)?. simdjson's
-// own reading of a number refuses some that are JSON (beyond 64 bits, or past a double's
-// range), which only a key of ours may do.
-bool Is_Json_Number(std::string_view token) {
-    std::size_t at = 0;
-    const auto digits = [&] {
-        const std::size_t start = at;
-        while (at < token.size() && token[at] >= '0' && token[at] <= '9') ++at;
-        return at > start;
-    };
-    if (at < token.size() && token[at] == '-') ++at;
-    if (at < token.size() && token[at] == '0') {
-        ++at;
-    } else if (!digits()) {
-        return false;
-    }
-    if (at < token.size() && token[at] == '.') {
-        ++at;
-        if (!digits()) return false;
-    }
-    if (at < token.size() && (token[at] == 'e' || token[at] == 'E')) {
-        ++at;
-        if (at < token.size() && (token[at] == '+' || token[at] == '-')) ++at;
-        if (!digits()) return false;
-    }
-    return at == token.size();
-}
-
-} // namespace
-
 void Check_Value(od::value& value, std::string_view prefix) {
     switch (Get(value.type())) {
     case od::json_type::object: {
@@ -88,7 +56,10 @@ void Check_Value(od::value& value, std::string_view prefix) {
         Get(value.get_string());
         return;
     case od::json_type::number:
-        if (!Is_Json_Number(Trimmed(value.raw_json_token()))) throw Refused{"not valid JSON"};
+        // simdjson's own reading of a number refuses some that are JSON (beyond 64 bits, or
+        // past a double's range), which only a key of ours may do; so the grammar judges the
+        // token, which starts as a number does, or simdjson would not call it one.
+        if (First_Syntax_Problem(Trimmed(value.raw_json_token()))) throw Refused{"not valid JSON"};
         return;
     case od::json_type::boolean:
         Get(value.get_bool());
