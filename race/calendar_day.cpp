@@ -1,20 +1,12 @@
-// Calendar days: reading and writing YYYY-MM-DD and counting days, on std::chrono's
-// calendar; today's date from localtime_r.
+// Calendar days: reading and writing YYYY-MM-DD, on std::chrono's calendar.
 #include "race/calendar_day.hpp"
 
 #include <chrono>
 #include <cstdio>
-#include <ctime>
 
 namespace race {
 
 namespace {
-
-std::chrono::sys_days As_Days(Calendar_Day day) {
-    return std::chrono::year_month_day{std::chrono::year{day.Year},
-                                       std::chrono::month{static_cast<unsigned>(day.Month)},
-                                       std::chrono::day{static_cast<unsigned>(day.Day)}};
-}
 
 // The number of n digits at text[at], or -1 when one of them is not a digit.
 int Digits(std::string_view text, std::size_t at, std::size_t n) {
@@ -43,17 +35,6 @@ std::string Calendar_Day_Text(Calendar_Day day) {
     char text[32];
     std::snprintf(text, sizeof text, "%04d-%02d-%02d", day.Year, day.Month, day.Day);
     return text;
-}
-
-int Days_Between(Calendar_Day from, Calendar_Day to) {
-    return static_cast<int>((As_Days(to) - As_Days(from)).count());
-}
-
-Calendar_Day Today() {
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
 }
 
 } // namespace race

@@ -1,6 +1,6 @@
 // A day of the calendar, as a race's date and the form book's dates hold it: year, month
-// and day of the Gregorian calendar, written YYYY-MM-DD in the files. The arithmetic is
-// the C++ library's calendar, so leap years are its business, not ours.
+// and day of the Gregorian calendar, written YYYY-MM-DD in the files. Which days there
+// are is the C++ library's calendar's business, leap years included, not ours.
 #pragma once
 
 #include <compare>
@@ -24,11 +24,5 @@ std::optional<Calendar_Day> Parse_Calendar_Day(std::string_view text);
 
 // YYYY-MM-DD, the form Parse_Calendar_Day reads.
 std::string Calendar_Day_Text(Calendar_Day day);
-
-// to - from, in days: negative when to is the earlier day.
-int Days_Between(Calendar_Day from, Calendar_Day to);
-
-// The local date now, by the C library's time zone rules.
-Calendar_Day Today();
 
 } // namespace race

@@ -52,10 +52,6 @@ std::string State_Folder(Environment_Lookup lookup) {
     return Base_Folder(lookup, "XDG_STATE_HOME", "/.local/state") + "/furlonix";
 }
 
-std::string Last_Race_File(Environment_Lookup lookup) {
-    return State_Folder(lookup) + "/last-race.json";
-}
-
 std::string Rating_Settings_File(Environment_Lookup lookup) {
     if (std::string own = Value_Of(lookup, "FURLONIX_RATING"); !own.empty()) return own;
     return Base_Folder(lookup, "XDG_CONFIG_HOME", "/.config") + "/furlonix/rating.json";

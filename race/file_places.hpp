@@ -21,9 +21,6 @@ std::string Races_Folder(Environment_Lookup lookup = Process_Environment);
 // race (race/recovery_files) and their locks.
 std::string State_Folder(Environment_Lookup lookup = Process_Environment);
 
-// The first instance's recovery file: State_Folder()/last-race.json.
-std::string Last_Race_File(Environment_Lookup lookup = Process_Environment);
-
 // FURLONIX_RATING when set (the file itself); else $XDG_CONFIG_HOME/furlonix/rating.json;
 // else ~/.config/furlonix/rating.json.
 std::string Rating_Settings_File(Environment_Lookup lookup = Process_Environment);

@@ -1,9 +1,6 @@
-// Calendar days: which texts are days, their text again, the days between two of them
-// across month, leap-year and century edges, and today's date.
+// Calendar days: which texts are days, their text again, and their order.
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <cstdlib>
 #include <optional>
 #include <string>
 
@@ -47,38 +44,9 @@ TEST(Calendar_Day, Only_A_Real_Day_Written_YYYY_MM_DD_Is_Read) {
     }
 }
 
-TEST(Calendar_Day, Days_Between_Counts_Across_Months_Leap_Days_And_Centuries) {
-    struct Case {
-        Calendar_Day From, To;
-        int Days;
-    };
-    const Case cases[] = {
-        {{2026, 12, 26}, {2026, 12, 26}, 0},
-        {{2026, 12, 31}, {2027, 1, 1}, 1},
-        {{2024, 2, 28}, {2024, 3, 1}, 2},
-        {{2023, 2, 28}, {2023, 3, 1}, 1},
-        {{1900, 2, 28}, {1900, 3, 1}, 1},
-        {{2000, 2, 28}, {2000, 3, 1}, 2},
-        {{2026, 3, 1}, {2026, 1, 1}, -59},
-        {{1999, 12, 31}, {2026, 12, 26}, 9857},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(race::Calendar_Day_Text(c.From) + " to " + race::Calendar_Day_Text(c.To));
-        EXPECT_EQ(race::Days_Between(c.From, c.To), c.Days);
-    }
+TEST(Calendar_Day, Orders_By_Year_Then_Month_Then_Day) {
     EXPECT_LT((Calendar_Day{2026, 1, 31}), (Calendar_Day{2026, 2, 1}));
     EXPECT_LT((Calendar_Day{2025, 12, 31}), (Calendar_Day{2026, 1, 1}));
-}
-
-// Whatever the zone, the local date is within a day of the date in UTC.
-TEST(Calendar_Day, Today_Is_A_Real_Day_Within_One_Of_The_Date_In_UTC) {
-    const auto utc = std::chrono::year_month_day{
-        std::chrono::floor<std::chrono::days>(std::chrono::system_clock::now())};
-    const Calendar_Day utc_day{static_cast<int>(utc.year()), static_cast<int>(unsigned{utc.month()}),
-                               static_cast<int>(unsigned{utc.day()})};
-    const Calendar_Day today = race::Today();
-    EXPECT_TRUE(race::Parse_Calendar_Day(race::Calendar_Day_Text(today)));
-    EXPECT_LE(std::abs(race::Days_Between(utc_day, today)), 1);
 }
 
 } // namespace

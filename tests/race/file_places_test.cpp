@@ -20,36 +20,36 @@ const char* Lookup(const char* name) {
 
 struct Places_Case {
     std::map<std::string, std::string> Environment;
-    std::string Races, Last_Race, Rating;
+    std::string Races, State, Rating;
 };
 
 TEST(File_Places, Follow_The_Environment) {
     const Places_Case cases[] = {
         {{{"HOME", "/home/ann"}},
          "/home/ann/.local/share/furlonix/races",
-         "/home/ann/.local/state/furlonix/last-race.json",
+         "/home/ann/.local/state/furlonix",
          "/home/ann/.config/furlonix/rating.json"},
         {{{"HOME", "/home/ann/"}, {"XDG_DATA_HOME", ""}, {"XDG_STATE_HOME", ""}, {"XDG_CONFIG_HOME", ""}},
          "/home/ann/.local/share/furlonix/races",
-         "/home/ann/.local/state/furlonix/last-race.json",
+         "/home/ann/.local/state/furlonix",
          "/home/ann/.config/furlonix/rating.json"},
         {{{"HOME", "/home/ann"}, {"XDG_DATA_HOME", "/d"}, {"XDG_STATE_HOME", "/s/"}, {"XDG_CONFIG_HOME", "/c"}},
-         "/d/furlonix/races", "/s/furlonix/last-race.json", "/c/furlonix/rating.json"},
+         "/d/furlonix/races", "/s/furlonix", "/c/furlonix/rating.json"},
         // Relative XDG folders are invalid and ignored.
         {{{"HOME", "/home/ann"}, {"XDG_DATA_HOME", "d"}, {"XDG_STATE_HOME", "./s"}, {"XDG_CONFIG_HOME", "c/"}},
          "/home/ann/.local/share/furlonix/races",
-         "/home/ann/.local/state/furlonix/last-race.json",
+         "/home/ann/.local/state/furlonix",
          "/home/ann/.config/furlonix/rating.json"},
         // Our own variables name the place itself, relative or not, over the XDG ones.
         {{{"HOME", "/home/ann"}, {"XDG_DATA_HOME", "/d"}, {"XDG_CONFIG_HOME", "/c"},
           {"FURLONIX_RACES", "my races"}, {"FURLONIX_RATING", "/etc/r.json"}},
-         "my races", "/home/ann/.local/state/furlonix/last-race.json", "/etc/r.json"},
+         "my races", "/home/ann/.local/state/furlonix", "/etc/r.json"},
         {{{"HOME", "/home/ann"}, {"FURLONIX_RACES", ""}, {"FURLONIX_RATING", ""}},
          "/home/ann/.local/share/furlonix/races",
-         "/home/ann/.local/state/furlonix/last-race.json",
+         "/home/ann/.local/state/furlonix",
          "/home/ann/.config/furlonix/rating.json"},
         {{{"HOME", "/"}, {"XDG_STATE_HOME", "/"}},
-         "/.local/share/furlonix/races", "/furlonix/last-race.json", "/.config/furlonix/rating.json"},
+         "/.local/share/furlonix/races", "/furlonix", "/.config/furlonix/rating.json"},
     };
     for (const Places_Case& c : cases) {
         Current_Environment = &c.Environment;
@@ -57,7 +57,7 @@ TEST(File_Places, Follow_The_Environment) {
         for (const auto& [name, value] : c.Environment) trace += name + "=" + value + " ";
         SCOPED_TRACE(trace);
         EXPECT_EQ(race::Races_Folder(Lookup), c.Races);
-        EXPECT_EQ(race::Last_Race_File(Lookup), c.Last_Race);
+        EXPECT_EQ(race::State_Folder(Lookup), c.State);
         EXPECT_EQ(race::Rating_Settings_File(Lookup), c.Rating);
     }
 }
