@@ -138,9 +138,9 @@ void Draw_Chart(const race::Backtest& backtest) {
 // starting prices (the races where every runner had one).
 std::array<std::string, 2> Tissue_Lines(const race::Tissue_Figures& tissue) {
     if (tissue.Races == 0) return {"Tissue: no race with one winner to fit it to", ""};
-    const char* bound = !tissue.At_Bound                           ? ""
-                        : tissue.Beta <= race::Tissue_Beta_Minimum ? " (lower bound)"
-                                                                   : " (upper bound)";
+    const char* bound = !tissue.At_Bound                          ? ""
+                        : tissue.Beta <= race::Tissue_Beta_Lowest ? " (lower bound)"
+                                                                  : " (upper bound)";
     std::string loss = "Log-loss: tissue " + race::Fixed(tissue.Log_Loss, 4) + ", equal " +
                        race::Fixed(tissue.Equal_Chances, 4) + "; ";
     loss += tissue.Sp_Races > 0 ? "prices " + race::Fixed(tissue.Starting_Prices, 4) + " over " +

@@ -162,7 +162,7 @@ Tissue_Figures Tissue_Fit::Fit() const {
 
     // The log-likelihood is concave, so its slope falls with beta: a slope not above 0 at
     // the lower bound or not below 0 at the upper puts the best fit at that bound.
-    double low = Tissue_Beta_Minimum, high = Tissue_Beta_Maximum;
+    double low = Tissue_Beta_Lowest, high = Tissue_Beta_Highest;
     Race_Likelihood at = total(low);
     double beta = low;
     if (at.Slope <= 0) {

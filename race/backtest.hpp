@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "race/race_record.hpp"
+#include "race/rating_settings.hpp"
 
 namespace race {
 
@@ -67,10 +68,8 @@ void Count_Favourite(Selection_Figures& figures, std::span<const Backtest_Runner
 void Count_Every_Runner(Selection_Figures& figures, std::span<const Backtest_Runner> field);
 
 // The tissue: a runner's chance is exp(beta x rating) over its field's sum. Fitted by
-// maximum likelihood over the races with exactly one winner.
-inline constexpr double Tissue_Beta_Minimum = 0;
-inline constexpr double Tissue_Beta_Maximum = 5;
-
+// maximum likelihood over the races with exactly one winner, within the range a settings
+// file may hold (Tissue_Beta_Lowest..Tissue_Beta_Highest), so that every fit can be stored.
 struct Tissue_Figures {
     double Beta = 0;
     bool At_Bound = false;    // the best fit lies at 0 or 5, or beyond

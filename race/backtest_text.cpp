@@ -114,7 +114,7 @@ std::string Tissue_Words(const Tissue_Figures& tissue, std::string_view settings
     out += "beta " + Fixed(tissue.Beta, 4) + " over " +
            support::Count_Text(tissue.Races, "race", "races") + " with one winner";
     if (tissue.At_Bound)
-        out += tissue.Beta <= Tissue_Beta_Minimum
+        out += tissue.Beta <= Tissue_Beta_Lowest
                    ? ", at its lower bound 0 (higher ratings won no more often)"
                    : ", at its upper bound 5 (the best fit lies beyond it)";
     out += ".\nLog-loss per race: the tissue " + Fixed(tissue.Log_Loss, 4) + ", equal chances " +

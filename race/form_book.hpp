@@ -38,7 +38,6 @@ namespace race {
 
 inline constexpr int Form_Book_Version = 1;
 inline constexpr std::string_view No_Form_Book_Yet = "no form book yet: import results first";
-inline constexpr int Max_Racecard_Number = 99;
 inline constexpr std::size_t Course_Length = Meeting_Length; // a course is the race's meeting
 
 struct Book_Runner {

@@ -341,7 +341,7 @@ void Reader::Runner_Row() {
     Pending_Runner runner;
     runner.Row = Row_;
     const std::string_view number = Value_Of(Number);
-    const std::optional<std::int64_t> card_number = Whole_Number(number, Max_Racecard_Number);
+    const std::optional<std::int64_t> card_number = Whole_Number(number, Max_Runner_Number);
     if (!card_number || *card_number < 1) return (void)Fail(Number, Quoted(number) + " is not a number 1..99");
     runner.Runner.Number = static_cast<std::uint8_t>(*card_number);
     if (!Text(Horse, Runner_Name_Length, false, runner.Runner.Horse)) return;

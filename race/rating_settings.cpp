@@ -1,6 +1,7 @@
 // The ranges of the rating's numbers and the one check of a whole set of them.
 #include "race/rating_settings.hpp"
 
+#include <cstdio>
 #include <type_traits>
 
 namespace race {
@@ -20,6 +21,12 @@ void Number_Setting::Set(Rating_Settings& settings, std::int32_t value) const {
 
 std::string Range_Text(const Setting_Range& range) {
     return std::to_string(range.Minimum) + ".." + std::to_string(range.Maximum);
+}
+
+std::string Tissue_Beta_Range_Text() {
+    char text[64];
+    std::snprintf(text, sizeof text, "%g..%g", Tissue_Beta_Lowest, Tissue_Beta_Highest);
+    return text;
 }
 
 std::string First_Problem(const Rating_Settings& settings) {
@@ -52,7 +59,7 @@ std::string First_Problem(const Rating_Settings& settings) {
     if (settings.Tissue_Beta &&
         !(*settings.Tissue_Beta >= Tissue_Beta_Lowest && *settings.Tissue_Beta <= Tissue_Beta_Highest))
         return std::string(Tissue_Beta_Key) + " " + std::to_string(*settings.Tissue_Beta) +
-               " is not 0..5";
+               " is not " + Tissue_Beta_Range_Text();
     return "";
 }
 

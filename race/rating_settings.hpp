@@ -95,5 +95,7 @@ std::string First_Problem(const Rating_Settings& settings);
 
 // "a..b", as the messages give a range.
 std::string Range_Text(const Setting_Range& range);
+// The same for Tissue_Beta_Lowest..Tissue_Beta_Highest: "0..5".
+std::string Tissue_Beta_Range_Text();
 
 } // namespace race

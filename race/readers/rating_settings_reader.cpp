@@ -97,7 +97,7 @@ double Tissue_Beta(od::value value) {
     double beta = 0;
     if (value.get_double().get(beta) != simdjson::SUCCESS || !(beta >= Tissue_Beta_Lowest) ||
         !(beta <= Tissue_Beta_Highest))
-        Refuse(key + " " + token + " is not 0..5");
+        Refuse(key + " " + token + " is not " + Tissue_Beta_Range_Text());
     return beta;
 }
 
