@@ -44,14 +44,12 @@ int Try_Lock(const std::string& lock_path, bool create) {
 // Whether an instance holds the slot of this recovery file. A slot without a lock file was
 // never held (a file of a Furlonix from before the locks).
 bool Held(const std::string& path) {
-    const std::string lock_path = path + std::string(Lock_Extension);
-    const int fd = ::open(lock_path.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW);
+    // Only the open fails with ENOENT, when there is no lock file: any failure of the
+    // flock means the lock is held.
+    const int fd = Try_Lock(path + std::string(Lock_Extension), false);
     if (fd < 0) return errno != ENOENT;
-    int locked;
-    while ((locked = ::flock(fd, LOCK_EX | LOCK_NB)) != 0 && errno == EINTR) {
-    }
-    ::close(fd); // lets go of the lock, if this took it
-    return locked != 0;
+    ::close(fd); // lets go of the lock this took
+    return false;
 }
 
 bool Exists(const std::string& path) {
