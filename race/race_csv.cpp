@@ -509,7 +509,7 @@ File_Result Load_Race_Csv(const std::string& path, Csv_Kind kind, std::vector<Bo
     std::string buffer(1 << 16, '\0');
     const File_Result result = Parse(path, kind, races, [&](std::string_view& block, std::string& error) {
         for (;;) {
-            const ssize_t got = read(fd, buffer.data(), buffer.size());
+            const ssize_t got = File_System.Read(fd, buffer.data(), buffer.size());
             if (got > 0) {
                 block = std::string_view(buffer.data(), static_cast<std::size_t>(got));
                 return true;
@@ -520,7 +520,7 @@ File_Result Load_Race_Csv(const std::string& path, Csv_Kind kind, std::vector<Bo
             return false;
         }
     });
-    close(fd);
+    File_System.Close(fd);
     return result;
 }
 
