@@ -192,7 +192,6 @@ File_Result Form_Book::Open(const std::string& path, Use use, std::unique_ptr<Fo
     }
     sqlite3* database = opened->Database_;
     sqlite3_busy_timeout(database, Busy_Wait_Ms);
-    sqlite3_extended_result_codes(database, 1);
     if (use == Use::Write) {
         // The WAL's -wal and -shm files are kept when the last writer closes (the -wal
         // checkpointed and emptied): a reader that may not write to the book's folder
