@@ -3,8 +3,6 @@
 // of one failing half-way; readers never wait for a writer in WAL mode.
 #include "race/form_book.hpp"
 
-#include <cerrno>
-#include <cstring>
 #include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>

@@ -10,9 +10,6 @@
 #include <charconv>
 #include <csv.h>
 #include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <unordered_map>
 
 #include "race/name_keys.hpp"
