@@ -1,7 +1,7 @@
 // The back-test's figures: how a selection rule did over past races whose results are
 // known. Pure arithmetic on what each race's field did and what each rating made of it; the
 // pass over the form book that rates the races is backtest_run.hpp's, the texts of the
-// table backtest_output.hpp's.
+// table backtest_text.hpp's.
 //
 // Every figure is per unit staked. A selection of k joint horses stakes 1/k on each, the
 // "every runner" baseline 1 on each runner. A dead heat of k for first counts each of them

@@ -127,6 +127,8 @@ public:
     void Fail_At_Row(int row, const std::string& what) {
         if (!Failed()) Problem_ = Name_ + ": row " + std::to_string(row) + ": " + what;
     }
+    // The races, into races, which Parse emptied before the first block: nothing of them
+    // on a refusal.
     File_Result Races_Read(std::vector<Book_Race>& races);
 
 private:
@@ -403,7 +405,6 @@ File_Result Reader::Races_Read(std::vector<Book_Race>& races) {
         }
         for (Pending_Runner& runner : pending.Runners) race.Runners.push_back(std::move(runner.Runner));
     }
-    races.clear();
     if (Failed()) return {Problem_};
     races.reserve(Races_.size());
     for (Pending_Race& pending : Races_) races.push_back(std::move(pending.Race));
@@ -414,7 +415,7 @@ File_Result Reader::Races_Read(std::vector<Book_Race>& races) {
 // end or sets error), the reader checking every record as it ends.
 template <typename Read_Block>
 File_Result Parse(const std::string& name, Csv_Kind kind, std::vector<Book_Race>& races, Read_Block read_block) {
-    races.clear();
+    races.clear(); // before anything can refuse the text
     csv_parser parser;
     if (csv_init(&parser, CSV_STRICT | CSV_STRICT_FINI) != 0) return {support::Shown_Text(name) + ": out of memory"};
     // A field keeps its blanks: the reader trims a text, but a value is digits only.
@@ -499,7 +500,7 @@ File_Result Read_Race_Csv(std::string_view text, const std::string& name, Csv_Ki
 }
 
 File_Result Load_Race_Csv(const std::string& path, Csv_Kind kind, std::vector<Book_Race>& races) {
-    races.clear();
+    races.clear(); // before the open can refuse the file; Parse clears it for the rest
     const std::string shown = support::Shown_Text(path);
     int fd = -1;
     if (File_Result opened = Open_Regular_File(path, fd); !opened.Ok()) return opened;
