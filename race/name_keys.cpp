@@ -1,5 +1,6 @@
 // The keys over libunistring: case folding with the canonical decomposition, then the
-// combining marks dropped and the letters that have no decomposition mapped by hand.
+// combining marks dropped and the letters that have no decomposition given their plain
+// form by support's table (of code page 437's letters only æ, Æ's folded case, needs it).
 #include "race/name_keys.hpp"
 
 #include <cstdint>
@@ -15,20 +16,6 @@
 namespace race {
 
 namespace {
-
-// Letters whose plain form is not their decomposition's base letter, in their folded case.
-const char* Plain_Letters(ucs4_t c) {
-    switch (c) {
-    case U'ł': return "l";
-    case U'ø': return "o";
-    case U'đ': return "d";
-    case U'æ': return "ae";
-    case U'œ': return "oe";
-    case U'þ': return "th";
-    case U'ı': return "i"; // the dotless i folds to itself
-    default: return nullptr;
-    }
-}
 
 bool Is_Blank(ucs4_t c) {
     return c == ' ' || c == '\t' || c == 0xA0 || uc_is_property_space(c);
@@ -77,7 +64,7 @@ std::string Key(std::string_view cp437, bool keep_blanks) {
         } else if (!uc_is_general_category(c, UC_CATEGORY_M)) {
             if (blank_pending) key += ' ';
             blank_pending = false;
-            if (const char* plain = Plain_Letters(c)) {
+            if (const std::string_view plain = support::Plain_Letter(c); !plain.empty()) {
                 key += plain;
             } else {
                 key.append(reinterpret_cast<const char*>(at), static_cast<std::size_t>(next - at));

@@ -1,7 +1,7 @@
 // The keys that say when two texts name the same horse, course or distance in the form
-// book. A name typed as "Lodz  star" and one imported as "Łódź Star" are one horse: the
-// key is built from the plain letters, so it drops the marks of every letter (also of
-// those code page 437 has, such as ó), folds the case and keeps single blanks.
+// book. A name typed as "Lodz  star" and one imported as "Łódź Star" (kept as "Lódz Star":
+// code page 437 has ó but not Ł or ź) are one horse: the key is built from the plain
+// letters, so it drops the marks of every letter, folds the case and keeps single blanks.
 #pragma once
 
 #include <string>
@@ -10,8 +10,8 @@
 namespace race {
 
 // A horse's or a course's key, from its CP437 text: the letters without their marks and
-// without regard to case (Ł, Ø, Đ, ß, Æ, Œ, Þ as L, O, D, ss, AE, OE, Th), runs of blanks
-// as one and none at either end.
+// without regard to case (ß and Æ as ss and ae), runs of blanks as one and none at either
+// end.
 std::string Name_Key(std::string_view cp437);
 
 // A distance's key: as Name_Key but with no blanks at all, so "2m 4f" is "2m4f".

@@ -46,17 +46,15 @@ char32_t Decode_Utf8(std::string_view text, std::size_t at, std::size_t& length)
     return code;
 }
 
-// The letters that have no decomposition but an obvious plain form. ß, Æ and æ are code
-// page 437's own and never reach this table.
-struct Plain_Letter {
+// The letters that have no decomposition but an obvious plain form. Of code page 437's own
+// letters only æ is here, for a case-folded text (Æ folds to it, ß to ss).
+struct Letter_And_Plain {
     char32_t Letter;
     std::string_view Plain;
 };
-constexpr std::array<Plain_Letter, 13> Plain_Letters = {{
-    {U'Æ', "AE"},
+constexpr std::array<Letter_And_Plain, 11> Plain_Letters = {{
     {U'Ø', "O"},
     {U'Þ', "Th"},
-    {U'ß', "ss"},
     {U'æ', "ae"},
     {U'ø', "o"},
     {U'þ', "th"},
@@ -79,13 +77,9 @@ bool Append_Letter(std::string& out, char32_t code_point) {
         out += static_cast<char>(byte);
         return true;
     }
-    for (const Plain_Letter& letter : Plain_Letters) {
-        if (letter.Letter == code_point) {
-            out += letter.Plain;
-            return true;
-        }
-    }
-    return false;
+    const std::string_view plain = Plain_Letter(code_point);
+    out += plain;
+    return !plain.empty();
 }
 
 struct Free_Deleter {
@@ -93,6 +87,13 @@ struct Free_Deleter {
 };
 
 } // namespace
+
+std::string_view Plain_Letter(char32_t letter) {
+    for (const Letter_And_Plain& row : Plain_Letters) {
+        if (row.Letter == letter) return row.Plain;
+    }
+    return {};
+}
 
 std::string Cp437_Plain_Form(char32_t code_point) {
     std::string out;

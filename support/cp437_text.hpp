@@ -28,11 +28,11 @@ struct Cp437_Text {
 Cp437_Text Cp437_From_Utf8(std::string_view utf8);
 
 // The same, but a character code page 437 lacks takes its plain form: its Unicode canonical
-// decomposition with the combining marks dropped, and L for Ł, O for Ø, D for Đ, ss for ß,
-// AE for Æ, OE for Œ, Th for Þ (their small letters likewise). The rule is fixed, whatever
-// the locale. The text is composed first (NFC), so a letter and its mark written apart give
-// what the letter written whole does; a mark left over after a character is dropped with
-// the others. Ok is false only for a character with neither form (a lone mark among them).
+// decomposition with the combining marks dropped, or its Plain_Letter below. The rule is
+// fixed, whatever the locale. The text is composed first (NFC), so a letter and its mark
+// written apart give what the letter written whole does; a mark left over after a character
+// is dropped with the others. Ok is false only for a character with neither form (a lone
+// mark among them).
 Cp437_Text Cp437_Plain_From_Utf8(std::string_view utf8);
 
 // The CP437 bytes of one character by the same rule: its own byte, or its plain form, or
@@ -42,5 +42,9 @@ std::string Cp437_Plain_Form(char32_t code_point);
 // The same for showing a text of the system's (a path, a reason): a character code page 437
 // cannot show becomes "?".
 std::string Cp437_Shown(std::string_view utf8);
+
+// The plain form of a letter that has no decomposition: L for Ł, O for Ø, D for Đ, OE for Œ,
+// Th for Þ (their small letters likewise) and ae for æ; empty for any other character.
+std::string_view Plain_Letter(char32_t letter);
 
 } // namespace support
