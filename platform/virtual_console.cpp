@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <utility>
 
-#include "support/cp437.hpp"
+#include "support/cp437_text.hpp"
 
 namespace platform {
 
@@ -184,7 +184,7 @@ std::string Virtual_Console::Bytes(int x, int y, int length) const {
 }
 
 std::string Virtual_Console::Text(int x, int y, int length) const {
-    return support::Cp437_To_Utf8(Bytes(x, y, length));
+    return support::Utf8_From_Cp437(Bytes(x, y, length));
 }
 
 std::string Virtual_Console::Row_Text(int row) const {

@@ -73,11 +73,4 @@ std::string Utf8(char32_t c) {
     return out;
 }
 
-std::string Cp437_To_Utf8(std::string_view bytes) {
-    std::string out;
-    out.reserve(bytes.size() * 3);
-    for (unsigned char byte : bytes) Append_Utf8(out, Cp437_To_Unicode[byte]);
-    return out;
-}
-
 } // namespace support

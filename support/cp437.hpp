@@ -16,6 +16,5 @@ int Unicode_To_Cp437(char32_t code_point);
 std::string Utf8(char32_t code_point);
 // The same, added to the end of out (no string of its own: the renderer does this per cell).
 void Append_Utf8(std::string& out, char32_t code_point);
-std::string Cp437_To_Utf8(std::string_view bytes);
 
 } // namespace support

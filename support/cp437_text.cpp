@@ -115,7 +115,9 @@ std::string Cp437_Plain_Form(char32_t code_point) {
 }
 
 std::string Utf8_From_Cp437(std::string_view cp437) {
-    return support::Cp437_To_Utf8(cp437);
+    std::string out;
+    Append_Utf8_From_Cp437(out, cp437);
+    return out;
 }
 
 char* Write_Utf8_From_Cp437(std::string_view cp437, char* out) {

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "support/bounded_string.hpp"
-#include "support/cp437.hpp"
+#include "support/cp437_text.hpp"
 #include "tests/fields/fields_fixture.hpp"
 
 namespace {
@@ -287,8 +287,9 @@ TEST_F(Fields, Editing_Keys_In_A_Field) {
             vc.Key(k::Key_F10);
         });
         Run();
-        const std::string stored = c.Field_Kind == Kind::Text ? support::Cp437_To_Utf8(text.view())
-                                                              : std::to_string(number);
+        const std::string stored = c.Field_Kind == Kind::Text
+                                       ? support::Utf8_From_Cp437(text.view())
+                                       : std::to_string(number);
         EXPECT_EQ(stored, c.Stored);
         EXPECT_EQ(Beeps() - beeps_before, c.Beeps);
     }

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "manual/manual_text.hpp"
-#include "support/cp437.hpp"
+#include "support/cp437_text.hpp"
 
 namespace {
 
@@ -23,7 +23,7 @@ std::vector<std::string> Texts(const manual::Document& document) {
     for (const auto& line : document.Lines) {
         std::string text = line.Text;
         text.erase(text.find_last_not_of(' ') + 1);
-        out.push_back(support::Cp437_To_Utf8(text));
+        out.push_back(support::Utf8_From_Cp437(text));
     }
     return out;
 }

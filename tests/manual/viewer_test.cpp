@@ -11,7 +11,7 @@
 #include "keys/key_codes.hpp"
 #include "platform/virtual_console.hpp"
 #include "screen/screen.hpp"
-#include "support/cp437.hpp"
+#include "support/cp437_text.hpp"
 #include "tests/common/console_test_helpers.hpp"
 
 namespace {
@@ -60,7 +60,7 @@ protected:
     static std::string Line_Text(int index) {
         std::string text = Viewer.Manual.Lines[static_cast<std::size_t>(index)].Text;
         text.resize(20, ' ');
-        return support::Cp437_To_Utf8(text);
+        return support::Utf8_From_Cp437(text);
     }
 
     Virtual_Console console;
