@@ -1,7 +1,6 @@
 // Entry point of furlonix-manual: --help and --version are answered before the terminal is
 // touched; then the terminal console is installed and the manual shown until the user
 // leaves.
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
@@ -9,6 +8,7 @@
 #include "manual/viewer.hpp"
 #include "platform/console.hpp"
 #include "platform/terminal_console.hpp"
+#include "support/command_output.hpp"
 #include "support/strings.hpp"
 
 namespace {
@@ -34,22 +34,17 @@ The same manual is installed as share/doc/furlonix/manual.md; see also
 man furlonix.
 )";
 
-// --help and --version: 0 once the text has reached standard output; a write that fails
-// (a full disk) ends 1 with the system's reason, as furlonix's own commands do.
-int Show(const char* text) {
-    errno = 0;
-    if (std::fputs(text, stdout) >= 0 && std::fflush(stdout) == 0 && !std::ferror(stdout)) return 0;
-    std::fprintf(stderr, "furlonix-manual: cannot write the output: %s\n",
-                 std::strerror(errno != 0 ? errno : EIO));
-    return 1;
-}
+// The name on a message: a write of --help or --version that fails (a full disk) ends 1
+// with the system's reason, as furlonix's own commands do.
+constexpr const char* Who = "furlonix-manual";
 
 } // namespace
 
 int main(int argc, char** argv) {
     if (argc > 1 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0))
-        return Show(Usage);
-    if (argc > 1 && std::strcmp(argv[1], "--version") == 0) return Show("furlonix-manual 5.0\n");
+        return support::Show_Text(stdout, stderr, Who, Usage);
+    if (argc > 1 && std::strcmp(argv[1], "--version") == 0)
+        return support::Show_Text(stdout, stderr, Who, "furlonix-manual 5.0\n");
     auto console = platform::Open_Terminal_Console(argc, argv);
     platform::Install(*console);
     const auto& parameters = platform::Con().Parameters();
