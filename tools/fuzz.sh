@@ -63,18 +63,15 @@ for target in $targets; do
     echo "fuzz: $target for $seconds s"
     # Key streams are short and grow no longer than their journeys; files may be long.
     case $target in
-    key_decoder_fuzz)
+    key_decoder_fuzz | program_fuzz)
+        # program_fuzz's seeds are journeys typed in full (tests/fuzz/program_seeds.py), so
+        # it starts deep in.
         options="-max_len=2048 -len_control=0 -dict=$fuzz_dir/terminal_keys.dict" ;;
-    program_fuzz)
-        # Journeys typed in full (tests/fuzz/program_seeds.py), so it starts deep in.
-        options="-max_len=2048 -len_control=0 -dict=$fuzz_dir/terminal_keys.dict" ;;
-    race_file_fuzz)
-        cp "$fuzz_dir"/race_files/*.json "corpus/$target/"
-        options="-max_len=16384 -dict=$fuzz_dir/race_file.dict" ;;
     *)
         options="-max_len=16384"
         if [ -f "$fuzz_dir/$stem.dict" ]; then options="$options -dict=$fuzz_dir/$stem.dict"; fi ;;
     esac
+    if [ "$target" = race_file_fuzz ]; then cp "$fuzz_dir"/race_files/*.json "corpus/$target/"; fi
     if [ -d "$fuzz_dir/${stem}_seeds" ]; then cp "$fuzz_dir/${stem}_seeds"/* "corpus/$target/"; fi
     status=0
     # shellcheck disable=SC2086 # the options are words
