@@ -8,7 +8,7 @@ costs the pass: the peak of backtest over two books of the same races with a sma
 large pool of horses, their difference per horse (budget: 256 bytes a horse). Two
 settings side by side show what a second rating of the same forms adds.
 
-Usage: backtest_bench.py FURLONIX SEASON_SCRIPT [--races N] [--rounds R]
+Usage: backtest_bench.py FURLONIX [--races N] [--rounds R]
 """
 
 import argparse
@@ -18,40 +18,24 @@ import shutil
 import subprocess
 import sys
 import tempfile
-import time
 
-GNU_TIME = "/usr/bin/time"
-
-
-def run(argv, env):
-    """Wall time in seconds and peak RSS in KiB of argv, its output to /dev/null (the peak
-    from GNU time: a child forked from Python would inherit Python's own)."""
-    with open(os.devnull, "wb") as out, tempfile.NamedTemporaryFile("r") as peak:
-        start = time.perf_counter()
-        done = subprocess.run([GNU_TIME, "-f", "%M", "-o", peak.name] + argv, stdout=out, env=env)
-        elapsed = time.perf_counter() - start
-        if done.returncode != 0:
-            raise SystemExit(f"{' '.join(argv[:2])} failed with {done.returncode}")
-        return elapsed, int(peak.read().split()[-1])
-
-
-def best(rounds, argv, env):
-    runs = [run(argv, env) for _ in range(rounds)]
-    peaks = sorted(peak for _, peak in runs)
-    return min(t for t, _ in runs), peaks[len(peaks) // 2]
+HERE = os.path.dirname(os.path.abspath(__file__))
+SEASON = os.path.join(HERE, "..", "tools", "make_season.py")
+sys.path.insert(0, HERE)
+from timed_runs import best, require_gnu_time  # noqa: E402
 
 
 class Book:
     """A generated season in a form book of its own, and its races as race files."""
 
-    def __init__(self, furlonix, season_script, root, name, races, horses):
+    def __init__(self, furlonix, root, name, races, horses):
         self.folder = os.path.join(root, name)
         os.makedirs(self.folder)
         self.env = dict(os.environ, FURLONIX_FORMBOOK=os.path.join(self.folder, "formbook.sqlite"),
                         XDG_CONFIG_HOME=os.path.join(self.folder, "config"))
         self.env.pop("FURLONIX_RATING", None)
         results = os.path.join(self.folder, "season.csv")
-        subprocess.run([sys.executable, season_script, "--races", str(races), "--horses", str(horses),
+        subprocess.run([sys.executable, SEASON, "--races", str(races), "--horses", str(horses),
                         "--seed", "26", "--out", results], check=True)
         subprocess.run([furlonix, "import", results], check=True, env=self.env, stdout=subprocess.DEVNULL)
         # The races as they were run: the card of each without its non-runners.
@@ -70,17 +54,15 @@ class Book:
 
 
 def main():
-    if not os.access(GNU_TIME, os.X_OK):
-        raise SystemExit("the bench needs GNU time (apt-get install time) for peak memory")
+    require_gnu_time()
     parser = argparse.ArgumentParser()
     parser.add_argument("furlonix")
-    parser.add_argument("season")
     parser.add_argument("--races", type=int, default=10000)
     parser.add_argument("--rounds", type=int, default=9)
     args = parser.parse_args()
     root = tempfile.mkdtemp(prefix="furlonix-backtest-bench-")
     try:
-        book = Book(args.furlonix, args.season, root, "season", args.races, 0)
+        book = Book(args.furlonix, root, "season", args.races, 0)
         files = len(os.listdir(book.races))
         print(f"{args.races} races, {book.runs} runs, {book.horses} horses; {files} race files")
         rate_time, _ = best(args.rounds, [args.furlonix, "rate", "--csv", book.races], book.env)
@@ -101,8 +83,8 @@ def main():
 
         # The same number of races over a small and a large pool of horses: what differs
         # in the pass is the horses' forms (the fit's one byte a runner is the same).
-        few = Book(args.furlonix, args.season, root, "few", args.races, 2000)
-        many = Book(args.furlonix, args.season, root, "many", args.races, 40000)
+        few = Book(args.furlonix, root, "few", args.races, 2000)
+        many = Book(args.furlonix, root, "many", args.races, 40000)
         _, few_peak = best(args.rounds, [args.furlonix, "backtest", "--csv"], few.env)
         _, many_peak = best(args.rounds, [args.furlonix, "backtest", "--csv"], many.env)
         per_horse = (many_peak - few_peak) * 1024 / (many.horses - few.horses)

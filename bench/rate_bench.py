@@ -23,6 +23,7 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from private_memory import rollup  # noqa: E402
+from timed_runs import best, require_gnu_time, run  # noqa: E402
 
 
 def race(rng, number):
@@ -53,29 +54,6 @@ def make_folder(root, count, rng):
     return folder
 
 
-def run(argv, stdout_path="/dev/null"):
-    """Runs argv with stdout to a file; its wall time in seconds and peak RSS in KiB. The
-    peak comes from GNU time, a small process: a child forked from this Python inherits
-    Python's own peak across its exec, which would hide the command's."""
-    with open(stdout_path, "wb") as out, tempfile.NamedTemporaryFile("r") as peak:
-        start = time.perf_counter()
-        done = subprocess.run([GNU_TIME, "-f", "%M", "-o", peak.name] + argv, stdout=out)
-        elapsed = time.perf_counter() - start
-        if done.returncode != 0:
-            raise SystemExit(f"{argv[0]} failed with {done.returncode}")
-        return elapsed, int(peak.read().split()[-1])
-
-
-def best(rounds, argv):
-    """The shortest time of the rounds, and the median peak memory: the peak moves by some
-    100 KiB from run to run with where the libraries land against the kernel's 64 KiB
-    fault-around runs."""
-    runs = [run(argv) for _ in range(rounds)]
-    peaks = sorted(peak for _, peak in runs)
-    return min(elapsed for elapsed, _ in runs), peaks[len(peaks) // 2]
-
-
-GNU_TIME = "/usr/bin/time"
 RUNNERS = 40  # in every generated race, so a race is 40 rows of CSV
 
 
@@ -120,8 +98,7 @@ def median_private_dirty(rounds, argv, stops):
 
 
 def main():
-    if not os.access(GNU_TIME, os.X_OK):
-        raise SystemExit("the bench needs GNU time (apt-get install time) for peak memory")
+    require_gnu_time()
     parser = argparse.ArgumentParser()
     parser.add_argument("furlonix")
     parser.add_argument("--files", type=int, default=10000)
