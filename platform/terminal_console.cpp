@@ -337,13 +337,14 @@ private:
     std::int64_t last_tick_; // Monotonic_Ms() at the last look
 };
 
-// Where a program to run lies: a name with a "/" is a path as given; a plain name is
-// looked for along PATH (the C library's default path when PATH is unset). An empty or
-// relative entry of PATH would mean the current folder, which is whatever folder the user
-// happens to be in, so it is skipped: a plain name never runs a file from there.
+// Where a program to run lies, a file we may execute; empty when there is none. A name
+// with a "/" is a path as given; a plain name is looked for along PATH (the C library's
+// default path when PATH is unset). An empty or relative entry of PATH would mean the
+// current folder, which is whatever folder the user happens to be in, so it is skipped: a
+// plain name never runs a file from there.
 std::string Program_Path(const std::string& name) {
     if (name.empty()) return {};
-    if (name.find('/') != std::string::npos) return name;
+    if (name.find('/') != std::string::npos) return access(name.c_str(), X_OK) == 0 ? name : "";
     std::string search;
     if (const char* path = std::getenv("PATH")) {
         search = path;
@@ -402,7 +403,7 @@ std::string Program_Path(const std::string& name) {
 // runs anything, to be ended when we are.
 int Terminal_Console::Run_Program(const std::string& name, const std::string& command_line) {
     const std::string path = Program_Path(name);
-    if (path.empty() || access(path.c_str(), X_OK) != 0) return -1;
+    if (path.empty()) return -1;
 
     std::vector<std::string> words{path};
     std::size_t at = 0;
