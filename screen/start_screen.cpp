@@ -12,20 +12,23 @@
 namespace screen {
 
 namespace {
+
 int start_count = 0;
+
+// True when Start_Screen has run on the console installed now.
+bool Screen_Started() {
+    // Find_Screen gives the console the screen's frame; a console installed since shows
+    // another (a blank one) until the screen starts on it.
+    return start_count > 0 && platform::Con().Shows(State.Frame);
 }
+
+} // namespace
 
 void Start_Screen() {
     Find_Screen();
     keys::Init_Keyboard();
     Init_Windows();
     ++start_count;
-}
-
-bool Screen_Started() {
-    // Find_Screen gives the console the screen's frame; a console installed since shows
-    // another (a blank one) until the screen starts on it.
-    return start_count > 0 && platform::Con().Shows(State.Frame);
 }
 
 int Screen_Start_Count() {

@@ -10,8 +10,6 @@ namespace screen {
 
 void Start_Screen();
 
-// True when Start_Screen has run on the console installed now.
-bool Screen_Started();
 // Every Start_Screen counts one up: a layer above notes the count at its start-up, and
 // one that finds it changed has had its settings in the keyboard undone by a new start.
 int Screen_Start_Count();

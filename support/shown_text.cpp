@@ -48,7 +48,7 @@ std::string Shown_Text(std::string_view text) {
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
     for (std::size_t at = static_cast<std::size_t>(first - text.begin()); at < text.size();) {
         const std::uint8_t byte = bytes[at];
-        if (!Needs_Care(byte) || byte == '\t') {
+        if (!Needs_Care(byte)) {
             out += static_cast<char>(byte);
             ++at;
         } else if (byte == '\\') {
