@@ -11,33 +11,19 @@
 #include "race/backtest_run.hpp"
 #include "race/form_book.hpp"
 #include "tests/common/temporary_folder.hpp"
+#include "tests/race/race_test_helpers.hpp"
 
 namespace {
 
 using race::Book_Race;
 using race::Form_Book;
-using race::Selection_Figures;
+using race_test::Day;
+using race_test::Expect_Figures;
 
-race::Day_Number Day(const char* text) {
-    return race::Day_From_Text(text).value();
-}
-
-// A race of the horses named in finishing order (the first wins), numbered in that order,
-// each at 3.0.
+// A race at Kempton of the horses named in finishing order, each at 3.0.
 Book_Race Race(const char* day, const char* time, std::vector<std::string> horses) {
-    Book_Race race;
-    race.Day = Day(day);
-    race.Course = "Kempton";
-    race.Time = time;
-    race.Going = 3;
-    race.Distance = "1m";
-    race.Value = 5000;
-    std::uint8_t place = 1;
-    for (std::string& horse : horses) {
-        race.Runners.push_back({place, std::move(horse), place, 3.0});
-        ++place;
-    }
-    return race;
+    return race_test::Race(day, "Kempton", time, std::move(horses),
+                           [](std::uint8_t) { return 3.0; });
 }
 
 class Backtest_Run : public ::testing::Test {
@@ -64,16 +50,6 @@ protected:
     file_test::Temporary_Folder folder_;
     std::unique_ptr<Form_Book> book_;
 };
-
-void Expect_Same(const Selection_Figures& a, const Selection_Figures& b) {
-    EXPECT_EQ(a.Races, b.Races);
-    EXPECT_DOUBLE_EQ(a.Stakes, b.Stakes);
-    EXPECT_DOUBLE_EQ(a.Wins, b.Wins);
-    EXPECT_DOUBLE_EQ(a.Placed, b.Placed);
-    EXPECT_DOUBLE_EQ(a.Place_Sum, b.Place_Sum);
-    EXPECT_DOUBLE_EQ(a.Bets, b.Bets);
-    EXPECT_DOUBLE_EQ(a.Returns, b.Returns);
-}
 
 // Four horses new to the book: whatever they did that day, they have no form in it, so all
 // rate alike and the top-rated stake is shared four ways, even in the day's second race,
@@ -110,9 +86,9 @@ TEST_F(Backtest_Run, LaterResultsLeaveATableToADayAsItWas) {
            Race("2026-06-01", "15:00", {"Kauto Star", "Arkle"})});
     const race::Backtest after = Run({race::Rating_Settings{}}, to_third);
     EXPECT_EQ(after.Races, before.Races);
-    Expect_Same(after.Settings[0], before.Settings[0]);
-    Expect_Same(after.Favourite, before.Favourite);
-    Expect_Same(after.Every_Runner, before.Every_Runner);
+    Expect_Figures(after.Settings[0], before.Settings[0]);
+    Expect_Figures(after.Favourite, before.Favourite);
+    Expect_Figures(after.Every_Runner, before.Every_Runner);
     EXPECT_EQ(after.Tissue.Fit().Beta, tissue_before.Beta);
     EXPECT_EQ(Run().Races, 4);
 }
@@ -126,8 +102,8 @@ TEST_F(Backtest_Run, SettingsSideBySideRateAsEachAlone) {
     own.Score_Weights[1] = {99, 99, 99, 99, 99}; // a second place counts most
     own.Absence_Days_Flat = 5;
     const race::Backtest both = Run({race::Rating_Settings{}, own});
-    Expect_Same(both.Settings[0], Run({race::Rating_Settings{}}).Settings[0]);
-    Expect_Same(both.Settings[1], Run({own}).Settings[0]);
+    Expect_Figures(both.Settings[0], Run({race::Rating_Settings{}}).Settings[0]);
+    Expect_Figures(both.Settings[1], Run({own}).Settings[0]);
     EXPECT_NE(both.Settings[0].Wins, both.Settings[1].Wins); // the two do differ here
 }
 

@@ -12,12 +12,14 @@
 
 #include "race/backtest.hpp"
 #include "race/backtest_text.hpp"
+#include "tests/race/race_test_helpers.hpp"
 
 namespace {
 
 using race::Backtest_Runner;
 using race::Field_Ratings;
 using race::Selection_Figures;
+using race_test::Expect_Figures;
 
 struct Hand_Race {
     std::vector<Backtest_Runner> Field;
@@ -35,16 +37,6 @@ const std::vector<Hand_Race> Season = {
     // D: 1 and 2 joint favourites.
     {{{2, 3.0}, {1, 3.0}, {3, 6.0}}, {70, 65, 0}},
 };
-
-void Expect_Figures(const Selection_Figures& got, const Selection_Figures& want) {
-    EXPECT_EQ(got.Races, want.Races);
-    EXPECT_DOUBLE_EQ(got.Stakes, want.Stakes);
-    EXPECT_DOUBLE_EQ(got.Wins, want.Wins);
-    EXPECT_DOUBLE_EQ(got.Placed, want.Placed);
-    EXPECT_DOUBLE_EQ(got.Place_Sum, want.Place_Sum);
-    EXPECT_DOUBLE_EQ(got.Bets, want.Bets);
-    EXPECT_DOUBLE_EQ(got.Returns, want.Returns);
-}
 
 race::Backtest Run_Season() {
     race::Backtest backtest(1);

@@ -11,6 +11,7 @@
 
 #include "race/form_book.hpp"
 #include "tests/common/temporary_folder.hpp"
+#include "tests/race/race_test_helpers.hpp"
 
 namespace {
 
@@ -125,7 +126,7 @@ void Register_Faulty_Vfs() {
 
 race::Book_Race Race(const char* day, const char* time, const char* first, const char* second) {
     race::Book_Race race;
-    race.Day = race::Day_From_Text(day).value();
+    race.Day = race_test::Day(day);
     race.Course = "Kempton";
     race.Time = time;
     race.Going = 3;

@@ -10,33 +10,21 @@
 #include "race/form_book.hpp"
 #include "race/name_keys.hpp"
 #include "tests/common/temporary_folder.hpp"
+#include "tests/race/race_test_helpers.hpp"
 
 namespace {
 
 using race::Book_Race;
-using race::Book_Runner;
 using race::Form_Book;
+using race_test::Day;
 
-race::Day_Number Day(const char* text) {
-    return race::Day_From_Text(text).value();
-}
-
-// A race of runners named in finishing order (the first wins), numbered in that order.
+// A race of runners named in finishing order, the winner at 3.0 and each place after it a
+// point longer.
 Book_Race Race(const char* day, const char* course, const char* time, std::vector<std::string> horses,
                std::optional<std::string> distance = "1m", std::int32_t value = 5000) {
-    Book_Race race;
-    race.Day = Day(day);
-    race.Course = course;
-    race.Time = time;
-    race.Going = 3;
-    race.Distance = std::move(distance);
-    race.Value = value;
-    std::uint8_t place = 1;
-    for (std::string& horse : horses) {
-        race.Runners.push_back({place, std::move(horse), place, 2.0 + place});
-        ++place;
-    }
-    return race;
+    return race_test::Race(
+        day, course, time, std::move(horses), [](std::uint8_t place) { return 2.0 + place; },
+        std::move(distance), value);
 }
 
 std::unique_ptr<Form_Book> Open(const std::string& path, Form_Book::Use use = Form_Book::Use::Write) {

@@ -3,19 +3,17 @@
 #include <gtest/gtest.h>
 
 #include "race/form_on_date.hpp"
+#include "tests/race/race_test_helpers.hpp"
 
 namespace {
 
 using race::Day_From_Text;
 using race::Form_Run;
 using race::Horse_Form;
+using race_test::Day;
 
 constexpr std::int32_t Kempton = 1, Ascot = 2;
 constexpr std::int32_t Mile = 10, Two_Miles = 11;
-
-race::Day_Number Day(const char* text) {
-    return Day_From_Text(text).value();
-}
 
 Form_Run Past_Run(const char* day, std::int32_t course, std::optional<std::int32_t> distance,
                   std::int32_t value, std::uint8_t runners, std::uint8_t going,
