@@ -457,24 +457,20 @@ TEST(Race_File, A_Broken_File_Is_Named_By_The_Line_And_Column_Of_Its_First_Bad_B
 // is still found: the reader checks those values too, not only the locator of a refusal.
 TEST(Race_File, Invalid_JSON_Under_An_Unknown_Key_Of_A_Good_File_Is_Refused) {
     const std::string good = Changed_File([](Json&) {});
-    const std::size_t at = good.find("\"runners\":");
-    const std::string line = std::to_string(std::count(good.begin(), good.begin() + at, '\n') + 1);
-    const struct {
-        const char* Inserted;
-        int Column; // of the bad byte, the key standing at column 3
-    } cases[] = {
-        {R"("x": [1 2 3], )", 11}, {R"("x": {"a" 1}, )", 13}, {R"("x": [1,2,], )", 13},
-        {R"("x": "\ud800", )", 15}, {R"("x": tru, )", 11},   {R"("x": [nul], )", 12},
-        {R"("x": -, )", 9},          {R"("x": [0x1], )", 10},
+    const std::string line = std::to_string(Lines_Of(Cut(good, good.find("\"runners\":"))));
+    // The text inserted before the key "runners", and the column of its bad byte, the key
+    // standing at column 3.
+    const auto inserted = [&](const std::string& text, int column) -> Refused_Case {
+        return {Replaced(good, "\"runners\":", text + "\"runners\":"),
+                "line " + line + ", column " + std::to_string(column) + ": not valid JSON"};
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.Inserted);
-        Race_Record race{};
-        EXPECT_EQ(race::Read_Race_Text(Replaced(good, "\"runners\":", c.Inserted + std::string("\"runners\":")),
-                                       "k.json", race)
-                      .Error,
-                  "k.json: line " + line + ", column " + std::to_string(c.Column) + ": not valid JSON");
-    }
+    const Refused_Case cases[] = {
+        inserted(R"("x": [1 2 3], )", 11), inserted(R"("x": {"a" 1}, )", 13),
+        inserted(R"("x": [1,2,], )", 13),  inserted(R"("x": "\ud800", )", 15),
+        inserted(R"("x": tru, )", 11),     inserted(R"("x": [nul], )", 12),
+        inserted(R"("x": -, )", 9),        inserted(R"("x": [0x1], )", 10),
+    };
+    Expect_Each_Refused(cases, "k.json");
 }
 
 // A key given twice is refused by its name and place: no reader may pick one of the two.
