@@ -7,13 +7,15 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <iostream>
+#include <optional>
 #include <set>
 #include <string>
-#include <vector>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 #include "race/file_places.hpp"
 #include "race/race_file.hpp"
@@ -319,25 +321,40 @@ gid_t Group_Of(const std::string& path) {
     return status.st_gid;
 }
 
+// A group a new file of ours would not get, so that keeping it shows: root may give any;
+// another user one of its supplementary groups, where it has one besides its own.
+std::optional<gid_t> Group_Not_Our_Own() {
+    if (geteuid() == 0) return 4242;
+    std::vector<gid_t> groups(static_cast<std::size_t>(getgroups(0, nullptr)));
+    groups.resize(
+        static_cast<std::size_t>(getgroups(static_cast<int>(groups.size()), groups.data())));
+    for (const gid_t group : groups)
+        if (group != getegid()) return group;
+    return std::nullopt;
+}
+
 // A file the user keeps private stays so when a save replaces it; a new one takes the
 // umask. Both for a race file and the rating settings.
 TEST_F(Safe_Files, Saving_Over_A_File_Keeps_Its_Mode_And_Group_A_New_One_Takes_The_Umask) {
     const Temporary_Folder folder;
     const mode_t old_mask = umask(027);
-    // A group other than the user's own where the user may give one (root may give any).
-    const gid_t other_group = geteuid() == 0 ? 4242 : getegid();
+    const std::optional<gid_t> other_group = Group_Not_Our_Own();
+    if (!other_group)
+        std::cout << "No group but our own to give a file: the group kept is not checked.\n";
     for (const mode_t old_mode : {mode_t{0600}, mode_t{0664}, mode_t{02750}}) {
         SCOPED_TRACE(old_mode);
         const std::string file = folder / ("m" + std::to_string(old_mode) + ".json");
         Put_File(file, "old\n");
         ASSERT_EQ(chmod(file.c_str(), old_mode), 0);
-        ASSERT_EQ(chown(file.c_str(), static_cast<uid_t>(-1), other_group), 0);
+        ASSERT_EQ(chown(file.c_str(), static_cast<uid_t>(-1), other_group.value_or(getegid())), 0);
         ASSERT_EQ(chmod(file.c_str(), old_mode), 0); // chown clears the set-group-ID bit
         const race::File_Result result = race::Write_File_Atomically(file, "new\n", 0755);
         EXPECT_TRUE(result.Ok()) << result.Error;
         EXPECT_EQ(Contents_Of(file), "new\n");
         EXPECT_EQ(Mode_Of(file), old_mode);
-        EXPECT_EQ(Group_Of(file), other_group);
+        if (other_group) {
+            EXPECT_EQ(Group_Of(file), *other_group);
+        }
     }
     EXPECT_TRUE(race::Write_File_Atomically(folder / "new.json", "{}", 0755).Ok());
     EXPECT_EQ(Mode_Of(folder / "new.json"), 0640u);
