@@ -21,9 +21,9 @@ import unittest
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from test_program import (PROGRAM, QUIT_QUESTION, TIME, Program_Test,  # noqa: E402
                           answer_after_esc, answer_stop_filling)
-from test_terminal import (WAIT_SECONDS, child_pid, expect_terminal_restored,  # noqa: E402
-                           running, run_without_terminal, start_interactive_shell,
-                           wait_for_file)
+from test_terminal import (WAIT_SECONDS, child_pid, expect_modes_off,  # noqa: E402
+                           expect_terminal_restored, running, run_without_terminal,
+                           start_interactive_shell, wait_for_file)
 
 MEETING = "Haydock Park"
 NOTICE = "Please make the terminal at least 80 x 25"
@@ -264,9 +264,7 @@ class Manual_Viewer(Fault_Test):
                                  text=True, check=True).stdout
         with open(os.path.join(self.directory, "before")) as before:
             self.assertEqual(now, before.read(), "stty settings")
-        for name, expected in (("alternate_on", "0"), ("cursor_flag", "1"),
-                               ("mouse_any_flag", "0"), ("keypad_flag", "0")):
-            self.assertEqual(self.tmux.flag(name), expected, name)
+        expect_modes_off(self, self.tmux)
 
     def test_a_viewer_that_is_not_executable_returns_to_the_menu(self):
         self.start_viewer("#!/bin/sh\necho VIEWER-RAN > ran\n", executable=False)

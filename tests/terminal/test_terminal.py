@@ -240,17 +240,22 @@ def wait_for_file(test, path, what):
         time.sleep(0.05)
 
 
-def expect_terminal_restored(test, tmux, directory):
-    """The shell's `stty -a` after the run (in directory/after) equals the one before it
-    (directory/before), and tmux sees the main screen, a visible cursor and no mouse or
-    keypad modes left on."""
-    now = wait_for_file(test, os.path.join(directory, "after"), "no stty reading after the exit")
-    with open(os.path.join(directory, "before")) as before:
-        test.assertEqual(now, before.read(), "stty settings")
+def expect_modes_off(test, tmux):
+    """tmux sees the main screen, a visible cursor, line wrapping and no mouse or keypad
+    modes left on."""
     for name, expected in (("alternate_on", "0"), ("cursor_flag", "1"), ("mouse_any_flag", "0"),
                            ("mouse_sgr_flag", "0"), ("keypad_flag", "0"),
                            ("keypad_cursor_flag", "0"), ("wrap_flag", "1")):
         test.assertEqual(tmux.flag(name), expected, name)
+
+
+def expect_terminal_restored(test, tmux, directory):
+    """The shell's `stty -a` after the run (in directory/after) equals the one before it
+    (directory/before), and tmux sees the terminal's modes as expect_modes_off does."""
+    now = wait_for_file(test, os.path.join(directory, "after"), "no stty reading after the exit")
+    with open(os.path.join(directory, "before")) as before:
+        test.assertEqual(now, before.read(), "stty settings")
+    expect_modes_off(test, tmux)
 
 
 def start_under_sh(test, program, arguments, environment, directory, prefix):
