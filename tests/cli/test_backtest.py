@@ -14,15 +14,10 @@ import io
 import json
 import math
 import os
-import subprocess
-import sys
-import tempfile
 import unittest
 
-PROGRAM = os.environ.get("FURLONIX_PROGRAM", "")
-SEASON = os.environ.get("FURLONIX_SEASON", "")
+from test_book import Program_In_A_Folder, runs_of
 
-NOT_FINISHED = {"F", "PU", "UR", "BD", "RO", "SU", "RR", "REF", "DSQ", "DNF", "0"}
 HEADER = "date,course,time,type,handicap,going,distance,value,number,horse,finish,sp\n"
 
 # Ties for the top (horses new to the book all rate alike), a dead heat for first, prices
@@ -91,15 +86,11 @@ def read_results(path):
     """{(date, course, time): [runner, ...]}, runners in number order with finish (0 did not
     finish), price (None unknown) and chance (None where the file has none)."""
     races = {}
-    with open(path, newline="", encoding="utf-8-sig") as f:
-        for row in csv.DictReader(f):
-            if row["finish"].upper() == "NR":
-                continue
-            finish = 0 if row["finish"].upper() in NOT_FINISHED else int(row["finish"])
-            chance = float(row["chance"]) if row.get("chance") else None
-            races.setdefault((row["date"], row["course"].lower(), row["time"]), []).append(
-                {"number": int(row["number"]), "finish": finish, "price": price(row["sp"]),
-                 "chance": chance})
+    for row, finish in runs_of(path):
+        chance = float(row["chance"]) if row.get("chance") else None
+        races.setdefault((row["date"], row["course"].lower(), row["time"]), []).append(
+            {"number": int(row["number"]), "finish": finish, "price": price(row["sp"]),
+             "chance": chance})
     for runners in races.values():
         runners.sort(key=lambda r: r["number"])
     return races
@@ -176,27 +167,15 @@ def tissue_fit(races):
             "sp_races": len(priced), "starting_prices": sum(sp_loss) / len(priced) if priced else None}
 
 
-class Backtest_Test(unittest.TestCase):
+class Backtest_Test(Program_In_A_Folder, unittest.TestCase):
+    program_timeout = 240
+
     def setUp(self):
-        folder = tempfile.TemporaryDirectory()
-        self.addCleanup(folder.cleanup)
-        self.folder = folder.name
+        self.make_folder()
         self.env = {k: v for k, v in os.environ.items() if k != "FURLONIX_RATING"}
         self.env.update({"XDG_CONFIG_HOME": self.path("config"), "XDG_DATA_HOME": self.path("data"),
                          "FURLONIX_FORMBOOK": self.path("formbook.sqlite"),
                          "FURLONIX_RACES": self.path("races")})
-
-    def path(self, *parts):
-        return os.path.join(self.folder, *parts)
-
-    def write(self, name, text):
-        with open(self.path(name), "w", encoding="utf-8") as f:
-            f.write(text)
-        return self.path(name)
-
-    def run_program(self, *words):
-        return subprocess.run([PROGRAM, *words], capture_output=True, text=True, env=self.env,
-                              timeout=240)
 
     def ok(self, *words):
         done = self.run_program(*words)
@@ -208,8 +187,7 @@ class Backtest_Test(unittest.TestCase):
         that card and rate give each race's field."""
         cards = self.path("cards-" + os.path.basename(results))
         # The card of each race as it was run: its non-runners left out.
-        with open(results, newline="", encoding="utf-8-sig") as f:
-            rows = [row for row in csv.DictReader(f) if row["finish"].upper() != "NR"]
+        rows = [row for row, _ in runs_of(results)]
         card = self.path("card-" + os.path.basename(results))
         with open(card, "w", newline="", encoding="utf-8") as f:
             writer = csv.DictWriter(f, fieldnames=list(rows[0]))
@@ -294,9 +272,7 @@ class Backtest_Test(unittest.TestCase):
         self.assertNotEqual(table[1][1:], table[2][1:])
 
     def test_a_generated_season_drawn_from_known_chances(self):
-        results = self.path("season.csv")
-        subprocess.run([sys.executable, SEASON, "--races", "400", "--seed", "7", "--out", results],
-                       check=True, timeout=120)
+        results = self.season("season.csv", 400, seed=7)
         self.ok("import", results)
         races, top, favourite, every, tissue = self.worked_out(results)
         table = list(csv.reader(io.StringIO(self.ok("backtest", "--csv"))))

@@ -34,20 +34,26 @@ def key(text, blanks=True):
     return " ".join(letters.split()) if blanks else "".join(letters.split())
 
 
-def read_season(path):
-    """The races of a results file: {(date, course key, time): race} in file order."""
-    races = {}
+def runs_of(path):
+    """The rows of a results file that ran (its non-runners left out), in file order, each
+    with its finish as a number (0: did not finish)."""
     with open(path, newline="", encoding="utf-8-sig") as f:
         for row in csv.DictReader(f):
             if row["finish"].upper() == "NR":
                 continue
-            name = (row["date"], key(row["course"]), row["time"])
-            race = races.setdefault(name, {"date": row["date"], "course": key(row["course"]),
-                                           "distance": key(row["distance"], blanks=False) or None,
-                                           "value": int(row["value"]), "going": going(row["going"]),
-                                           "runners": []})
-            finish = 0 if row["finish"].upper() in NOT_FINISHED else int(row["finish"])
-            race["runners"].append((key(row["horse"]), finish))
+            yield row, 0 if row["finish"].upper() in NOT_FINISHED else int(row["finish"])
+
+
+def read_season(path):
+    """The races of a results file: {(date, course key, time): race} in file order."""
+    races = {}
+    for row, finish in runs_of(path):
+        name = (row["date"], key(row["course"]), row["time"])
+        race = races.setdefault(name, {"date": row["date"], "course": key(row["course"]),
+                                       "distance": key(row["distance"], blanks=False) or None,
+                                       "value": int(row["value"]), "going": going(row["going"]),
+                                       "runners": []})
+        race["runners"].append((key(row["horse"]), finish))
     return races
 
 
@@ -84,19 +90,24 @@ def book_races(path):
             "JOIN runs ON runs.race_id = races.id JOIN horses ON horses.id = runs.horse_id"))
 
 
-class Form_Book_Commands(unittest.TestCase):
-    def setUp(self):
-        self.folder = tempfile.TemporaryDirectory()
-        self.addCleanup(self.folder.cleanup)
-        self.book = self.path("book", "formbook.sqlite")
-        self.env = dict(os.environ, FURLONIX_FORMBOOK=self.book, FURLONIX_RACES=self.path("races"))
+class Program_In_A_Folder:
+    """What a test case of the commands shares: a folder of its own, removed after the
+    test, files and generated seasons in it, and the program run with self.env. Not a
+    TestCase, so the test files that mix it in run none of this file's tests."""
+
+    program_timeout = 120
+
+    def make_folder(self):
+        folder = tempfile.TemporaryDirectory()
+        self.addCleanup(folder.cleanup)
+        self.folder = folder.name
 
     def path(self, *parts):
-        return os.path.join(self.folder.name, *parts)
+        return os.path.join(self.folder, *parts)
 
-    def run_program(self, *words, timeout=120):
+    def run_program(self, *words, timeout=None):
         return subprocess.run([PROGRAM, *words], capture_output=True, text=True, env=self.env,
-                              timeout=timeout)
+                              timeout=timeout or self.program_timeout)
 
     def season(self, name, races, seed=1, start="2026-01-01", card=None, card_date=None):
         out = self.path(name)
@@ -106,13 +117,20 @@ class Form_Book_Commands(unittest.TestCase):
             words += ["--card", self.path(card)]
         if card_date:
             words += ["--card-date", card_date]
-        subprocess.run(words, check=True)
+        subprocess.run(words, check=True, timeout=120)
         return out
 
     def write(self, name, text):
         with open(self.path(name), "w", encoding="utf-8") as f:
             f.write(text)
         return self.path(name)
+
+
+class Form_Book_Commands(Program_In_A_Folder, unittest.TestCase):
+    def setUp(self):
+        self.make_folder()
+        self.book = self.path("book", "formbook.sqlite")
+        self.env = dict(os.environ, FURLONIX_FORMBOOK=self.book, FURLONIX_RACES=self.path("races"))
 
     def test_a_season_round_trips_into_a_card(self):
         # The card's day is within the season, so the runs of that day must not count.
@@ -242,7 +260,7 @@ class Form_Book_Commands(unittest.TestCase):
                                    timeout=60)
             if reach.returncode != 0:
                 self.skipTest("another user cannot run the program here: " + reach.stderr.strip())
-        os.chmod(self.folder.name, 0o755)
+        os.chmod(self.folder, 0o755)
         os.chmod(os.path.dirname(self.book), 0o555)
         self.addCleanup(os.chmod, os.path.dirname(self.book), 0o755)
 
