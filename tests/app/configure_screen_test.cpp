@@ -20,6 +20,7 @@ namespace {
 
 using app_test::Program_Test;
 using app_test::Script_Ran_Out;
+using app_test::Trimmed;
 using file_test::Contents_Of;
 using file_test::Put_File;
 using platform::Virtual_Console;
@@ -50,13 +51,6 @@ void Enter_Three_Runners() {
 // other three bands and result 1's first four weights.
 void To_Result_1_Otherwise(Virtual_Console& c) {
     for (int k = 1; k < 9; ++k) c.Key(keys::Key_Tab);
-}
-
-// A row's text without the blanks around it.
-std::string Trimmed(std::string row) {
-    row.erase(0, row.find_first_not_of(' '));
-    row.erase(row.find_last_not_of(' ') + 1);
-    return row;
 }
 
 // The lines of the message window, from row 11 to its "Press any key", a path broken over

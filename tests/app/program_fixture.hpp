@@ -39,6 +39,13 @@ inline std::string Spaces(int n) {
     return std::string(static_cast<std::size_t>(n), ' ');
 }
 
+// A row's text without the blanks around it.
+inline std::string Trimmed(std::string row) {
+    row.erase(0, row.find_first_not_of(' '));
+    row.erase(row.find_last_not_of(' ') + 1);
+    return row;
+}
+
 // The column at which Write_Centred starts a text between x1 and x2.
 inline int Centred_At(int x1, int x2, const std::string& text) {
     const int span = x2 - x1 + 1;
