@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -55,7 +54,7 @@ constexpr std::uint8_t Axis_Line = 179, Level_Line = 196;
 constexpr std::array<const char*, race::Chart_Ranks> Rank_Names = {"Top", "2nd", "3rd",
                                                                     "4th", "5th", "6th"};
 
-constexpr std::array<const char*, race::Figure_Columns> Headings = {
+constexpr std::array<std::string_view, race::Figure_Columns> Headings = {
     "Races", "Wins", "Strike", "Placed", "Av pl", "Bets", "Profit", "ROI"};
 // Given up to whole units in this order, as far as the table needs to fit: bets, profit,
 // wins (the widest first).
@@ -246,47 +245,23 @@ void Run(const race::Rating_Settings& settings, std::string_view name, const std
 } // namespace
 
 Backtest_Table Backtest_Table_Lines(std::span<const race::Backtest_Row> rows, int room) {
-    // whole: how many of Money_Columns are given in whole units.
-    const auto lines_with = [&](std::size_t whole, std::size_t gap) {
-        std::vector<std::array<std::string, race::Figure_Columns>> cells;
-        std::size_t name_width = 0;
-        std::array<std::size_t, race::Figure_Columns> widths{};
-        for (std::size_t k = 0; k < widths.size(); ++k) widths[k] = std::strlen(Headings[k]);
-        for (const race::Backtest_Row& row : rows) {
-            cells.push_back(race::Figure_Texts(row.Figures));
-            const race::Selection_Figures& f = row.Figures;
-            for (std::size_t m = 0; m < whole; ++m) {
-                const std::size_t column = Money_Columns[m];
-                cells.back()[column] = race::Fixed(column == 1 ? f.Wins : column == 5 ? f.Bets : f.Profit(), 0);
-            }
-            name_width = std::max(name_width, row.Name.size());
-            for (std::size_t k = 0; k < widths.size(); ++k)
-                widths[k] = std::max(widths[k], cells.back()[k].size());
-        }
-        const auto line = [&](std::string_view name, const auto& texts) {
-            std::string out = support::Pad_Right(name, static_cast<int>(name_width), ' ');
-            for (std::size_t k = 0; k < texts.size(); ++k) {
-                const std::string_view text = texts[k];
-                out.append(gap + widths[k] - text.size(), ' ');
-                out += text;
-            }
-            return out;
-        };
-        Backtest_Table table{whole > 0 ? Units_Notes[whole - 1] : "", {line("", Headings)}};
-        for (std::size_t k = 0; k < rows.size(); ++k) table.Lines.push_back(line(rows[k].Name, cells[k]));
-        return table;
+    const auto fits = [&](const std::vector<std::string>& lines) {
+        return std::ranges::all_of(lines, [&](const std::string& l) {
+            return l.size() <= static_cast<std::size_t>(room);
+        });
     };
     // Two blanks between columns where they fit, then one, then the money in whole units,
     // a column at a time: a decade's book stakes a million on every runner.
-    const auto fits = [&](const Backtest_Table& table) {
-        return std::ranges::all_of(table.Lines,
-                                   [&](const std::string& l) { return l.size() <= static_cast<std::size_t>(room); });
-    };
-    for (const std::size_t gap : {2, 1})
-        if (Backtest_Table table = lines_with(0, gap); fits(table)) return table;
-    for (std::size_t whole = 1; whole < Money_Columns.size(); ++whole)
-        if (Backtest_Table table = lines_with(whole, 1); fits(table)) return table;
-    return lines_with(Money_Columns.size(), 1);
+    race::Backtest_Layout layout{.Headings = Headings};
+    if (std::vector<std::string> lines = race::Backtest_Table_Lines(rows, layout); fits(lines))
+        return {"", std::move(lines)};
+    layout.Gap = 1;
+    for (std::size_t whole = 0;; ++whole) {
+        std::vector<std::string> lines = race::Backtest_Table_Lines(rows, layout);
+        if (fits(lines) || whole == Money_Columns.size())
+            return {whole > 0 ? Units_Notes[whole - 1] : "", std::move(lines)};
+        layout.Whole[Money_Columns[whole]] = true;
+    }
 }
 
 void Back_Test() {

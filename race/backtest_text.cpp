@@ -15,8 +15,6 @@ namespace {
 
 constexpr std::array<std::string_view, Figure_Columns> Csv_Keys = {
     "races", "wins", "strike_rate", "placed_rate", "average_place", "bets", "profit", "roi"};
-constexpr std::array<std::string_view, Figure_Columns> Table_Headings = {
-    "Races", "Wins", "Strike", "Placed", "Av place", "Bets", "Profit", "ROI"};
 
 // A JSON string; bytes that are not UTF-8 (a file name may hold any) become U+FFFD.
 std::string Json_String(std::string_view text) {
@@ -27,6 +25,18 @@ std::string Json_String(std::string_view text) {
 // A figure of a race count that may be missing: null when no race was counted.
 std::string Loss_Or_Null(double loss, std::int64_t races) {
     return races > 0 ? Fixed(loss, 4) : "null";
+}
+
+// The figures as numbers, in Figure_Texts' order, for a column given in whole units.
+std::array<double, Figure_Columns> Figure_Values(const Selection_Figures& f) {
+    return {static_cast<double>(f.Races),
+            f.Wins,
+            f.Strike_Rate(),
+            f.Placed_Rate(),
+            f.Average_Place(),
+            f.Bets,
+            f.Profit(),
+            f.Roi()};
 }
 
 } // namespace
@@ -75,13 +85,17 @@ std::string Backtest_Json(std::span<const Backtest_Row> rows, const Tissue_Figur
     return out;
 }
 
-std::string Backtest_Table(std::span<const Backtest_Row> rows) {
+std::vector<std::string> Backtest_Table_Lines(std::span<const Backtest_Row> rows,
+                                              const Backtest_Layout& layout) {
     std::vector<std::array<std::string, Figure_Columns>> texts;
     std::size_t name_width = 0;
     std::array<std::size_t, Figure_Columns> widths{};
-    for (std::size_t k = 0; k < widths.size(); ++k) widths[k] = Table_Headings[k].size();
+    for (std::size_t k = 0; k < widths.size(); ++k) widths[k] = layout.Headings[k].size();
     for (const Backtest_Row& row : rows) {
         texts.push_back(Figure_Texts(row.Figures));
+        const std::array<double, Figure_Columns> values = Figure_Values(row.Figures);
+        for (std::size_t k = 0; k < values.size(); ++k)
+            if (layout.Whole[k]) texts.back()[k] = Fixed(values[k], 0);
         name_width = std::max(name_width, row.Name.size());
         for (std::size_t k = 0; k < widths.size(); ++k)
             widths[k] = std::max(widths[k], texts.back()[k].size());
@@ -90,13 +104,19 @@ std::string Backtest_Table(std::span<const Backtest_Row> rows) {
         std::string out(name);
         out.append(name_width - std::min(name_width, name.size()), ' ');
         for (std::size_t k = 0; k < cells.size(); ++k) {
-            out.append(2 + widths[k] - std::string_view(cells[k]).size(), ' ');
+            out.append(layout.Gap + widths[k] - std::string_view(cells[k]).size(), ' ');
             out += cells[k];
         }
-        return out + '\n';
+        return out;
     };
-    std::string out = line("", Table_Headings);
-    for (std::size_t k = 0; k < rows.size(); ++k) out += line(rows[k].Name, texts[k]);
+    std::vector<std::string> lines = {line("", layout.Headings)};
+    for (std::size_t k = 0; k < rows.size(); ++k) lines.push_back(line(rows[k].Name, texts[k]));
+    return lines;
+}
+
+std::string Backtest_Table(std::span<const Backtest_Row> rows) {
+    std::string out;
+    for (const std::string& line : Backtest_Table_Lines(rows)) (out += line) += '\n';
     return out;
 }
 

@@ -34,7 +34,22 @@ std::array<std::string, Figure_Columns> Figure_Texts(const Selection_Figures& fi
 std::string Backtest_Csv(std::span<const Backtest_Row> rows);
 // A line per row, then the tissue object's line.
 std::string Backtest_Json(std::span<const Backtest_Row> rows, const Tissue_Figures& tissue);
-// The table aligned for a person: the name to the left, the figures to the right.
+
+// How the table for a person is laid out: the headings over the figures, the blanks before
+// each column, and which columns are rounded to whole units (a window narrower than a
+// decade's money gives up its pennies).
+inline constexpr std::array<std::string_view, Figure_Columns> Table_Headings = {
+    "Races", "Wins", "Strike", "Placed", "Av place", "Bets", "Profit", "ROI"};
+struct Backtest_Layout {
+    std::array<std::string_view, Figure_Columns> Headings = Table_Headings;
+    std::size_t Gap = 2;
+    std::array<bool, Figure_Columns> Whole{};
+};
+// The headings' line, then a line per row: the name to the left, the figures to the right,
+// each column as wide as its widest text.
+std::vector<std::string> Backtest_Table_Lines(std::span<const Backtest_Row> rows,
+                                              const Backtest_Layout& layout = {});
+// Those lines, each ended by a newline.
 std::string Backtest_Table(std::span<const Backtest_Row> rows);
 // Each runner's tissue price, 1 / its chance at beta, as decimal odds with two decimals,
 // in the order of ratings. A chance too small to bet on is shown at the longest price, so
