@@ -139,17 +139,14 @@ race::File_Result Read_Settings(const Options& options, std::vector<Named_Settin
         Named_Settings in_force{"", race::Rating_Settings_File(), {}};
         if (auto loaded = race::Load_Rating_Settings(in_force.Path, in_force.Settings); !loaded.Ok())
             return loaded;
-        in_force.Name = race::Is_Default(in_force.Settings) ? "default" : "own";
+        in_force.Name = race::Settings_Row_Name(in_force.Settings);
         all.push_back(std::move(in_force));
         return {};
     }
     for (const std::string& path : options.Settings_Files) {
-        // A file named on purpose must be there: only the file in force may be absent.
         Named_Settings named{path, path, {}};
-        std::string text;
-        if (auto read = race::Read_Whole_File(path, text); !read.Ok()) return read;
-        if (auto parsed = race::Read_Rating_Settings_Text(text, path, named.Settings); !parsed.Ok())
-            return parsed;
+        if (auto read = race::Read_Rating_Settings_File(path, named.Settings); !read.Ok())
+            return read;
         all.push_back(std::move(named));
     }
     return {};

@@ -265,12 +265,13 @@ Backtest_Table Backtest_Table_Lines(std::span<const race::Backtest_Row> rows, in
 }
 
 void Back_Test() {
-    Run(Settings, race::Is_Default(Settings) ? "default" : "own", "Back-test of the rating in force");
+    Run(Settings, race::Settings_Row_Name(Settings), "Back-test of the rating in force");
 }
 
 void Back_Test_Settings(const race::Rating_Settings& settings, bool on_the_form) {
-    Run(settings, race::Is_Default(settings) ? "default" : "own",
-        on_the_form ? "Back-test of the numbers on the form, not saved" : "Back-test of the rating");
+    Run(settings, race::Settings_Row_Name(settings),
+        on_the_form ? "Back-test of the numbers on the form, not saved"
+                    : "Back-test of the rating");
 }
 
 } // namespace app

@@ -98,10 +98,7 @@ std::string Parse_Options(std::span<char* const> words, Rate_Options& options) {
 race::File_Result Settings_For(const Rate_Options& options, race::Rating_Settings& settings) {
     if (options.Settings_File == nullptr)
         return race::Load_Rating_Settings(race::Rating_Settings_File(), settings);
-    // A file named on purpose must be there: only the file in force may be absent.
-    std::string text;
-    if (auto read = race::Read_Whole_File(options.Settings_File, text); !read.Ok()) return read;
-    return race::Read_Rating_Settings_Text(text, options.Settings_File, settings);
+    return race::Read_Rating_Settings_File(options.Settings_File, settings);
 }
 
 std::string Utf8(std::string_view cp437) {

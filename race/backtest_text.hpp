@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "race/backtest.hpp"
+#include "race/rating_settings.hpp"
 
 namespace race {
 
@@ -20,6 +21,10 @@ struct Backtest_Row {
     Selection_Figures Figures;
 };
 
+// The row of settings that no file names: the defaults', or the user's own.
+inline std::string_view Settings_Row_Name(const Rating_Settings& settings) {
+    return Is_Default(settings) ? "default" : "own";
+}
 inline constexpr std::string_view Favourite_Row_Name = "favourite";
 inline constexpr std::string_view Every_Runner_Row_Name = "every runner";
 

@@ -69,6 +69,12 @@ File_Result Load_Rating_Settings(const std::string& path, Rating_Settings& setti
     return Read_Rating_Settings_Text(text, path, settings);
 }
 
+File_Result Read_Rating_Settings_File(const std::string& path, Rating_Settings& settings) {
+    std::string text;
+    if (File_Result read = Read_Whole_File(path, text); !read.Ok()) return read;
+    return Read_Rating_Settings_Text(text, path, settings);
+}
+
 File_Result Save_Rating_Settings(const std::string& path, const Rating_Settings& settings) {
     return Write_File_Atomically(path, Rating_Settings_Text(settings), Folder_Mode);
 }

@@ -33,6 +33,9 @@ File_Result Read_Rating_Settings_Text(const std::string& text, const std::string
 // Reads the file at path into settings. No file there is no problem: settings become the
 // defaults. On any other failure settings is unchanged.
 File_Result Load_Rating_Settings(const std::string& path, Rating_Settings& settings);
+// The same for a file named on purpose (--settings FILE): only the file in force may be
+// absent, so no file there is refused.
+File_Result Read_Rating_Settings_File(const std::string& path, Rating_Settings& settings);
 
 // Writes the settings to path atomically, making the missing folders.
 File_Result Save_Rating_Settings(const std::string& path, const Rating_Settings& settings);

@@ -84,6 +84,22 @@ TEST(Rating_Settings_File, No_File_Means_The_Defaults) {
     EXPECT_TRUE(race::Is_Default(settings));
 }
 
+// Only the file in force may be absent: one named on purpose must be there.
+TEST(Rating_Settings_File, A_Named_File_Must_Be_There) {
+    Temporary_Folder folder;
+    const std::string path = folder / "own.json";
+    Rating_Settings settings = All_Changed();
+    EXPECT_EQ(race::Read_Rating_Settings_File(path, settings).Error,
+              path + ": No such file or directory");
+    EXPECT_EQ(settings, All_Changed());
+
+    Put_File(path, R"({"adjustment": 7})");
+    ASSERT_EQ(race::Read_Rating_Settings_File(path, settings).Error, "");
+    Rating_Settings expected;
+    expected.Adjustment = 7;
+    EXPECT_EQ(settings, expected);
+}
+
 // Any order, any spacing, only some keys, keys of a later version: the rest stays default.
 TEST(Rating_Settings_File, A_File_Of_Some_Keys_Keeps_The_Other_Defaults) {
     Rating_Settings settings = All_Changed();
