@@ -121,13 +121,6 @@ struct Rated_Race {
     const std::vector<std::string>& Tissue;
 };
 
-void Tissue_Prices(const std::vector<race::Ranked_Runner>& field, double beta,
-                   std::vector<std::string>& prices) {
-    std::vector<std::uint8_t> ratings;
-    for (const race::Ranked_Runner& runner : field) ratings.push_back(runner.Breakdown.Rating);
-    prices = race::Tissue_Price_Texts(ratings, beta);
-}
-
 // One row at a time through a plain pointer into room made beforehand, then appended
 // once: a season of races is written through here, and building each row of strings
 // (or, for JSON, a tree of values) cost more than reading the race.
@@ -408,7 +401,7 @@ private:
         if (!read.Ok()) return Refuse(read.Error);
 
         const std::vector<race::Ranked_Runner> field = race::Rank_Field(Race, Settings);
-        if (Settings.Tissue_Beta) Tissue_Prices(field, *Settings.Tissue_Beta, Tissue);
+        if (Settings.Tissue_Beta) Tissue = race::Tissue_Price_Texts(field, *Settings.Tissue_Beta);
         const Rated_Race rated{path, Race, field, !race::Is_Default(Settings), Tissue};
         Buffer.clear();
         switch (Format) {

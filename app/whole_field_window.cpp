@@ -59,6 +59,20 @@ std::string Right_Aligned(const std::string& text, int width) {
     return std::string(static_cast<std::size_t>(pad), ' ') + text;
 }
 
+// Place, number, name and rating, in the columns every row of the list shares.
+std::string Runner_Columns(const race::Ranked_Runner& runner, int number, std::string_view name) {
+    return Right_Aligned(race::Place_Text(runner), Place_Width) + " " +
+           Right_Aligned(support::Number_To_Text(number), Number_Width) + " " +
+           support::Pad_Right(name, race::Runner_Name_Length, ' ') + " " +
+           Right_Aligned(support::Number_To_Text(runner.Breakdown.Rating), Rating_Width) + "  ";
+}
+
+// The row with the runner's tissue price in place of its breakdown.
+std::string Tissue_Line(const race::Ranked_Runner& runner, int number, std::string_view name,
+                        const std::string& price) {
+    return Runner_Columns(runner, number, name) + Right_Aligned(price, 8);
+}
+
 // The heads stand over the columns of Field_Line, "Place" and "Rating" right-aligned to
 // theirs; they start two columns left of the items' text, under the bar's marker.
 std::string Heads_Line(bool tissue) {
@@ -133,24 +147,11 @@ std::string Breakdown_Text(const race::Rating_Breakdown& why, bool packed) {
 }
 
 std::string Field_Line(const race::Ranked_Runner& runner, int number, std::string_view name) {
-    const std::string columns =
-        Right_Aligned(race::Place_Text(runner), Place_Width) + " " +
-        Right_Aligned(support::Number_To_Text(number), Number_Width) + " " +
-        support::Pad_Right(name, race::Runner_Name_Length, ' ') + " " +
-        Right_Aligned(support::Number_To_Text(runner.Breakdown.Rating), Rating_Width) + "  ";
+    const std::string columns = Runner_Columns(runner, number, name);
     const std::string line = columns + Breakdown_Text(runner.Breakdown);
     return line.size() <= static_cast<std::size_t>(Line_Width)
                ? line
                : columns + Breakdown_Text(runner.Breakdown, true);
-}
-
-std::string Tissue_Line(const race::Ranked_Runner& runner, int number, std::string_view name,
-                        const std::string& price) {
-    return Right_Aligned(race::Place_Text(runner), Place_Width) + " " +
-           Right_Aligned(support::Number_To_Text(number), Number_Width) + " " +
-           support::Pad_Right(name, race::Runner_Name_Length, ' ') + " " +
-           Right_Aligned(support::Number_To_Text(runner.Breakdown.Rating), Rating_Width) + "  " +
-           Right_Aligned(price, 8);
 }
 
 void Show_Whole_Field() {
@@ -164,10 +165,8 @@ void Show_Whole_Field() {
         lines.push_back(Field_Line(runner, race::Displayed_Number(Race, runner.Number),
                                    Race.Runner_Names[runner.Number].view()));
     if (Settings.Tissue_Beta) {
-        std::vector<std::uint8_t> ratings;
-        for (const race::Ranked_Runner& runner : field) ratings.push_back(runner.Breakdown.Rating);
         const std::vector<std::string> prices =
-            race::Tissue_Price_Texts(ratings, *Settings.Tissue_Beta);
+            race::Tissue_Price_Texts(field, *Settings.Tissue_Beta);
         for (std::size_t k = 0; k < field.size(); ++k)
             tissue_lines.push_back(
                 Tissue_Line(field[k], race::Displayed_Number(Race, field[k].Number),

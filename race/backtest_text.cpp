@@ -128,6 +128,12 @@ std::vector<std::string> Tissue_Price_Texts(std::span<const std::uint8_t> rating
     return prices;
 }
 
+std::vector<std::string> Tissue_Price_Texts(std::span<const Ranked_Runner> field, double beta) {
+    std::vector<std::uint8_t> ratings;
+    for (const Ranked_Runner& runner : field) ratings.push_back(runner.Breakdown.Rating);
+    return Tissue_Price_Texts(ratings, beta);
+}
+
 std::string Tissue_Words(const Tissue_Figures& tissue, std::string_view settings_name) {
     std::string out = "Tissue of " + std::string(settings_name) + ": ";
     if (tissue.Races == 0) return out + "no race with one winner to fit it to.\n";

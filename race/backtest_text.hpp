@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "race/backtest.hpp"
+#include "race/rating.hpp"
 #include "race/rating_settings.hpp"
 
 namespace race {
@@ -61,6 +62,8 @@ std::string Backtest_Table(std::span<const Backtest_Row> rows);
 // a text of hundreds of digits never reaches a row.
 inline constexpr double Longest_Tissue_Price = 99999.99;
 std::vector<std::string> Tissue_Price_Texts(std::span<const std::uint8_t> ratings, double beta);
+// The same for a ranked field, in its order.
+std::vector<std::string> Tissue_Price_Texts(std::span<const Ranked_Runner> field, double beta);
 
 // The tissue of the settings named, in words, a sentence to a line.
 std::string Tissue_Words(const Tissue_Figures& tissue, std::string_view settings_name);
