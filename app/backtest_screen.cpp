@@ -268,10 +268,9 @@ void Back_Test() {
     Run(Settings, race::Settings_Row_Name(Settings), "Back-test of the rating in force");
 }
 
-void Back_Test_Settings(const race::Rating_Settings& settings, bool on_the_form) {
+void Back_Test_Settings(const race::Rating_Settings& settings) {
     Run(settings, race::Settings_Row_Name(settings),
-        on_the_form ? "Back-test of the numbers on the form, not saved"
-                    : "Back-test of the rating");
+        "Back-test of the numbers on the form, not saved");
 }
 
 } // namespace app

@@ -22,7 +22,7 @@ inline constexpr keys::Key Key_Alt_B = keys::Extended_Key(128 + 48);
 void Back_Test();
 
 // The settings given (Configure's form as it stands), titled as not yet saved.
-void Back_Test_Settings(const race::Rating_Settings& settings, bool on_the_form);
+void Back_Test_Settings(const race::Rating_Settings& settings);
 
 // The window's table: the headings' line, then a line per row, each at most room
 // characters: two blanks between columns where they fit, else one, else bets, then

@@ -282,7 +282,7 @@ void Run_Configure_Form() {
         if (problem.Field == 0 && Form.Back_Testing) {
             Form.Back_Testing = false;
             start = fields::Table().Current;
-            Back_Test_Settings(Form.Editing, true);
+            Back_Test_Settings(Form.Editing);
             continue;
         }
         if (problem.Field == 0) return;
