@@ -6,7 +6,6 @@
 #include "app/command_output.hpp"
 
 #include <cmath>
-#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>

@@ -6,8 +6,6 @@
 #include <span>
 #include <string>
 
-#include "app/command_output.hpp"
-
 namespace app {
 
 enum class Command { Run, Rate, Backtest, Import, Card, Book, Help, Version, Usage_Error };

@@ -13,7 +13,6 @@
 #include <vector>
 
 #include "app/command_output.hpp"
-#include "race/backtest.hpp"
 #include "race/backtest_text.hpp"
 #include "race/file_places.hpp"
 #include "race/race_file.hpp"
