@@ -137,18 +137,11 @@ std::string Page_Title(const Result_Form& form) {
     return title + " ";
 }
 
-int Window_Fg() {
-    return In_Scheme(14, 0);
-}
-int Window_Bg() {
-    return In_Scheme(4, 7);
-}
-
 // The window's colours for what is written with Write_Current, again after every question
 // box, which may have left its own.
 void Use_Window_Colours() {
-    screen::State.Current_Foreground = static_cast<std::uint8_t>(Window_Fg());
-    screen::State.Current_Background = static_cast<std::uint8_t>(Window_Bg());
+    screen::State.Current_Foreground = static_cast<std::uint8_t>(Entry_Window_Fg());
+    screen::State.Current_Background = static_cast<std::uint8_t>(Entry_Window_Bg());
 }
 
 // The runner lines of a page: as many as the field has, up to a page's.
@@ -162,16 +155,16 @@ int Keys_Row(const Result_Form& form) {
 }
 
 void Draw_Result_Window(const Result_Form& form) {
-    screen::Open_Window(Window_Left, Window_Top, Window_Right, Keys_Row(form) + 1, Window_Fg(),
-                        Window_Bg(), 9);
+    screen::Open_Window(Window_Left, Window_Top, Window_Right, Keys_Row(form) + 1,
+                        Entry_Window_Fg(), Entry_Window_Bg(), 9);
     Use_Window_Colours();
     for (const Placed_Heading& heading : Headings)
         screen::Write_Current(heading.Column, Heading_Row, heading.Text);
     const std::string keys = form.Pages > 1
                                  ? "PgUp, PgDn: the other runners.  F10 stores the result."
                                  : "Use Cursor Keys, Tab, or Enter.  F10 stores the result.";
-    screen::Write_Centred(Window_Left, Window_Right, Keys_Row(form), In_Scheme(15, 0), Window_Bg(),
-                          keys);
+    screen::Write_Centred(Window_Left, Window_Right, Keys_Row(form), In_Scheme(15, 0),
+                          Entry_Window_Bg(), keys);
 }
 
 // The page's runners, their lines and their fields, round one cycle when the runners fit

@@ -4,9 +4,24 @@
 #include "app/main_loop.hpp"
 #include "fields/fields.hpp"
 #include "keys/keys.hpp"
+#include "screen/screen.hpp"
 #include "screen/windows.hpp"
 
 namespace app {
+
+int Entry_Window_Fg() {
+    return In_Scheme(14, 0);
+}
+int Entry_Window_Bg() {
+    return In_Scheme(4, 7);
+}
+
+void Open_Entry_Window(int x1, int y1, int x2, int y2, std::string_view title) {
+    screen::Open_Window(x1, y1, x2, y2, Entry_Window_Fg(), Entry_Window_Bg(), 9);
+    screen::State.Current_Foreground = static_cast<std::uint8_t>(Entry_Window_Fg());
+    screen::State.Current_Background = static_cast<std::uint8_t>(Entry_Window_Bg());
+    screen::Write_Centred(x1, x2, y1 + 1, In_Scheme(4, 0), 7, title);
+}
 
 void Begin_Entry_Form(int table, int count, std::uint16_t default_options) {
     fields::Activate_Table(table);

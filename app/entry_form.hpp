@@ -1,6 +1,7 @@
 // What every entry form of the program shares: the steps that set a form up and run it in
 // the field engine, the fields' cycle of neighbours, a field's own options, and the Esc
-// question installed as the forms' key hook. Each screen draws its own window and labels.
+// question installed as the forms' key hook, and the windows' look. Each screen draws its
+// own labels.
 #pragma once
 
 #include <cstdint>
@@ -10,6 +11,14 @@
 #include "keys/key_codes.hpp"
 
 namespace app {
+
+// The race details screen's window colours, which the other entry windows share.
+int Entry_Window_Fg();
+int Entry_Window_Bg();
+
+// Opens a window in the race details screen's look, its title centred on the row below the
+// top border, and makes its colours the ones Write_Current writes in.
+void Open_Entry_Window(int x1, int y1, int x2, int y2, std::string_view title);
 
 // Options a field sets for itself instead of taking the form's defaults.
 struct Own_Options {

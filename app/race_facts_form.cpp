@@ -130,13 +130,8 @@ Form_Ending Run_Race_Facts_Form(std::string_view title, std::span<const Race_Fac
                                 Race_Fact_Texts& texts) {
     const int count = static_cast<int>(facts.size());
     const int help_row = First_Fact_Row + 2 * count;
-    const int window_fg = In_Scheme(14, 0);
-    const int window_bg = In_Scheme(4, 7);
-    screen::Open_Window(Window_Left, Window_Top, Window_Right, help_row + 2, window_fg, window_bg,
-                        9);
-    screen::State.Current_Foreground = static_cast<std::uint8_t>(window_fg);
-    screen::State.Current_Background = static_cast<std::uint8_t>(window_bg);
-    screen::Write_Centred(Window_Left, Window_Right, Window_Top + 1, In_Scheme(4, 0), 7, title);
+    Open_Entry_Window(Window_Left, Window_Top, Window_Right, help_row + 2, title);
+    const int window_bg = Entry_Window_Bg();
     for (int id = 1; id <= count; ++id) {
         const Fact_Line& line = Line_Of(facts[static_cast<std::size_t>(id - 1)]);
         const int row = First_Fact_Row + 2 * (id - 1);

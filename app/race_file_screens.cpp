@@ -41,21 +41,6 @@ constexpr int Message_Width = 70; // the longest line of a message window
 constexpr int Load_Left = 10;
 constexpr int Load_Right = 71;
 
-int Window_Fg() {
-    return In_Scheme(14, 0);
-}
-int Window_Bg() {
-    return In_Scheme(4, 7);
-}
-
-// A window in the race details screen's look, its title on the row below the top border.
-void Open_File_Window(int x1, int y1, int x2, int y2, std::string_view title) {
-    screen::Open_Window(x1, y1, x2, y2, Window_Fg(), Window_Bg(), 9);
-    screen::State.Current_Foreground = static_cast<std::uint8_t>(Window_Fg());
-    screen::State.Current_Background = static_cast<std::uint8_t>(Window_Bg());
-    screen::Write_Centred(x1, x2, y1 + 1, In_Scheme(4, 0), 7, title);
-}
-
 void Write_Help(int x1, int x2, int row, std::string_view text) {
     screen::Write_Centred(x1, x2, row, In_Scheme(15, 0), In_Scheme(4, 7), text);
 }
@@ -400,7 +385,7 @@ void Save_Race_Details() {
     const std::string folder = race::Races_Folder();
     support::Bounded_String<File_Name_Length> name = Offered_File_Name(Race.Details);
 
-    Open_File_Window(13, 8, 68, 17, "Save Race Details");
+    Open_Entry_Window(13, 8, 68, 17, "Save Race Details");
     std::string shown_folder = support::Cp437_Shown(folder);
     if (shown_folder.size() > 44)
         shown_folder = "..." + shown_folder.substr(shown_folder.size() - 41);
@@ -456,7 +441,7 @@ void Load_Race_Details() {
         width = std::max(width, static_cast<int>(choice.Line.size()));
     }
 
-    Open_File_Window(Load_Left, 5, Load_Right, 22, "Load Race Details");
+    Open_Entry_Window(Load_Left, 5, Load_Right, 22, "Load Race Details");
     if (!listed.Ok()) {
         // The folder's reason alone: its path is the one the user set or the default.
         const std::size_t colon = listed.Error.rfind(": ");
