@@ -77,9 +77,7 @@ std::string Races_Text(std::int64_t count) {
 
 // The count's digits alone, grouped as Races_Text's.
 std::string Grouped(std::int64_t count) {
-    std::string text = support::Count_Text(count, "", "", ',');
-    text.pop_back(); // the blank before the noun
-    return text;
+    return support::Grouped_Number(count, ',');
 }
 
 // Where the rate falls on the chart, in half rows from the bottom (0..2 x Chart_Rows).

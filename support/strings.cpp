@@ -69,14 +69,20 @@ std::string Number_To_Text(std::int32_t number) {
     return std::to_string(number);
 }
 
-std::string Count_Text(long long count, std::string_view one, std::string_view many, char thousands) {
-    const std::string digits = std::to_string(count);
+std::string Grouped_Number(long long number, char thousands) {
+    const std::string digits = std::to_string(number);
     std::string text;
     const std::size_t sign = digits[0] == '-' ? 1 : 0;
     for (std::size_t k = 0; k < digits.size(); ++k) {
         if (thousands != '\0' && k > sign && (digits.size() - k) % 3 == 0) text += thousands;
         text += digits[k];
     }
+    return text;
+}
+
+std::string Count_Text(long long count, std::string_view one, std::string_view many,
+                       char thousands) {
+    std::string text = Grouped_Number(count, thousands);
     text += ' ';
     text += count == 1 ? one : many;
     return text;

@@ -30,6 +30,9 @@ char First_Capital(std::string_view text);
 
 // Decimal, a leading "-" when negative, no padding.
 std::string Number_To_Text(std::int32_t number);
+// Decimal with its digits grouped in threes by the thousands separator: "12,500",
+// "-1,500"; a separator of '\0' groups nothing.
+std::string Grouped_Number(long long number, char thousands);
 // A count and its noun, singular for exactly one: "1 row", "0 rows", "3 runners"; with a
 // thousands separator, its digits grouped: "12,500 races".
 std::string Count_Text(long long count, std::string_view one, std::string_view many,

@@ -157,20 +157,43 @@ TEST(Strings, Read_Number_Without_Hexadecimal_Takes_Decimal_Digits_Only) {
     }
 }
 
-TEST(Strings, Count_Text_Is_Singular_For_Exactly_One) {
-    EXPECT_EQ(support::Count_Text(1, "row", "rows"), "1 row");
-    EXPECT_EQ(support::Count_Text(0, "row", "rows"), "0 rows");
-    EXPECT_EQ(support::Count_Text(2, "runner", "runners"), "2 runners");
-    EXPECT_EQ(support::Count_Text(1234, "race", "races"), "1234 races");
-}
-
-TEST(Strings, Count_Text_Groups_The_Digits_With_A_Separator) {
+// Singular for exactly one; the digits grouped only when a separator is given.
+TEST(Strings, Count_Text_Is_Singular_For_Exactly_One_And_Groups_On_Request) {
     const struct {
         long long Count;
+        const char* One;
+        const char* Many;
+        char Thousands;
         const char* Text;
-    } cases[] = {{1, "1 race"},           {999, "999 races"},        {1000, "1,000 races"},
-                 {100000, "100,000 races"}, {1234567, "1,234,567 races"}, {-1500, "-1,500 races"}};
-    for (const auto& c : cases) EXPECT_EQ(support::Count_Text(c.Count, "race", "races", ','), c.Text);
+    } cases[] = {
+        {1, "row", "rows", '\0', "1 row"},
+        {0, "row", "rows", '\0', "0 rows"},
+        {2, "runner", "runners", '\0', "2 runners"},
+        {1234, "race", "races", '\0', "1234 races"},
+        {1, "race", "races", ',', "1 race"},
+        {999, "race", "races", ',', "999 races"},
+        {1000, "race", "races", ',', "1,000 races"},
+        {100000, "race", "races", ',', "100,000 races"},
+        {1234567, "race", "races", ',', "1,234,567 races"},
+        {-1500, "race", "races", ',', "-1,500 races"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(support::Count_Text(c.Count, c.One, c.Many, c.Thousands), c.Text) << c.Count;
+}
+
+// No separator after the sign, none in three digits or fewer.
+TEST(Strings, Grouped_Number_Groups_Threes_From_The_Right) {
+    const struct {
+        long long Number;
+        char Thousands;
+        const char* Text;
+    } cases[] = {
+        {0, ',', "0"},          {999, ',', "999"},
+        {-999, ',', "-999"},    {-100000, ',', "-100,000"},
+        {12500, '.', "12.500"}, {1234567, '\0', "1234567"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(support::Grouped_Number(c.Number, c.Thousands), c.Text) << c.Number;
 }
 
 } // namespace
