@@ -175,8 +175,14 @@ File_Result Write_File_Atomically(const std::string& path, std::string_view cont
     // then puts back. Only the group's owner or root may give it, so a failure there keeps
     // the user's own group.
     if (replacing) File_System.Change_Group(fd, old_file.st_gid);
-    const bool kept = !replacing || File_System.Change_Mode(fd, old_file.st_mode & 07777) == 0;
-    const bool written = kept && Write_All(fd, contents) && File_System.Sync(fd) == 0;
+    const auto keep_mode = [&] {
+        return !replacing || File_System.Change_Mode(fd, old_file.st_mode & 07777) == 0;
+    };
+    // The mode before the text, so that a private file is never readable by others while it
+    // is written, and again after it: a write by a user without the right to keep them
+    // clears the set-user-ID and set-group-ID bits.
+    const bool written =
+        keep_mode() && Write_All(fd, contents) && keep_mode() && File_System.Sync(fd) == 0;
     int error = errno;
     // close can report a write the system deferred (NFS, quotas); it counts as the write's.
     const bool closed = File_System.Close(fd) == 0;
