@@ -22,6 +22,7 @@ namespace {
 
 using app_test::Program_Test;
 using app_test::Script_Ran_Out;
+using app_test::Trimmed;
 using platform::Virtual_Console;
 
 // A race of the horses named in finishing order (the first wins), each at the price given.
@@ -38,12 +39,6 @@ race::Book_Race Race(const char* day, std::vector<std::string> horses, std::vect
         race.Runners.push_back({place, horses[k], place, prices[k]});
     }
     return race;
-}
-
-std::string Trimmed(std::string row) {
-    row.erase(0, row.find_first_not_of(' '));
-    row.erase(row.find_last_not_of(' ') + 1);
-    return row;
 }
 
 class Backtest_Screen_Test : public Program_Test {
