@@ -84,8 +84,7 @@ struct Result_Form {
 };
 
 bool Is_Yes_No(const race::Yes_No& text) {
-    const std::string upper = support::Upper_Case(text.view());
-    return upper == "Y" || upper == "N";
+    return race::Yes_No_Of(text).has_value();
 }
 
 std::string Number_Text(int n) {
@@ -273,9 +272,8 @@ race::Book_Race Book_Race_Of(const Race_Fact_Texts& facts, const Result_Form& fo
     race.Day = race::Day_Of(*Date_Of(facts.Date.view()));
     race.Course = Trimmed_Name(details.Meeting.view());
     race.Time = Trimmed_Name(details.Race_Time.view());
-    race.Flat = support::Upper_Case(details.Flat.view()) == "Y";
-    const std::string handicap = support::Upper_Case(details.Handicap.view());
-    if (handicap == "Y" || handicap == "N") race.Handicap = handicap == "Y";
+    race.Flat = race::Yes_No_Of(details.Flat) == true;
+    race.Handicap = race::Yes_No_Of(details.Handicap);
     race.Going = details.Going;
     if (const auto distance = Distance_Of(facts.Distance.view()))
         race.Distance = Trimmed_Name(distance->view());

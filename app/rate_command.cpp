@@ -106,8 +106,8 @@ std::string Utf8(std::string_view cp437) {
 
 std::string_view Yes_No_Text(std::string_view answer, std::string_view yes, std::string_view no,
                              std::string_view neither) {
-    const std::string upper = support::Upper_Case(answer);
-    return upper == "Y" ? yes : upper == "N" ? no : neither;
+    const std::optional<bool> answered = race::Yes_No_Of(answer);
+    return !answered ? neither : *answered ? yes : no;
 }
 
 // One rated race, as the output formats take it. Tissue holds each runner's tissue price

@@ -59,11 +59,8 @@ public:
     void Text(std::string_view cp437) { Plain(support::Utf8_From_Cp437(cp437)); }
     // True for Y or y, false for N or n, null otherwise.
     void Yes_No(const race::Yes_No& answer) {
-        const std::string_view letter = answer.view();
-        if (letter == "Y" || letter == "y") {
-            Out += "true";
-        } else if (letter == "N" || letter == "n") {
-            Out += "false";
+        if (const std::optional<bool> yes = Yes_No_Of(answer)) {
+            Out += *yes ? "true" : "false";
         } else {
             Null();
         }

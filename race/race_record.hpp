@@ -65,9 +65,17 @@ private:
     }
 };
 
-// Y/N texts hold the letter as typed, in either case; readers upper-case them before
-// comparing, and an empty text is neither Y nor N.
+// Y/N texts hold the letter as typed, in either case; Yes_No_Of reads them, and an empty
+// text is neither Y nor N.
 using Yes_No = support::Bounded_String<1>;
+
+// Every reader's rule for a Y/N text: Y or y is yes, N or n no, anything else neither.
+inline std::optional<bool> Yes_No_Of(std::string_view text) {
+    if (text == "Y" || text == "y") return true;
+    if (text == "N" || text == "n") return false;
+    return std::nullopt;
+}
+
 using Runner_Name = support::Bounded_String<Runner_Name_Length>;
 
 // The race header.

@@ -5,19 +5,12 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <optional>
 #include <utility>
-
-#include "support/strings.hpp"
 
 namespace race {
 
 namespace {
-
-// A one-letter answer, upper-cased, against the letter: an empty or longer text is neither.
-bool Is(std::string_view answer, char letter) {
-    return answer.size() == 1 &&
-           support::Upper_Char(static_cast<std::uint8_t>(answer[0])) == letter;
-}
 
 bool Going_Form(const Runner_Form& form, std::uint8_t race_going, int distance) {
     return std::any_of(form.Past_Races.begin(), form.Past_Races.end(), [&](const Past_Race& past) {
@@ -111,13 +104,14 @@ Rating_Breakdown Explain_Rating(const Race_Record& race, int runner,
     };
 
     // The order matters: the take-offs only apply to a rating above the size at that moment.
-    const bool flat = Is(details.Flat, 'Y');
-    const bool jumps = Is(details.Flat, 'N');
+    const std::optional<bool> flat_race = Yes_No_Of(details.Flat);
+    const bool flat = flat_race == true;
+    const bool jumps = flat_race == false;
     if (jumps && form.Days_Since_Run > settings.Absence_Days_Jumps) take_off('A');
     if (flat && form.Days_Since_Run > settings.Absence_Days_Flat) take_off('A');
-    if (Is(form.Course_Winner, 'Y')) apply('C', size);
-    if (Is(form.Distance_Winner, 'Y')) apply('D', size);
-    if (Is(details.Handicap, 'Y') &&
+    if (Yes_No_Of(form.Course_Winner) == true) apply('C', size);
+    if (Yes_No_Of(form.Distance_Winner) == true) apply('D', size);
+    if (Yes_No_Of(details.Handicap) == true &&
         runner <= details.Field_Size / settings.Handicap_Front_Divisor) {
         if (flat && details.Going <= settings.Good_Or_Firmer_Up_To) {
             apply('H', size);

@@ -2,8 +2,10 @@
 // bounds of its texts and its numbered slots.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 #include "race/race_record.hpp"
 
@@ -117,6 +119,20 @@ TEST(Race_Record, Runner_Slots_Are_Numbered_1_To_40) {
     EXPECT_THROW(race.Ratings[0], std::out_of_range);
     EXPECT_THROW(race.Ratings[41], std::out_of_range);
     EXPECT_THROW(race.Runner_Form[1].Past_Races[4], std::out_of_range);
+}
+
+TEST(Race_Record, A_Yes_No_Text_Is_Y_Or_N_In_Either_Case_And_Else_Neither) {
+    struct Case {
+        std::string_view Text;
+        std::optional<bool> Answer;
+    };
+    const Case cases[] = {{"Y", true},         {"y", true},          {"N", false},
+                          {"n", false},        {"", std::nullopt},   {" ", std::nullopt},
+                          {"x", std::nullopt}, {"YN", std::nullopt}, {"\x98", std::nullopt}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE("text \"" + std::string(c.Text) + "\"");
+        EXPECT_EQ(race::Yes_No_Of(c.Text), c.Answer);
+    }
 }
 
 } // namespace
