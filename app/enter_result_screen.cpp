@@ -14,7 +14,6 @@
 #include <vector>
 
 #include "app/entry_form.hpp"
-#include "app/form_from_book.hpp"
 #include "app/main_loop.hpp"
 #include "app/race.hpp"
 #include "app/race_date_screen.hpp"
@@ -270,19 +269,19 @@ race::Book_Race Book_Race_Of(const Race_Fact_Texts& facts, const Result_Form& fo
     const auto& details = Race.Details;
     race::Book_Race race;
     race.Day = race::Day_Of(*Date_Of(facts.Date.view()));
-    race.Course = Trimmed_Name(details.Meeting.view());
-    race.Time = Trimmed_Name(details.Race_Time.view());
+    race.Course = support::Trimmed(details.Meeting.view());
+    race.Time = support::Trimmed(details.Race_Time.view());
     race.Flat = race::Yes_No_Of(details.Flat) == true;
     race.Handicap = race::Yes_No_Of(details.Handicap);
     race.Going = details.Going;
     if (const auto distance = Distance_Of(facts.Distance.view()))
-        race.Distance = Trimmed_Name(distance->view());
+        race.Distance = support::Trimmed(distance->view());
     race.Value = *Value_Of(facts.Value.view());
     const int field_size = static_cast<int>(form.Runners.size());
     for (const Runner_Result& runner : form.Runners) {
         race.Runners.push_back(race::Book_Runner{
             .Number = static_cast<std::uint8_t>(runner.Number),
-            .Horse = Trimmed_Name(Race.Runner_Names[runner.Runner].view()),
+            .Horse = support::Trimmed(Race.Runner_Names[runner.Runner].view()),
             .Finish = static_cast<std::uint8_t>(*Place_Of(runner.Place.view(), field_size)),
             .Starting_Price = race::Starting_Price_From_Text(runner.Price.view())});
     }
@@ -364,13 +363,13 @@ Result_Form Result_Form_For(const race::Race_Record& race) {
 std::string Missing_For_The_Book(const race::Race_Record& race) {
     const auto& details = race.Details;
     if (details.Field_Size < race::Min_Saved_Runners) return "fill in its runners first.";
-    if (Trimmed_Name(details.Meeting.view()).empty()) return "fill in its meeting first.";
-    if (Trimmed_Name(details.Race_Time.view()).empty()) return "fill in its time first.";
+    if (support::Trimmed(details.Meeting.view()).empty()) return "fill in its meeting first.";
+    if (support::Trimmed(details.Race_Time.view()).empty()) return "fill in its time first.";
     if (!Is_Yes_No(details.Flat)) return "answer Flat (Y or N) first.";
     if (details.Going == 0) return "fill in its going first.";
     std::vector<std::string> keys;
     for (int r = 1; r <= details.Field_Size; ++r) {
-        const std::string name = Trimmed_Name(race.Runner_Names[r].view());
+        const std::string name = support::Trimmed(race.Runner_Names[r].view());
         if (name.empty()) return "fill in the name of runner " + Number_Text(r) + " first.";
         keys.push_back(race::Name_Key(name));
     }

@@ -11,6 +11,7 @@
 #include "app/race_file_screens.hpp"
 #include "race/file_places.hpp"
 #include "race/form_book.hpp"
+#include "support/strings.hpp"
 
 namespace app {
 
@@ -38,7 +39,7 @@ std::vector<int>
 Runners_To_Fill(const race::Numbered<race::Runner_Name, race::Max_Runners>& names_before) {
     std::vector<int> runners;
     for (int r = 1; r <= Race.Details.Field_Size; ++r) {
-        if (Trimmed_Name(Race.Runner_Names[r].view()).empty()) continue;
+        if (support::Trimmed(Race.Runner_Names[r].view()).empty()) continue;
         if (Race.Runner_Names[r] == names_before[r]) continue;
         if (Book_Fills.Opened[r] || !Form_Untouched(Race.Runner_Form[r])) continue;
         runners.push_back(r);
@@ -62,8 +63,8 @@ bool Fill_Known_Runners(const std::vector<int>& runners) {
     if (details.Distance) distance = details.Distance->view();
     for (const int r : runners) {
         std::optional<race::Runner_Form> form;
-        result = book->Form_On_Date(Trimmed_Name(Race.Runner_Names[r].view()), day,
-                                    details.Meeting.view(), distance, form);
+        result = book->Form_On_Date(Race.Runner_Names[r].view(), day, details.Meeting.view(),
+                                    distance, form);
         if (!result.Ok()) {
             Show_Failure("The form book cannot be read, so not every form was filled:",
                          result.Error);
@@ -106,12 +107,6 @@ void Fill_Forms_From_Book(
 void Note_Form_Opened(int r) {
     Book_Fills.Opened[r] = true;
     Book_Fills.Filled[r] = false;
-}
-
-std::string Trimmed_Name(std::string_view name) {
-    const auto first = name.find_first_not_of(' ');
-    if (first == std::string_view::npos) return "";
-    return std::string(name.substr(first, name.find_last_not_of(' ') - first + 1));
 }
 
 } // namespace app

@@ -5,8 +5,6 @@
 // passes the names screens again, loses nothing.
 #pragma once
 
-#include <string>
-
 #include "race/race_record.hpp"
 
 namespace app {
@@ -38,8 +36,5 @@ void Fill_Forms_From_Book(const race::Numbered<race::Runner_Name, race::Max_Runn
 
 // The form window of runner r has been opened: it is the user's now.
 void Note_Form_Opened(int r);
-
-// A name as the book takes it: without blanks at either end.
-std::string Trimmed_Name(std::string_view name);
 
 } // namespace app

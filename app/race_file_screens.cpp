@@ -78,13 +78,6 @@ void Show_Lines(const std::vector<std::string>& lines) {
     screen::Close_Window();
 }
 
-std::string Trimmed(std::string_view text) {
-    const auto first = text.find_first_not_of(' ');
-    if (first == std::string_view::npos) return "";
-    const auto last = text.find_last_not_of(' ');
-    return std::string(text.substr(first, last - first + 1));
-}
-
 bool File_Exists(const std::string& path) {
     struct stat status {};
     return stat(path.c_str(), &status) == 0;
@@ -318,7 +311,7 @@ std::string Offered_File_Name(const race::Race_Details& details) {
 }
 
 std::string Refused_Name_Reason(std::string_view typed) {
-    const std::string name = Trimmed(typed);
+    const std::string name = support::Trimmed(typed);
     if (name.empty()) return "Please type a name for the file.";
     if (name.find('/') != std::string::npos) return "A file name cannot hold a /.";
     if (name.front() == '.') return "A file name cannot start with a dot.";
@@ -400,7 +393,7 @@ void Save_Race_Details() {
             Show_Message({reason});
             continue;
         }
-        std::string file = Trimmed(name.view());
+        std::string file = support::Trimmed(name.view());
         if (file.ends_with(".json")) file.resize(file.size() - 5);
         const std::string path = folder + "/" + support::Utf8_From_Cp437(file) + ".json";
         if (File_Exists(path)) {

@@ -39,6 +39,12 @@ std::string Upper_Case(std::string_view text) {
     return result;
 }
 
+std::string Trimmed(std::string_view text) {
+    const auto first = text.find_first_not_of(' ');
+    if (first == std::string_view::npos) return "";
+    return std::string(text.substr(first, text.find_last_not_of(' ') - first + 1));
+}
+
 std::string Pad_Right(std::string_view text, int length, char fill) {
     const std::size_t l = Bounded_Length(length);
     std::string result(text.substr(0, l));

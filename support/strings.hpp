@@ -16,6 +16,9 @@ inline constexpr int Max_Text_Length = 255;
 std::uint8_t Upper_Char(std::uint8_t c);
 std::string Upper_Case(std::string_view text);
 
+// The text without blanks (spaces) at either end; a tab or any other byte counts as text.
+std::string Trimmed(std::string_view text);
+
 // Exactly length bytes (0..255): the start of the text, then fill up to length.
 std::string Pad_Right(std::string_view text, int length, char fill);
 

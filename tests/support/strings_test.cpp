@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "support/strings.hpp"
 
@@ -23,6 +24,25 @@ TEST(Strings, Upper_Case_Changes_Only_A_To_Z) {
     EXPECT_EQ(support::Upper_Char('{'), '{');
     EXPECT_EQ(support::Upper_Char(0x81), 0x81);
     EXPECT_EQ(support::Upper_Char(0xE1), 0xE1);
+}
+
+TEST(Strings, Trimmed_Drops_Only_The_Spaces_At_Either_End) {
+    const struct {
+        std::string_view Text, Trimmed;
+    } cases[] = {
+        {"", ""},
+        {"   ", ""},
+        {"Kempton", "Kempton"},
+        {"  Kempton  ", "Kempton"},
+        {" Sea  Bird ", "Sea  Bird"}, // blanks inside are kept
+        {"\tA\t", "\tA\t"},           // only spaces are blanks here
+        {" x", "x"},
+        {"x ", "x"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE("text \"" + std::string(c.Text) + "\"");
+        EXPECT_EQ(support::Trimmed(c.Text), c.Trimmed);
+    }
 }
 
 TEST(Strings, Pad_Right_And_Centre_Text_Give_Exactly_The_Length) {
