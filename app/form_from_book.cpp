@@ -21,19 +21,6 @@ namespace {
 
 constexpr std::string_view Book_Mark = " -Book";
 
-// A form no one has entered: New race's (days 0, "n", "n", each past race going Good and
-// nothing else) or start-up's (every number 0, every text empty).
-bool Is_New_Race_Form(const race::Runner_Form& form, std::string_view yes_no, std::uint8_t going) {
-    if (form.Days_Since_Run != 0 || form.Course_Winner != yes_no || form.Distance_Winner != yes_no)
-        return false;
-    for (const race::Past_Race& past : form.Past_Races) {
-        if (past !=
-            race::Past_Race{.Value = 0, .Runners = 0, .Going = going, .Result = 0, .Score = 0})
-            return false;
-    }
-    return true;
-}
-
 // The runners to fill: named, with a name new or changed, a form untouched and unopened.
 std::vector<int>
 Runners_To_Fill(const race::Numbered<race::Runner_Name, race::Max_Runners>& names_before) {
@@ -88,7 +75,7 @@ bool Form_Book_Present() {
 }
 
 bool Form_Untouched(const race::Runner_Form& form) {
-    return Is_New_Race_Form(form, "n", race::Going_Good) || Is_New_Race_Form(form, "", 0);
+    return form == race::New_Race_Form() || form == race::Runner_Form{};
 }
 
 void Fill_Forms_From_Book(

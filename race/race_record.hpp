@@ -136,6 +136,9 @@ struct Race_Record {
 // and Pick_Texts stay too, as Analysis and the names screens rebuild them.
 void Reset_For_New_Race(Race_Record& race);
 
+// The form New race leaves in every slot: no run entered by anyone.
+Runner_Form New_Race_Form();
+
 // The number runner (1..40) goes by: its racecard number, else its position.
 inline int Displayed_Number(const Race_Record& race, int runner) {
     const int number = race.Runner_Numbers[runner];

@@ -84,6 +84,7 @@ TEST(Race_Record, New_Race_Clears_The_Runners_Date_Distance_Value_And_Keeps_Meet
         EXPECT_EQ(form.Course_Winner, "n");
         EXPECT_EQ(form.Distance_Winner, "n");
         for (const Past_Race& past : form.Past_Races) EXPECT_EQ(past, empty_race);
+        EXPECT_EQ(form, race::New_Race_Form());
         // Analysis and the names screens rebuild these; New race leaves them.
         EXPECT_EQ(race.Pick_Texts[i], "Horse " + std::to_string(i) + " -Done");
         EXPECT_EQ(race.Sorted_Names[i], "Sorted " + std::to_string(i));
