@@ -141,30 +141,16 @@ race::File_Result Card_Race(race::Form_Book& book, const race::Book_Race& card,
                             race::Race_Record& record) {
     record = race::Race_Record{};
     race::Reset_For_New_Race(record);
-    race::Race_Details& details = record.Details;
-    details.Meeting = card.Course;
-    details.Flat = card.Flat ? "Y" : "N";
-    details.Going = card.Going;
-    details.Race_Time = card.Time;
-    details.Handicap = card.Handicap ? (*card.Handicap ? "Y" : "N") : "";
-    details.Field_Size = static_cast<std::uint8_t>(card.Runners.size());
-    details.Date = race::Calendar_Day_Of(card.Day);
-    if (card.Distance) details.Distance = *card.Distance;
-    details.Value = card.Value;
-    const std::optional<std::string_view> distance =
-        card.Distance ? std::optional<std::string_view>(*card.Distance) : std::nullopt;
+    record.Details = race::Details_Of(card);
+    std::vector<int> runners;
     for (std::size_t r = 0; r < card.Runners.size(); ++r) {
         const int number = static_cast<int>(r) + 1;
         record.Runner_Names[number] = card.Runners[r].Horse;
         record.Runner_Numbers[number] = card.Runners[r].Number;
-        std::optional<race::Runner_Form> form;
-        if (race::File_Result read =
-                book.Form_On_Date(card.Runners[r].Horse, card.Day, card.Course, distance, form);
-            !read.Ok())
-            return read;
-        if (form) record.Runner_Form[number] = *form;
+        runners.push_back(number);
     }
-    return {};
+    race::Numbered<bool, race::Max_Runners> filled{};
+    return race::Fill_Known_Forms(book, record, card.Day, runners, filled);
 }
 
 bool Exists(const std::string& path) {

@@ -266,17 +266,11 @@ int First_Without_Place(const Result_Form& form) {
 
 // The race as the book holds it, with the facts asked for and the result typed.
 race::Book_Race Book_Race_Of(const Race_Fact_Texts& facts, const Result_Form& form) {
-    const auto& details = Race.Details;
-    race::Book_Race race;
-    race.Day = race::Day_Of(*Date_Of(facts.Date.view()));
-    race.Course = support::Trimmed(details.Meeting.view());
-    race.Time = support::Trimmed(details.Race_Time.view());
-    race.Flat = race::Yes_No_Of(details.Flat) == true;
-    race.Handicap = race::Yes_No_Of(details.Handicap);
-    race.Going = details.Going;
-    if (const auto distance = Distance_Of(facts.Distance.view()))
-        race.Distance = support::Trimmed(distance->view());
-    race.Value = *Value_Of(facts.Value.view());
+    race::Race_Details details = Race.Details;
+    details.Date = Date_Of(facts.Date.view());
+    details.Distance = Distance_Of(facts.Distance.view());
+    details.Value = Value_Of(facts.Value.view());
+    race::Book_Race race = race::Book_Race_Of(details);
     const int field_size = static_cast<int>(form.Runners.size());
     for (const Runner_Result& runner : form.Runners) {
         race.Runners.push_back(race::Book_Runner{

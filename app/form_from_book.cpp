@@ -3,7 +3,6 @@
 #include "app/form_from_book.hpp"
 
 #include <memory>
-#include <optional>
 #include <vector>
 
 #include "app/race.hpp"
@@ -43,23 +42,11 @@ bool Fill_Known_Runners(const std::vector<int>& runners) {
         Show_Failure("The form book cannot be read, so no form was filled from it:", result.Error);
         return false;
     }
-    const auto& details = Race.Details;
-    const race::Calendar_Day date = details.Date ? *details.Date : Today_On_The_Clock();
-    const race::Day_Number day = race::Day_Of(date);
-    std::optional<std::string_view> distance;
-    if (details.Distance) distance = details.Distance->view();
-    for (const int r : runners) {
-        std::optional<race::Runner_Form> form;
-        result = book->Form_On_Date(Race.Runner_Names[r].view(), day, details.Meeting.view(),
-                                    distance, form);
-        if (!result.Ok()) {
-            Show_Failure("The form book cannot be read, so not every form was filled:",
-                         result.Error);
-            return false;
-        }
-        if (!form) continue;
-        Race.Runner_Form[r] = *form;
-        Book_Fills.Filled[r] = true;
+    const race::Calendar_Day date = Race.Details.Date ? *Race.Details.Date : Today_On_The_Clock();
+    result = race::Fill_Known_Forms(*book, Race, race::Day_Of(date), runners, Book_Fills.Filled);
+    if (!result.Ok()) {
+        Show_Failure("The form book cannot be read, so not every form was filled:", result.Error);
+        return false;
     }
     return true;
 }

@@ -52,13 +52,7 @@ private:
         // The field as a new race leaves it, then each horse the book knows filled in: the
         // card's filling, so a back-test rates what a card of that day would have shown.
         Reset_For_New_Race(Record_);
-        Race_Details& details = Record_.Details;
-        details.Meeting = race.Course;
-        details.Race_Time = race.Time;
-        details.Flat = race.Flat ? "Y" : "N";
-        details.Handicap = race.Handicap ? (*race.Handicap ? "Y" : "N") : "";
-        details.Going = race.Going;
-        details.Field_Size = static_cast<std::uint8_t>(size);
+        Record_.Details = Details_Of(race);
         for (int k = 0; k < size; ++k) {
             const auto horse = static_cast<std::size_t>(streamed.Horse_Ids[k]);
             if (horse < Horses_.size() && Horses_[horse].Known())

@@ -3,6 +3,7 @@
 // of one failing half-way; readers never wait for a writer in WAL mode.
 #include "race/form_book.hpp"
 
+#include <algorithm>
 #include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -12,6 +13,7 @@
 #include "race/name_keys.hpp"
 #include "support/cp437_text.hpp"
 #include "support/shown_text.hpp"
+#include "support/strings.hpp"
 
 namespace race {
 
@@ -150,6 +152,34 @@ Form_Run Run_Of(const Streamed_Race& race, std::size_t runner) {
     run.Going = race.Race.Going;
     run.Finish = race.Race.Runners.at(runner).Finish;
     return run;
+}
+
+Race_Details Details_Of(const Book_Race& race) {
+    Race_Details details;
+    details.Meeting = race.Course;
+    details.Flat = race.Flat ? "Y" : "N";
+    details.Going = race.Going;
+    details.Race_Time = race.Time;
+    details.Handicap = race.Handicap ? (*race.Handicap ? "Y" : "N") : "";
+    details.Field_Size =
+        static_cast<std::uint8_t>(std::min<std::size_t>(race.Runners.size(), Max_Runners));
+    details.Date = Calendar_Day_Of(race.Day);
+    if (race.Distance) details.Distance = *race.Distance;
+    details.Value = race.Value;
+    return details;
+}
+
+Book_Race Book_Race_Of(const Race_Details& details) {
+    Book_Race race;
+    if (details.Date) race.Day = Day_Of(*details.Date);
+    race.Course = support::Trimmed(details.Meeting);
+    race.Time = support::Trimmed(details.Race_Time);
+    race.Flat = Yes_No_Of(details.Flat) == true;
+    race.Handicap = Yes_No_Of(details.Handicap);
+    race.Going = details.Going;
+    if (details.Distance) race.Distance = support::Trimmed(*details.Distance);
+    race.Value = details.Value.value_or(0);
+    return race;
 }
 
 bool Form_Book_Exists(const std::string& path) {
@@ -541,6 +571,24 @@ File_Result Form_Book::Race_Count(std::int64_t& count) {
     Resetting resetting{rows};
     if (rows.Step() != SQLITE_ROW) return Failure("cannot read the form book");
     count = rows.Integer(0);
+    return {};
+}
+
+File_Result Fill_Known_Forms(Form_Book& book, Race_Record& race, Day_Number day,
+                             std::span<const int> runners, Numbered<bool, Max_Runners>& filled) {
+    const Race_Details& details = race.Details;
+    std::optional<std::string_view> distance;
+    if (details.Distance) distance = details.Distance->view();
+    for (const int r : runners) {
+        std::optional<Runner_Form> form;
+        if (File_Result read =
+                book.Form_On_Date(race.Runner_Names[r], day, details.Meeting, distance, form);
+            !read.Ok())
+            return read;
+        if (!form) continue;
+        race.Runner_Form[r] = *form;
+        filled[r] = true;
+    }
     return {};
 }
 

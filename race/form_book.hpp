@@ -90,6 +90,16 @@ struct Streamed_Race {
 // The run of runner (an index into Race.Runners) as the form rule takes it.
 Form_Run Run_Of(const Streamed_Race& race, std::size_t runner);
 
+// A book race's header as the race record holds it: the course as the meeting, Flat and
+// Handicap as Y or N (Handicap empty when not known), the field size its runners (at most
+// Max_Runners), and its date, distance and value.
+Race_Details Details_Of(const Book_Race& race);
+
+// The book's race of a race header, without runners: meeting, time and distance without
+// blanks at either end, flat only for a Flat of Y, a Handicap neither Y nor N not known, a
+// date or value not known day 0 or 0.
+Book_Race Book_Race_Of(const Race_Details& details);
+
 // Whether there is anything at path (a symbolic link counts: opening it is then refused).
 bool Form_Book_Exists(const std::string& path);
 
@@ -145,5 +155,11 @@ private:
     sqlite3* Database_ = nullptr;
     std::unique_ptr<Statements> Statements_;
 };
+
+// Fills the form of each of runners (numbers in race) whose horse the book knows, from its
+// runs before day at the race's meeting over its distance, and marks each one filled. Stops
+// at the first failure, keeping the forms filled until then.
+File_Result Fill_Known_Forms(Form_Book& book, Race_Record& race, Day_Number day,
+                             std::span<const int> runners, Numbered<bool, Max_Runners>& filled);
 
 } // namespace race

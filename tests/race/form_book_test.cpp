@@ -99,6 +99,108 @@ TEST(Form_Book, Form_On_A_Date_Counts_Runs_Strictly_Before_It) {
     EXPECT_FALSE(Form(*book, "Desert Orchid", "2026-05-01", "Kempton", "1m"));
 }
 
+TEST(Form_Book, A_Book_Race_Header_Becomes_Race_Details_And_Back) {
+    struct Case {
+        bool Flat;
+        std::optional<bool> Handicap;
+        std::optional<std::string> Distance;
+        std::string_view Flat_Text, Handicap_Text;
+    };
+    const Case cases[] = {{true, std::nullopt, "1m", "Y", ""},
+                          {false, true, "3m2f70y", "N", "Y"},
+                          {true, false, std::nullopt, "Y", "N"}};
+    for (const Case& c : cases) {
+        Book_Race book_race = Race("2026-03-13", "Cheltenham", "2:30",
+                                   {"Arkle", "Red Rum", "Sea Bird"}, c.Distance, 351000);
+        book_race.Flat = c.Flat;
+        book_race.Handicap = c.Handicap;
+        book_race.Going = 5;
+        SCOPED_TRACE("flat " + std::string(c.Flat_Text) + ", handicap \"" +
+                     std::string(c.Handicap_Text) + "\"");
+
+        const race::Race_Details details = race::Details_Of(book_race);
+        race::Race_Details expected{.Meeting = "Cheltenham",
+                                    .Flat = c.Flat_Text,
+                                    .Going = 5,
+                                    .Race_Time = "2:30",
+                                    .Handicap = c.Handicap_Text,
+                                    .Field_Size = 3,
+                                    .Date = race::Calendar_Day{2026, 3, 13},
+                                    .Distance = std::nullopt,
+                                    .Value = 351000};
+        if (c.Distance) expected.Distance = *c.Distance;
+        EXPECT_EQ(details, expected);
+
+        Book_Race header = book_race;
+        header.Runners.clear();
+        EXPECT_EQ(race::Book_Race_Of(details), header);
+    }
+}
+
+TEST(Form_Book, A_Typed_Race_Header_Goes_To_The_Book_Without_Blanks_At_Either_End) {
+    const race::Race_Details typed{.Meeting = " Kempton Park ",
+                                   .Flat = "y",
+                                   .Going = 2,
+                                   .Race_Time = "2:30 ",
+                                   .Handicap = "n",
+                                   .Field_Size = 8,
+                                   .Date = race::Calendar_Day{2026, 4, 1},
+                                   .Distance = " 2m 4f ",
+                                   .Value = 7000};
+    Book_Race expected;
+    expected.Day = Day("2026-04-01");
+    expected.Course = "Kempton Park";
+    expected.Time = "2:30";
+    expected.Flat = true;
+    expected.Handicap = false;
+    expected.Going = 2;
+    expected.Distance = "2m 4f";
+    expected.Value = 7000;
+    EXPECT_EQ(race::Book_Race_Of(typed), expected);
+
+    // Flat only for a Y; a Handicap neither Y nor N, no date, distance or value: not known.
+    const race::Race_Details bare{
+        .Meeting = "Ascot", .Flat = "", .Going = 3, .Race_Time = "3:00", .Handicap = "x"};
+    const Book_Race header = race::Book_Race_Of(bare);
+    EXPECT_FALSE(header.Flat);
+    EXPECT_EQ(header.Handicap, std::nullopt);
+    EXPECT_EQ(header.Day, 0);
+    EXPECT_EQ(header.Distance, std::nullopt);
+    EXPECT_EQ(header.Value, 0);
+}
+
+TEST(Form_Book, Fill_Known_Forms_Fills_And_Marks_Only_The_Runners_Asked_And_Known) {
+    file_test::Temporary_Folder folder;
+    const auto book = Open(folder / "formbook.sqlite");
+    ASSERT_TRUE(book);
+    Store(*book,
+          {Race("2026-03-01", "Kempton", "14:30", {"Arkle", "Red Rum", "Sea Bird"}, "2m", 4000)});
+
+    race::Race_Record record;
+    race::Reset_For_New_Race(record);
+    record.Details =
+        race::Details_Of(Race("2026-03-20", "Kempton", "15:00", {"a", "b", "c", "d"}, "2m"));
+    record.Runner_Names[1] = " arkle ";
+    record.Runner_Names[2] = "Desert Orchid"; // not in the book
+    record.Runner_Names[3] = "Red Rum";
+    record.Runner_Names[4] = "Sea Bird"; // known, but not asked for
+    race::Numbered<bool, race::Max_Runners> filled{};
+    const int runners[] = {1, 2, 3};
+    const race::File_Result result =
+        race::Fill_Known_Forms(*book, record, Day("2026-03-20"), runners, filled);
+    ASSERT_TRUE(result.Ok()) << result.Error;
+
+    EXPECT_EQ(record.Runner_Form[1], Form(*book, "Arkle", "2026-03-20", "Kempton", "2m"));
+    EXPECT_EQ(record.Runner_Form[1].Course_Winner.view(), "Y");
+    EXPECT_EQ(record.Runner_Form[3], Form(*book, "Red Rum", "2026-03-20", "Kempton", "2m"));
+    EXPECT_EQ(record.Runner_Form[2], race::New_Race_Form());
+    EXPECT_EQ(record.Runner_Form[4], race::New_Race_Form());
+    EXPECT_TRUE(filled[1]);
+    EXPECT_FALSE(filled[2]);
+    EXPECT_TRUE(filled[3]);
+    EXPECT_FALSE(filled[4]);
+}
+
 TEST(Form_Book, A_Race_Stored_Again_Replaces_The_One_In_The_Book) {
     file_test::Temporary_Folder folder;
     const auto book = Open(folder / "formbook.sqlite");
