@@ -10,16 +10,15 @@
 #include <set>
 #include <string>
 #include <string_view>
-#include <sys/stat.h>
 #include <vector>
 
 #include "app/command_line.hpp"
 #include "app/command_output.hpp"
-#include "app/race_file_screens.hpp"
 #include "race/file_places.hpp"
 #include "race/form_book.hpp"
 #include "race/race_csv.hpp"
 #include "race/race_file.hpp"
+#include "race/race_folder.hpp"
 #include "support/cp437_text.hpp"
 #include "support/csv_field.hpp"
 #include "support/shown_text.hpp"
@@ -153,11 +152,6 @@ race::File_Result Card_Race(race::Form_Book& book, const race::Book_Race& card,
     return race::Fill_Known_Forms(book, record, card.Day, runners, filled);
 }
 
-bool Exists(const std::string& path) {
-    struct stat status {};
-    return lstat(path.c_str(), &status) == 0;
-}
-
 std::string Decimal_Odds(double odds, bool shortest) {
     char text[32];
     if (shortest) {
@@ -265,9 +259,9 @@ int Card_Command(std::span<char* const> words, std::FILE* out, std::FILE* err) {
         }
         for (std::size_t i = 0; i < card.size(); ++i) {
             const std::string stem = folder + "/" + race::Day_Text(card[i].Day) + "-" +
-                                     Offered_File_Name(records[i].Details);
+                                     race::Offered_File_Name(records[i].Details);
             std::string path = stem + ".json";
-            for (int n = 2; written.contains(path) || Exists(path); ++n)
+            for (int n = 2; written.contains(path) || race::Path_Exists(path, false); ++n)
                 path = stem + "-" + std::to_string(n) + ".json";
             if (race::File_Result saved = race::Save_Race_File(path, records[i], race::Folder_Mode);
                 !saved.Ok()) {

@@ -8,7 +8,6 @@
 #include <cstdint>
 #include <ctime>
 #include <string>
-#include <sys/stat.h>
 #include <vector>
 
 #include "app/entry_form.hpp"
@@ -76,11 +75,6 @@ void Show_Lines(const std::vector<std::string>& lines) {
     screen::Write_Centred(x1 + 1, x2 - 1, y2 - 1, In_Scheme(4, 0), 7, Close_Text);
     keys::Read_Key();
     screen::Close_Window();
-}
-
-bool File_Exists(const std::string& path) {
-    struct stat status {};
-    return stat(path.c_str(), &status) == 0;
 }
 
 // The one-field form of the Save window. Enter saves as F10 does; Esc and the right button
@@ -293,23 +287,6 @@ bool Load_Choice_Into_Race(const Load_Choice& choice) {
 
 } // namespace
 
-std::string Offered_File_Name(const race::Race_Details& details) {
-    const std::string source =
-        std::string(details.Meeting.view()) + " " + std::string(details.Race_Time.view());
-    std::string name;
-    for (const char c : source) {
-        const bool kept =
-            (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
-        if (kept) {
-            name += c;
-        } else if (!name.empty() && name.back() != '-') {
-            name += '-';
-        }
-    }
-    while (!name.empty() && name.back() == '-') name.pop_back();
-    return name.empty() ? "race" : name.substr(0, File_Name_Length);
-}
-
 std::string Refused_Name_Reason(std::string_view typed) {
     const std::string name = support::Trimmed(typed);
     if (name.empty()) return "Please type a name for the file.";
@@ -376,7 +353,7 @@ void Save_Race_Details() {
         return;
     }
     const std::string folder = race::Races_Folder();
-    support::Bounded_String<File_Name_Length> name = Offered_File_Name(Race.Details);
+    support::Bounded_String<File_Name_Length> name = race::Offered_File_Name(Race.Details);
 
     Open_Entry_Window(13, 8, 68, 17, "Save Race Details");
     std::string shown_folder = support::Cp437_Shown(folder);
@@ -396,7 +373,7 @@ void Save_Race_Details() {
         std::string file = support::Trimmed(name.view());
         if (file.ends_with(".json")) file.resize(file.size() - 5);
         const std::string path = folder + "/" + support::Utf8_From_Cp437(file) + ".json";
-        if (File_Exists(path)) {
+        if (race::Path_Exists(path, true)) {
             const bool replace = Ask_Yes("That file exists. Replace it?");
             screen::Close_Window();
             if (!replace) continue;

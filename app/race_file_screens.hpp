@@ -53,10 +53,6 @@ bool Race_Changed();
 // else the user's answer to "This race has changed. Replace it?".
 bool May_Replace_Race();
 
-// The file name offered for the race: the meeting and the time, each letter and digit kept,
-// anything else a "-" (one between words, none at the ends); "race" when nothing is left.
-std::string Offered_File_Name(const race::Race_Details& details);
-
 // Why a typed name cannot be saved under (empty when it can): nothing in it, a "/" in it,
 // or a leading ".". Blanks at either end do not count.
 std::string Refused_Name_Reason(std::string_view name);

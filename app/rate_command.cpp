@@ -423,9 +423,8 @@ private:
         race::File_Result listed;
         const race::Race_File_Names files = race::List_Race_File_Names(folder, listed);
         if (!listed.Ok()) return Refuse(listed.Error);
-        const std::string prefix = folder.ends_with("/") ? folder : folder + "/";
         for (std::size_t i = 0; i < files.size() && !Out.Failed(); ++i)
-            Rate_File(prefix + std::string(files[i]));
+            Rate_File(race::Path_In_Folder(folder, files[i]));
     }
 
     void Refuse(const std::string& message) {

@@ -1,4 +1,4 @@
-// Listing a folder's race files.
+// Listing a folder's race files, and the names they are given.
 #include "race/race_folder.hpp"
 
 #include <algorithm>
@@ -29,15 +29,37 @@ bool Is_Race_File_Name(std::string_view name) {
     return !name.starts_with(".") && name.ends_with(".json");
 }
 
+std::string Path_In_Folder(std::string_view folder, std::string_view name) {
+    std::string path(folder);
+    if (!folder.ends_with("/")) path += '/';
+    return path += name;
+}
+
+std::string Offered_File_Name(const Race_Details& details) {
+    const std::string source =
+        std::string(details.Meeting.view()) + " " + std::string(details.Race_Time.view());
+    std::string name;
+    for (const char c : source) {
+        const bool kept =
+            (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+        if (kept) {
+            name += c;
+        } else if (!name.empty() && name.back() != '-') {
+            name += '-';
+        }
+    }
+    while (!name.empty() && name.back() == '-') name.pop_back();
+    return name.empty() ? "race" : name.substr(0, Offered_Name_Length);
+}
+
 std::vector<Race_File_Entry> List_Race_Files(const std::string& folder, File_Result& result) {
     std::vector<Race_File_Entry> entries;
     DIR* directory = Open_Folder(folder, result);
     if (!directory) return entries;
-    const std::string prefix = folder.ends_with("/") ? folder : folder + "/";
     while (const dirent* entry = readdir(directory)) {
         const std::string name = entry->d_name;
         if (!Is_Race_File_Name(name)) continue;
-        Race_File_Entry file{prefix + name, name, 0};
+        Race_File_Entry file{Path_In_Folder(folder, name), name, 0};
         struct stat status {};
         if (stat(file.Path.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) continue;
         file.Modified = static_cast<std::int64_t>(status.st_mtim.tv_sec) * 1'000'000'000 +

@@ -145,6 +145,11 @@ std::string Name_Of(std::string_view path) {
     return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
 }
 
+bool Path_Exists(const std::string& path, bool follow_links) {
+    struct stat status {};
+    return File_System.Path_Status(path.c_str(), status, follow_links) == 0;
+}
+
 File_Result Make_Folders(const std::string& folder, mode_t mode) {
     if (folder.empty() || folder == "." || folder == "/") return {};
     if (File_System.Make_Folder(folder.c_str(), mode) == 0 || errno == EEXIST) return {};

@@ -53,6 +53,10 @@ inline constexpr std::size_t Max_File_Size = 1024 * 1024;
 std::string Folder_Of(std::string_view path);
 std::string Name_Of(std::string_view path);
 
+// Whether there is anything at path. A symbolic link counts as itself, or with
+// follow_links as what it names, so that a dangling one is nothing.
+bool Path_Exists(const std::string& path, bool follow_links);
+
 // Makes the folder and any missing folder above it, each with mode (less the umask). A
 // folder that is there already is left as it is.
 File_Result Make_Folders(const std::string& folder, mode_t mode);

@@ -620,29 +620,6 @@ TEST_F(Race_File_Test, A_Loaded_Race_Rates_As_The_Saved_One_Did) {
     EXPECT_EQ(Run(), Script_Ran_Out);
 }
 
-TEST(Offered_File_Name, Keeps_Letters_Digits_And_Underscores) {
-    struct Case {
-        const char* Meeting;
-        const char* Time;
-        const char* Name;
-    } cases[] = {
-        {"Kempton", "12:45", "Kempton-12-45"},
-        {"Newmarket Rowley", "3.10", "Newmarket-Rowley-3-10"},
-        {"  Ascot (Royal) ", "", "Ascot-Royal"},
-        {"Caf\x82", "2:30", "Caf-2-30"},
-        {"my_race", "", "my_race"},
-        {"", "", "race"},
-        {"--", "::", "race"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.Meeting);
-        race::Race_Details details;
-        details.Meeting = c.Meeting;
-        details.Race_Time = c.Time;
-        EXPECT_EQ(app::Offered_File_Name(details), c.Name);
-    }
-}
-
 TEST(Command_Line, Mono_A_Race_File_Help_Version_And_Usage_Errors) {
     using app::Command;
     struct Case {

@@ -271,6 +271,30 @@ TEST_F(Safe_Files, A_Stream_Over_1_MiB_Is_Refused_After_1_MiB_And_One_Byte) {
     EXPECT_EQ(read, "");
 }
 
+// A dangling link is something only to a check that does not follow it: the card must not
+// write through it, while the Save window takes it for no file.
+TEST_F(Safe_Files, A_Path_Exists_With_A_Link_Counted_As_Itself_Or_As_What_It_Names) {
+    const Temporary_Folder folder;
+    Put_File(folder / "race.json", "{}");
+    ASSERT_EQ(::symlink((folder / "race.json").c_str(), (folder / "to-race.json").c_str()), 0);
+    ASSERT_EQ(::symlink((folder / "none.json").c_str(), (folder / "dangling.json").c_str()), 0);
+    const struct {
+        std::string Name;
+        bool Itself, Followed;
+    } cases[] = {
+        {"race.json", true, true},
+        {"none.json", false, false},
+        {"to-race.json", true, true},
+        {"dangling.json", true, false},
+        {"", true, true}, // the folder itself
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        EXPECT_EQ(race::Path_Exists(folder / c.Name, false), c.Itself);
+        EXPECT_EQ(race::Path_Exists(folder / c.Name, true), c.Followed);
+    }
+}
+
 TEST_F(Safe_Files, A_File_That_Cannot_Be_Read_Is_Named_With_The_Reason) {
     const Temporary_Folder folder;
     std::string read;
