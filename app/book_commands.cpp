@@ -4,9 +4,7 @@
 #include "app/book_commands.hpp"
 
 #include <algorithm>
-#include <cerrno>
 #include <charconv>
-#include <cstring>
 #include <set>
 #include <string>
 #include <string_view>

@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <array>
-#include <charconv>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -90,13 +89,11 @@ std::string Number_Text(int n) {
     return support::Number_To_Text(n);
 }
 
+// Read as the race's value is: the place field takes digits and nothing else.
 std::optional<int> Place_Of(std::string_view digits, int field_size) {
-    int place = 0;
-    if (digits.empty()) return std::nullopt;
-    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), place);
-    if (error != std::errc{} || end != digits.data() + digits.size()) return std::nullopt;
-    if (place < 0 || place > field_size) return std::nullopt;
-    return place;
+    const std::optional<std::int32_t> place = Value_Of(digits);
+    if (!place || *place > field_size) return std::nullopt;
+    return *place;
 }
 
 int First_On_Page(int page) {
