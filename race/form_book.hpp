@@ -96,8 +96,8 @@ Form_Run Run_Of(const Streamed_Race& race, std::size_t runner);
 Race_Details Details_Of(const Book_Race& race);
 
 // The book's race of a race header, without runners: meeting, time and distance without
-// blanks at either end, flat only for a Flat of Y, a Handicap neither Y nor N not known, a
-// date or value not known day 0 or 0.
+// blanks at either end; flat only for a Flat of Y; a Handicap neither Y nor N not known;
+// day 0 and value 0 where the header has no date or value.
 Book_Race Book_Race_Of(const Race_Details& details);
 
 // Whether there is anything at path (a symbolic link counts: opening it is then refused).
