@@ -98,8 +98,8 @@ constexpr const char* Defaults_Question = "Bring back the default ratings!  Are 
 // The copy the form edits, and how the form ended.
 struct Configure_State {
     race::Rating_Settings Editing;
-    bool Left = false;      // Esc answered with Y: nothing changes
-    bool Finishing = false; // the last key the form saw was F10
+    bool Left = false;         // Esc answered with Y: nothing changes
+    bool Finishing = false;    // the last key the form saw was F10
     bool Back_Testing = false; // ... or Alt-B, which ends the form as F10 does to check it
 };
 
@@ -193,14 +193,7 @@ void Bind_Fields(race::Rating_Settings& s) {
 }
 
 void Draw_Window() {
-    const int window_fg = In_Scheme(14, 0);
-    const int window_bg = In_Scheme(4, 7);
-    screen::Open_Window(Window_Left, Window_Top, Window_Right, Window_Bottom, window_fg, window_bg,
-                        9);
-    screen::State.Current_Foreground = static_cast<std::uint8_t>(window_fg);
-    screen::State.Current_Background = static_cast<std::uint8_t>(window_bg);
-    screen::Write_Centred(Window_Left, Window_Right, Window_Top + 1, In_Scheme(4, 0), 7,
-                          "Configure the Rating");
+    Open_Entry_Window(Window_Left, Window_Top, Window_Right, Window_Bottom, "Configure the Rating");
     screen::Write_Current(Label_Column, Band_Row, "Value over:");
     screen::Write_Current(Weight_Columns[Columns - 1] - 4, Band_Row, "otherwise");
     for (int row = 0; row < Rows; ++row)
@@ -211,8 +204,9 @@ void Draw_Window() {
         screen::Write_Current(Label_Column, First_Other_Row + k, other.Label);
         screen::Write_Current(Explanation_Column, First_Other_Row + k, other.Explanation);
     }
-    screen::Write_Centred(Window_Left, Window_Right, Keys_Row, In_Scheme(15, 0), window_bg,
-                          "F10 saves, Alt-B back-tests, Alt-R brings back the defaults, Esc leaves.");
+    screen::Write_Centred(
+        Window_Left, Window_Right, Keys_Row, In_Scheme(15, 0), Entry_Window_Bg(),
+        "F10 saves, Alt-B back-tests, Alt-R brings back the defaults, Esc leaves.");
 }
 
 // Esc and the right button ask before leaving; Alt-R asks before bringing back the

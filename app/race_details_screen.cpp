@@ -84,21 +84,15 @@ void Add_Detail_Fields() {
 void Input_Race_Details() {
     Begin_Entry_Form(Details_Table, Detail_Field_Count, Zero_Blank);
 
-    const int window_fg = In_Scheme(14, 0);
-    const int window_bg = In_Scheme(4, 7);
-    screen::Open_Window(6, 7, 76, 22, window_fg, window_bg, 9);
-    screen::State.Current_Foreground = static_cast<std::uint8_t>(window_fg);
-    screen::State.Current_Background = static_cast<std::uint8_t>(window_bg);
-    screen::Write_Centred(6, 76, 8, In_Scheme(4, 0), 7, "Input Race Data");
+    Open_Entry_Window(6, 7, 76, 22, "Input Race Data");
     for (const Label& label : Labels) screen::Write_Current(7, label.Row, label.Text);
     const int help_fg = In_Scheme(15, 0);
-    const int help_bg = In_Scheme(4, 7);
-    screen::Write_Centred(6, 76, 20, help_fg, help_bg,
+    screen::Write_Centred(6, 76, 20, help_fg, Entry_Window_Bg(),
                           "Use Cursor Keys, Tab, or Enter to move through fields.");
-    screen::Write_Centred(6, 76, 21, help_fg, help_bg, "Press F10 when complete.");
+    screen::Write_Centred(6, 76, 21, help_fg, Entry_Window_Bg(), "Press F10 when complete.");
 
     Add_Detail_Fields();
-    screen::Write_At(43, 12, In_Scheme(14, 0), In_Scheme(4, 7), "Enter 1 to 6 for the going.");
+    screen::Write_At(43, 12, Entry_Window_Fg(), Entry_Window_Bg(), "Enter 1 to 6 for the going.");
     Run_Entry_Form();
     screen::Close_Window();
 }

@@ -41,7 +41,7 @@ constexpr int Load_Left = 10;
 constexpr int Load_Right = 71;
 
 void Write_Help(int x1, int x2, int row, std::string_view text) {
-    screen::Write_Centred(x1, x2, row, In_Scheme(15, 0), In_Scheme(4, 7), text);
+    screen::Write_Centred(x1, x2, row, In_Scheme(15, 0), Entry_Window_Bg(), text);
 }
 
 // A text of the system's (UTF-8) in lines of at most Message_Width, broken after a blank
