@@ -33,7 +33,7 @@ Race_File_State Race_Files;
 namespace {
 
 constexpr int Save_Table = 5;
-constexpr std::size_t File_Name_Length = 30;
+constexpr std::size_t File_Name_Length = race::Offered_Name_Length;
 constexpr std::string_view Last_Race_Line = "Last race (not saved)";
 constexpr int Message_Width = 70; // the longest line of a message window
 // The Load window's sides: room for a last race's row with a meeting of 20 characters.

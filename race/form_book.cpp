@@ -183,8 +183,7 @@ Book_Race Book_Race_Of(const Race_Details& details) {
 }
 
 bool Form_Book_Exists(const std::string& path) {
-    struct stat status {};
-    return lstat(path.c_str(), &status) == 0;
+    return Path_Exists(path, false);
 }
 
 File_Result Form_Book::Failure(std::string_view doing) const {

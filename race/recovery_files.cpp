@@ -21,10 +21,6 @@ constexpr std::string_view Stem = "last-race";
 constexpr std::string_view Extension = ".json";
 constexpr std::string_view Lock_Extension = ".lock";
 
-std::string In_Folder(const std::string& folder, const std::string& name) {
-    return folder.ends_with("/") ? folder + name : folder + "/" + name;
-}
-
 // The lock of a slot taken, or -1: held by a live instance (or, with create false, no
 // lock file at all, which an instance that held the slot would have made).
 int Try_Lock(const std::string& lock_path, bool create) {
@@ -62,9 +58,9 @@ bool Exists(const std::string& path) {
 // that holds it. Holding the other slot's lock meanwhile keeps any instance from writing
 // there. False when no slot is free.
 bool Move_Aside(const std::string& folder, int slot) {
-    const std::string from = In_Folder(folder, Recovery_File_Name(slot));
+    const std::string from = Path_In_Folder(folder, Recovery_File_Name(slot));
     for (int other = slot + 1; other <= Max_Recovery_Slots; ++other) {
-        const std::string to = In_Folder(folder, Recovery_File_Name(other));
+        const std::string to = Path_In_Folder(folder, Recovery_File_Name(other));
         const int fd = Try_Lock(to + std::string(Lock_Extension), true);
         if (fd < 0) continue;
         const bool moved = !Exists(to) && ::rename(from.c_str(), to.c_str()) == 0;
@@ -98,7 +94,7 @@ File_Result Recovery_Claim::Claim(const std::string& folder, mode_t folder_mode)
     if (Held()) return {};
     if (File_Result made = Make_Folders(folder, folder_mode); !made.Ok()) return made;
     for (int slot = 1; slot <= Max_Recovery_Slots; ++slot) {
-        const std::string path = In_Folder(folder, Recovery_File_Name(slot));
+        const std::string path = Path_In_Folder(folder, Recovery_File_Name(slot));
         const std::string lock_path = path + std::string(Lock_Extension);
         const int fd = Try_Lock(lock_path, true);
         if (fd < 0) {
@@ -136,7 +132,7 @@ void Recovery_Claim::Release() {
 std::vector<std::string> Unheld_Recovery_Files(const std::string& folder) {
     std::vector<std::string> found;
     for (int slot = 1; slot <= Max_Recovery_Slots; ++slot) {
-        const std::string path = In_Folder(folder, Recovery_File_Name(slot));
+        const std::string path = Path_In_Folder(folder, Recovery_File_Name(slot));
         if (!Exists(path) || Held(path)) continue;
         found.push_back(path);
     }
