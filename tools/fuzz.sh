@@ -18,22 +18,12 @@ build_dir=${BUILD_DIR:-$source_dir/build-fuzz}
 seconds=${1:-60}
 fuzz_dir=$source_dir/tests/fuzz
 
-# What the fuzz build needs: clang and its libFuzzer runtime (a package of its own on
-# Debian, named after clang's major version), and the libraries the program builds with
-# (the list in ./run).
-need=""
-command -v cmake > /dev/null || need="$need cmake"
-command -v make > /dev/null || need="$need make"
+# What the fuzz build needs: what every build does, clang and its libFuzzer runtime (a
+# package of its own on Debian, named after clang's major version, below).
+need=$("$source_dir/tools/build-packages" | tr '\n' ' ')
 command -v clang++ > /dev/null || need="$need clang"
-command -v pkg-config > /dev/null || need="$need pkg-config"
-[ -f /usr/include/simdjson.h ] || need="$need libsimdjson-dev"
-[ -f /usr/include/nlohmann/json.hpp ] || need="$need nlohmann-json3-dev"
-[ -f /usr/include/md4c.h ] || need="$need libmd4c-dev"
-[ -f /usr/include/sqlite3.h ] || need="$need libsqlite3-dev"
-[ -f /usr/include/unicase.h ] || need="$need libunistring-dev"
-[ -f /usr/include/csv.h ] || need="$need libcsv-dev"
 if [ -n "$need" ]; then
-    echo "fuzz: installing$need"
+    echo "fuzz: installing $need"
     apt-get update > /dev/null
     # shellcheck disable=SC2086 # the packages are words
     apt-get install -y $need > /dev/null
