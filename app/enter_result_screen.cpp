@@ -132,13 +132,6 @@ std::string Page_Title(const Result_Form& form) {
     return title + " ";
 }
 
-// The window's colours for what is written with Write_Current, again after every question
-// box, which may have left its own.
-void Use_Window_Colours() {
-    screen::State.Current_Foreground = static_cast<std::uint8_t>(Entry_Window_Fg());
-    screen::State.Current_Background = static_cast<std::uint8_t>(Entry_Window_Bg());
-}
-
 // The runner lines of a page: as many as the field has, up to a page's.
 int Rows_Shown(const Result_Form& form) {
     return std::min(Runners_Per_Page, static_cast<int>(form.Runners.size()));
@@ -152,7 +145,7 @@ int Keys_Row(const Result_Form& form) {
 void Draw_Result_Window(const Result_Form& form) {
     screen::Open_Window(Window_Left, Window_Top, Window_Right, Keys_Row(form) + 1,
                         Entry_Window_Fg(), Entry_Window_Bg(), 9);
-    Use_Window_Colours();
+    Use_Entry_Window_Colours();
     for (const Placed_Heading& heading : Headings)
         screen::Write_Current(heading.Column, Heading_Row, heading.Text);
     const std::string keys = form.Pages > 1
@@ -170,7 +163,7 @@ void Set_Up_Page(Result_Form& form) {
     const int count = Count_On_Page(form, form.Page);
     const bool one_page = form.Pages == 1;
     const int field_size = static_cast<int>(form.Runners.size());
-    Use_Window_Colours();
+    Use_Entry_Window_Colours(); // again: a question box since may have left its own
     // The window's width less its borders, so a longer title of the page before is gone.
     screen::Write_Current(Window_Left + 1, Title_Row,
                           std::string(Window_Right - Window_Left - 1, ' '));

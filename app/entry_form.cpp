@@ -16,10 +16,14 @@ int Entry_Window_Bg() {
     return In_Scheme(4, 7);
 }
 
-void Open_Entry_Window(int x1, int y1, int x2, int y2, std::string_view title) {
-    screen::Open_Window(x1, y1, x2, y2, Entry_Window_Fg(), Entry_Window_Bg(), 9);
+void Use_Entry_Window_Colours() {
     screen::State.Current_Foreground = static_cast<std::uint8_t>(Entry_Window_Fg());
     screen::State.Current_Background = static_cast<std::uint8_t>(Entry_Window_Bg());
+}
+
+void Open_Entry_Window(int x1, int y1, int x2, int y2, std::string_view title) {
+    screen::Open_Window(x1, y1, x2, y2, Entry_Window_Fg(), Entry_Window_Bg(), 9);
+    Use_Entry_Window_Colours();
     screen::Write_Centred(x1, x2, y1 + 1, In_Scheme(4, 0), 7, title);
 }
 

@@ -15,6 +15,8 @@ namespace app {
 // The race details screen's window colours, which the other entry windows share.
 int Entry_Window_Fg();
 int Entry_Window_Bg();
+// Makes them the colours Write_Current writes in.
+void Use_Entry_Window_Colours();
 
 // Opens a window in the race details screen's look, its title centred on the row below the
 // top border, and makes its colours the ones Write_Current writes in.
