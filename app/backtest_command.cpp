@@ -11,11 +11,11 @@
 #include <string_view>
 #include <vector>
 
-#include "race/backtest_run.hpp"
-#include "race/backtest_text.hpp"
-#include "race/file_places.hpp"
-#include "race/form_book.hpp"
-#include "race/rating_settings_file.hpp"
+#include "backtest/backtest_run.hpp"
+#include "backtest/backtest_text.hpp"
+#include "storage/file_places.hpp"
+#include "book/form_book.hpp"
+#include "storage/rating_settings_file.hpp"
 #include "support/shown_text.hpp"
 
 namespace app {
@@ -70,7 +70,7 @@ enum class Output { Table, Csv, Json };
 struct Options {
     Output Format = Output::Table;
     std::vector<std::string> Settings_Files;
-    race::Backtest_Days Days;
+    backtest::Backtest_Days Days;
     bool Store = false;
     bool Help = false;
 };
@@ -111,7 +111,7 @@ std::string Parse_Options(std::span<char* const> words, Options& options) {
             const bool from = is("--from");
             if (auto problem = value_of(from ? "--from" : "--to", value); !problem.empty())
                 return problem;
-            const std::optional<race::Day_Number> day = race::Day_From_Text(value);
+            const std::optional<book::Day_Number> day = book::Day_From_Text(value);
             if (!day)
                 return std::string(from ? "--from" : "--to") + " \"" + support::Shown_Token(value) +
                        "\" is not a date (YYYY-MM-DD, a real day)";
@@ -133,28 +133,28 @@ struct Named_Settings {
     race::Rating_Settings Settings;
 };
 
-race::File_Result Read_Settings(const Options& options, std::vector<Named_Settings>& all) {
+storage::File_Result Read_Settings(const Options& options, std::vector<Named_Settings>& all) {
     if (options.Settings_Files.empty()) {
-        Named_Settings in_force{"", race::Rating_Settings_File(), {}};
-        if (auto loaded = race::Load_Rating_Settings(in_force.Path, in_force.Settings); !loaded.Ok())
+        Named_Settings in_force{"", storage::Rating_Settings_File(), {}};
+        if (auto loaded = storage::Load_Rating_Settings(in_force.Path, in_force.Settings); !loaded.Ok())
             return loaded;
-        in_force.Name = race::Settings_Row_Name(in_force.Settings);
+        in_force.Name = backtest::Settings_Row_Name(in_force.Settings);
         all.push_back(std::move(in_force));
         return {};
     }
     for (const std::string& path : options.Settings_Files) {
         Named_Settings named{path, path, {}};
-        if (auto read = race::Read_Rating_Settings_File(path, named.Settings); !read.Ok())
+        if (auto read = storage::Read_Rating_Settings_File(path, named.Settings); !read.Ok())
             return read;
         all.push_back(std::move(named));
     }
     return {};
 }
 
-std::string Days_Words(const race::Backtest_Days& days) {
+std::string Days_Words(const backtest::Backtest_Days& days) {
     std::string words;
-    if (days.From) words += " from " + race::Day_Text(*days.From);
-    if (days.To) words += " to " + race::Day_Text(*days.To);
+    if (days.From) words += " from " + book::Day_Text(*days.From);
+    if (days.To) words += " to " + book::Day_Text(*days.To);
     return words;
 }
 
@@ -167,13 +167,13 @@ int Backtest_Command(std::span<char* const> words, std::FILE* out, std::FILE* er
     if (options.Help) return Show_Text(out, err, Who, std::string(Usage_Line) + "\n" + Backtest_Usage);
 
     std::vector<Named_Settings> settings;
-    if (const race::File_Result read = Read_Settings(options, settings); !read.Ok()) {
+    if (const storage::File_Result read = Read_Settings(options, settings); !read.Ok()) {
         Say(err, Who, read.Error);
         return Refused;
     }
-    std::unique_ptr<race::Form_Book> book;
-    if (const race::File_Result opened =
-            race::Form_Book::Open(race::Form_Book_File(), race::Form_Book::Use::Read, book);
+    std::unique_ptr<book::Form_Book> book;
+    if (const storage::File_Result opened =
+            book::Form_Book::Open(storage::Form_Book_File(), book::Form_Book::Use::Read, book);
         !opened.Ok()) {
         Say(err, Who, opened.Error);
         return Refused;
@@ -181,9 +181,9 @@ int Backtest_Command(std::span<char* const> words, std::FILE* out, std::FILE* er
 
     std::vector<race::Rating_Settings> rated;
     for (const Named_Settings& named : settings) rated.push_back(named.Settings);
-    race::Backtest backtest(rated.size());
+    backtest::Backtest backtest(rated.size());
     bool stopped = false;
-    if (const race::File_Result run = race::Run_Backtest(*book, rated, options.Days, backtest, stopped);
+    if (const storage::File_Result run = backtest::Run_Backtest(*book, rated, options.Days, backtest, stopped);
         !run.Ok()) {
         Say(err, Who, run.Error);
         return Refused;
@@ -197,22 +197,22 @@ int Backtest_Command(std::span<char* const> words, std::FILE* out, std::FILE* er
         return Refused;
     }
 
-    std::vector<race::Backtest_Row> rows;
+    std::vector<backtest::Backtest_Row> rows;
     for (std::size_t k = 0; k < settings.size(); ++k) rows.push_back({settings[k].Name, backtest.Settings[k]});
-    rows.push_back({std::string(race::Favourite_Row_Name), backtest.Favourite});
-    rows.push_back({std::string(race::Every_Runner_Row_Name), backtest.Every_Runner});
-    const race::Tissue_Figures tissue = backtest.Tissue.Fit();
+    rows.push_back({std::string(backtest::Favourite_Row_Name), backtest.Favourite});
+    rows.push_back({std::string(backtest::Every_Runner_Row_Name), backtest.Every_Runner});
+    const backtest::Tissue_Figures tissue = backtest.Tissue.Fit();
 
     std::string text;
     switch (options.Format) {
-    case Output::Csv: text = race::Backtest_Csv(rows); break;
-    case Output::Json: text = race::Backtest_Json(rows, tissue); break;
+    case Output::Csv: text = backtest::Backtest_Csv(rows); break;
+    case Output::Json: text = backtest::Backtest_Json(rows, tissue); break;
     case Output::Table: {
         // For a person: the names as a terminal may show them.
-        std::vector<race::Backtest_Row> shown = rows;
-        for (race::Backtest_Row& row : shown) row.Name = support::Shown_Text(row.Name);
-        text = race::Backtest_Table(shown) + "\n" +
-               race::Tissue_Words(tissue, support::Shown_Text(settings[0].Name));
+        std::vector<backtest::Backtest_Row> shown = rows;
+        for (backtest::Backtest_Row& row : shown) row.Name = support::Shown_Text(row.Name);
+        text = backtest::Backtest_Table(shown) + "\n" +
+               backtest::Tissue_Words(tissue, support::Shown_Text(settings[0].Name));
         break;
     }
     }
@@ -226,12 +226,12 @@ int Backtest_Command(std::span<char* const> words, std::FILE* out, std::FILE* er
             // Stored as printed, so the file says what the output said.
             race::Rating_Settings with_tissue = settings[0].Settings;
             with_tissue.Tissue_Beta = std::round(tissue.Beta * 10000) / 10000;
-            const race::File_Result saved = race::Save_Rating_Settings(settings[0].Path, with_tissue);
+            const storage::File_Result saved = storage::Save_Rating_Settings(settings[0].Path, with_tissue);
             if (!saved.Ok()) {
                 Say(err, Who, saved.Error);
                 status = Refused;
             } else if (options.Format == Output::Table) {
-                text += "tissue_beta " + race::Fixed(*with_tissue.Tissue_Beta, 4) + " stored in " +
+                text += "tissue_beta " + backtest::Fixed(*with_tissue.Tissue_Beta, 4) + " stored in " +
                         support::Shown_Text(settings[0].Path) + "\n";
             }
         }

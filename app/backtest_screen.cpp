@@ -1,4 +1,4 @@
-// The back-test window. The pass is the race core's (backtest_run.hpp); this file draws
+// The back-test window. The pass is backtest/'s (backtest_run.hpp); this file draws
 // its progress, its table and its chart, with the block characters of code page 437 the
 // screen already draws with (219 full, 220 lower half, 178 for the favourite's level
 // where it crosses a bar), so the chart reads in the monochrome scheme too.
@@ -15,10 +15,10 @@
 #include "app/race.hpp"
 #include "keys/keys.hpp"
 #include "platform/console.hpp"
-#include "race/backtest_run.hpp"
-#include "race/backtest_text.hpp"
-#include "race/file_places.hpp"
-#include "race/form_book.hpp"
+#include "backtest/backtest_run.hpp"
+#include "backtest/backtest_text.hpp"
+#include "storage/file_places.hpp"
+#include "book/form_book.hpp"
 #include "screen/screen.hpp"
 #include "screen/windows.hpp"
 #include "support/cp437_text.hpp"
@@ -43,7 +43,7 @@ constexpr int Chart_Top = 13, Chart_Bottom = 20; // eight rows of two half block
 constexpr int Chart_Rows = Chart_Bottom - Chart_Top + 1;
 constexpr int Axis_Column = 17; // the rows' labels to its left
 constexpr int First_Bar_Column = Axis_Column + 3, Bar_Width = 5, Bar_Step = 7;
-constexpr int Level_End = First_Bar_Column + Bar_Step * (race::Chart_Ranks - 1) + Bar_Width;
+constexpr int Level_End = First_Bar_Column + Bar_Step * (backtest::Chart_Ranks - 1) + Bar_Width;
 constexpr int Rank_Row = 21, Rate_Row = 22;
 constexpr int Footer_Row = Bottom; // in the bottom border, as the whole field window's
 constexpr int Progress_Width = 40;
@@ -51,10 +51,10 @@ constexpr int Progress_Width = 40;
 constexpr std::uint8_t Full_Block = 219, Lower_Half = 220, Level_Block = 178;
 constexpr std::uint8_t Axis_Line = 179, Level_Line = 196;
 
-constexpr std::array<const char*, race::Chart_Ranks> Rank_Names = {"Top", "2nd", "3rd",
+constexpr std::array<const char*, backtest::Chart_Ranks> Rank_Names = {"Top", "2nd", "3rd",
                                                                     "4th", "5th", "6th"};
 
-constexpr std::array<std::string_view, race::Figure_Columns> Headings = {
+constexpr std::array<std::string_view, backtest::Figure_Columns> Headings = {
     "Races", "Wins", "Strike", "Placed", "Av pl", "Bets", "Profit", "ROI"};
 // Given up to whole units in this order, as far as the table needs to fit: bets, profit,
 // wins (the widest first).
@@ -85,17 +85,17 @@ int Half_Rows(double rate, double scale) {
     return std::clamp(static_cast<int>(std::lround(rate / scale * 2 * Chart_Rows)), 0, 2 * Chart_Rows);
 }
 
-void Draw_Chart(const race::Backtest& backtest) {
+void Draw_Chart(const backtest::Backtest& backtest) {
     const double favourite = backtest.Favourite.Strike_Rate();
     double highest = backtest.Favourite.Races > 0 ? favourite : 0;
-    for (const race::Selection_Figures& rank : backtest.Ranks)
+    for (const backtest::Selection_Figures& rank : backtest.Ranks)
         highest = std::max(highest, rank.Strike_Rate());
     // The scale's top is the next tenth above the highest rate, so the axis reads plainly.
     const double scale = std::max(0.1, std::ceil(highest * 10 - 1e-9) / 10);
 
     screen::Write_At(Text_Column, Rank_Row, Strong_Fg(), Window_Bg(), "Rating rank");
     screen::Write_At(Text_Column, Rate_Row, Strong_Fg(), Window_Bg(), "Strike rate");
-    screen::Write_At(Axis_Column - 4, Chart_Top, Window_Fg(), Window_Bg(), race::Fixed(scale, 2));
+    screen::Write_At(Axis_Column - 4, Chart_Top, Window_Fg(), Window_Bg(), backtest::Fixed(scale, 2));
     screen::Write_At(Axis_Column - 4, Chart_Bottom, Window_Fg(), Window_Bg(), "0.00");
     for (int row = Chart_Top; row <= Chart_Bottom; ++row)
         screen::Write_Cell(Axis_Column, row, Window_Fg(), Window_Bg(), Axis_Line);
@@ -105,8 +105,8 @@ void Draw_Chart(const race::Backtest& backtest) {
     const int level_row = backtest.Favourite.Races > 0
                               ? Chart_Bottom - std::max(0, (level_half - 1) / 2)
                               : 0;
-    for (int j = 0; j < race::Chart_Ranks; ++j) {
-        const race::Selection_Figures& rank = backtest.Ranks[static_cast<std::size_t>(j)];
+    for (int j = 0; j < backtest::Chart_Ranks; ++j) {
+        const backtest::Selection_Figures& rank = backtest.Ranks[static_cast<std::size_t>(j)];
         const int column = First_Bar_Column + Bar_Step * j;
         const int halves = rank.Races > 0 ? Half_Rows(rank.Strike_Rate(), scale) : 0;
         for (int row = Chart_Bottom; row >= Chart_Top; --row) {
@@ -120,39 +120,39 @@ void Draw_Chart(const race::Backtest& backtest) {
         }
         screen::Write_At(column + 1, Rank_Row, Window_Fg(), Window_Bg(), Rank_Names[static_cast<std::size_t>(j)]);
         screen::Write_At(column, Rate_Row, Window_Fg(), Window_Bg(),
-                         rank.Races > 0 ? race::Fixed(rank.Strike_Rate(), 3) : "  -  ");
+                         rank.Races > 0 ? backtest::Fixed(rank.Strike_Rate(), 3) : "  -  ");
     }
     if (level_row == 0) return;
     for (int x = Axis_Column + 1; x <= Level_End; ++x)
         if (screen::Cell_At(x, level_row)->Character == ' ')
             screen::Write_Cell(x, level_row, Strong_Fg(), Window_Bg(), Level_Line);
     screen::Write_At(Level_End + 2, level_row, Strong_Fg(), Window_Bg(),
-                     "favourite " + race::Fixed(favourite, 3));
+                     "favourite " + backtest::Fixed(favourite, 3));
 }
 
 // The tissue in two rows, each figure with the races it is over: beta and the races of
 // the fit, then the log-losses of the fit, of equal chances (the same races) and of the
 // starting prices (the races where every runner had one).
-std::array<std::string, 2> Tissue_Lines(const race::Tissue_Figures& tissue) {
+std::array<std::string, 2> Tissue_Lines(const backtest::Tissue_Figures& tissue) {
     if (tissue.Races == 0) return {"Tissue: no race with one winner to fit it to", ""};
     const char* bound = !tissue.At_Bound                          ? ""
                         : tissue.Beta <= race::Tissue_Beta_Lowest ? " (lower bound)"
                                                                   : " (upper bound)";
-    std::string loss = "Log-loss: tissue " + race::Fixed(tissue.Log_Loss, 4) + ", equal " +
-                       race::Fixed(tissue.Equal_Chances, 4) + "; ";
-    loss += tissue.Sp_Races > 0 ? "prices " + race::Fixed(tissue.Starting_Prices, 4) + " over " +
+    std::string loss = "Log-loss: tissue " + backtest::Fixed(tissue.Log_Loss, 4) + ", equal " +
+                       backtest::Fixed(tissue.Equal_Chances, 4) + "; ";
+    loss += tissue.Sp_Races > 0 ? "prices " + backtest::Fixed(tissue.Starting_Prices, 4) + " over " +
                                       Races_Text(tissue.Sp_Races)
                                 : "no race with every runner priced";
-    return {"Tissue beta " + race::Fixed(tissue.Beta, 4) + bound + " over " + Races_Text(tissue.Races) +
+    return {"Tissue beta " + backtest::Fixed(tissue.Beta, 4) + bound + " over " + Races_Text(tissue.Races) +
                 " with one winner",
             loss};
 }
 
-void Draw_Figures(const race::Backtest& backtest, std::string_view name) {
-    const std::vector<race::Backtest_Row> rows = {
+void Draw_Figures(const backtest::Backtest& backtest, std::string_view name) {
+    const std::vector<backtest::Backtest_Row> rows = {
         {std::string(name), backtest.Settings[0]},
-        {std::string(race::Favourite_Row_Name), backtest.Favourite},
-        {std::string(race::Every_Runner_Row_Name), backtest.Every_Runner}};
+        {std::string(backtest::Favourite_Row_Name), backtest.Favourite},
+        {std::string(backtest::Every_Runner_Row_Name), backtest.Every_Runner}};
     const Backtest_Table table = Backtest_Table_Lines(rows, Text_Width);
     Write_Row(Units_Row, "");
     screen::Write_At(Text_Column + static_cast<int>(table.Lines[0].size() - table.Units.size()), Units_Row,
@@ -198,12 +198,12 @@ void Say_Lines(std::initializer_list<std::string> lines) {
 void Run(const race::Rating_Settings& settings, std::string_view name, const std::string& title) {
     screen::Open_Window(Left, Top, Right, Bottom, Window_Fg(), Window_Bg(), 9);
     screen::Write_Centred(Left, Right, Top, Strong_Fg(), Window_Bg(), " " + title + " ");
-    const std::string path = race::Form_Book_File();
-    std::unique_ptr<race::Form_Book> book;
+    const std::string path = storage::Form_Book_File();
+    std::unique_ptr<book::Form_Book> book;
     std::int64_t total = 0;
-    race::File_Result opened;
-    if (!race::Form_Book_Exists(path) ||
-        ((opened = race::Form_Book::Open(path, race::Form_Book::Use::Read, book)).Ok() &&
+    storage::File_Result opened;
+    if (!book::Form_Book_Exists(path) ||
+        ((opened = book::Form_Book::Open(path, book::Form_Book::Use::Read, book)).Ok() &&
          (opened = book->Race_Count(total)).Ok() && total == 0)) {
         Say_Lines({"The form book holds no race yet.", "",
                    "Fill it from the command line with the results of past races:",
@@ -213,11 +213,11 @@ void Run(const race::Rating_Settings& settings, std::string_view name, const std
         Say_Lines({"The form book could not be read:", support::Cp437_Shown(opened.Error)});
     } else {
         const std::vector<race::Rating_Settings> rated = {settings};
-        race::Backtest backtest(1);
+        backtest::Backtest backtest(1);
         bool stopped = false;
         const std::int64_t step = std::max<std::int64_t>(1, total / Progress_Width);
         Show_Progress(0, total);
-        const race::File_Result run = race::Run_Backtest(
+        const storage::File_Result run = backtest::Run_Backtest(
             *book, rated, {}, backtest, stopped, [&](std::int64_t read) {
                 if (read % step != 0) return true;
                 Show_Progress(read, total);
@@ -242,7 +242,7 @@ void Run(const race::Rating_Settings& settings, std::string_view name, const std
 
 } // namespace
 
-Backtest_Table Backtest_Table_Lines(std::span<const race::Backtest_Row> rows, int room) {
+Backtest_Table Backtest_Table_Lines(std::span<const backtest::Backtest_Row> rows, int room) {
     const auto fits = [&](const std::vector<std::string>& lines) {
         return std::ranges::all_of(lines, [&](const std::string& l) {
             return l.size() <= static_cast<std::size_t>(room);
@@ -250,12 +250,12 @@ Backtest_Table Backtest_Table_Lines(std::span<const race::Backtest_Row> rows, in
     };
     // Two blanks between columns where they fit, then one, then the money in whole units,
     // a column at a time: a decade's book stakes a million on every runner.
-    race::Backtest_Layout layout{.Headings = Headings};
-    if (std::vector<std::string> lines = race::Backtest_Table_Lines(rows, layout); fits(lines))
+    backtest::Backtest_Layout layout{.Headings = Headings};
+    if (std::vector<std::string> lines = backtest::Backtest_Table_Lines(rows, layout); fits(lines))
         return {"", std::move(lines)};
     layout.Gap = 1;
     for (std::size_t whole = 0;; ++whole) {
-        std::vector<std::string> lines = race::Backtest_Table_Lines(rows, layout);
+        std::vector<std::string> lines = backtest::Backtest_Table_Lines(rows, layout);
         if (fits(lines) || whole == Money_Columns.size())
             return {whole > 0 ? Units_Notes[whole - 1] : "", std::move(lines)};
         layout.Whole[Money_Columns[whole]] = true;
@@ -263,11 +263,11 @@ Backtest_Table Backtest_Table_Lines(std::span<const race::Backtest_Row> rows, in
 }
 
 void Back_Test() {
-    Run(Settings, race::Settings_Row_Name(Settings), "Back-test of the rating in force");
+    Run(Settings, backtest::Settings_Row_Name(Settings), "Back-test of the rating in force");
 }
 
 void Back_Test_Settings(const race::Rating_Settings& settings) {
-    Run(settings, race::Settings_Row_Name(settings),
+    Run(settings, backtest::Settings_Row_Name(settings),
         "Back-test of the numbers on the form, not saved");
 }
 

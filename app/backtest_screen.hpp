@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "keys/key_codes.hpp"
-#include "race/backtest_text.hpp"
+#include "backtest/backtest_text.hpp"
 #include "race/rating_settings.hpp"
 
 namespace app {
@@ -32,6 +32,6 @@ struct Backtest_Table {
     std::string Units;
     std::vector<std::string> Lines;
 };
-Backtest_Table Backtest_Table_Lines(std::span<const race::Backtest_Row> rows, int room);
+Backtest_Table Backtest_Table_Lines(std::span<const backtest::Backtest_Row> rows, int room);
 
 } // namespace app

@@ -1,5 +1,5 @@
 // furlonix import, card and book: the form book from the command line. The CSV rules, the
-// book and the form rule are the race core's; here are the options, the files each
+// book and the form rule are book/'s; here are the options, the files each
 // command writes and the lines it prints.
 #include "app/book_commands.hpp"
 
@@ -12,11 +12,11 @@
 
 #include "app/command_line.hpp"
 #include "app/command_output.hpp"
-#include "race/file_places.hpp"
-#include "race/form_book.hpp"
-#include "race/race_csv.hpp"
-#include "race/race_file.hpp"
-#include "race/race_folder.hpp"
+#include "storage/file_places.hpp"
+#include "book/form_book.hpp"
+#include "book/race_csv.hpp"
+#include "storage/race_file.hpp"
+#include "storage/race_folder.hpp"
 #include "support/cp437_text.hpp"
 #include "support/csv_field.hpp"
 #include "support/shown_text.hpp"
@@ -134,11 +134,11 @@ std::string Cp437_Name(std::string_view utf8) {
 
 // The race record of a racecard's race, each runner's form filled from the book where the
 // book knows the horse, as a new race leaves it elsewhere.
-race::File_Result Card_Race(race::Form_Book& book, const race::Book_Race& card,
+storage::File_Result Card_Race(book::Form_Book& book, const book::Book_Race& card,
                             race::Race_Record& record) {
     record = race::Race_Record{};
     race::Reset_For_New_Race(record);
-    record.Details = race::Details_Of(card);
+    record.Details = book::Details_Of(card);
     std::vector<int> runners;
     for (std::size_t r = 0; r < card.Runners.size(); ++r) {
         const int number = static_cast<int>(r) + 1;
@@ -147,7 +147,7 @@ race::File_Result Card_Race(race::Form_Book& book, const race::Book_Race& card,
         runners.push_back(number);
     }
     race::Numbered<bool, race::Max_Runners> filled{};
-    return race::Fill_Known_Forms(book, record, card.Day, runners, filled);
+    return book::Fill_Known_Forms(book, record, card.Day, runners, filled);
 }
 
 std::string Decimal_Odds(double odds, bool shortest) {
@@ -183,11 +183,11 @@ int Import_Command(std::span<char* const> words, std::FILE* out, std::FILE* err)
     Command_Output output(out);
 
     // The files are read before the book is touched, so that a wrong name never makes one.
-    std::unique_ptr<race::Form_Book> book;
+    std::unique_ptr<book::Form_Book> book;
     int status = 0;
     for (const std::string& file : options.Operands) {
-        std::vector<race::Book_Race> races;
-        if (race::File_Result read = race::Load_Race_Csv(file, race::Csv_Kind::Results, races);
+        std::vector<book::Book_Race> races;
+        if (storage::File_Result read = book::Load_Race_Csv(file, book::Csv_Kind::Results, races);
             !read.Ok()) {
             Say(err, Import_Who, read.Error);
             status = Exit_Refused_File;
@@ -195,15 +195,15 @@ int Import_Command(std::span<char* const> words, std::FILE* out, std::FILE* err)
         }
         if (!book) {
             // A larger page cache than the screen's: a season's import touches every index.
-            race::File_Result opened = race::Form_Book::Open(
-                race::Form_Book_File(), race::Form_Book::Use::Write, book, 32 * 1024);
+            storage::File_Result opened = book::Form_Book::Open(
+                storage::Form_Book_File(), book::Form_Book::Use::Write, book, 32 * 1024);
             if (!opened.Ok()) {
                 Say(err, Import_Who, opened.Error);
                 return Exit_Refused_File;
             }
         }
-        race::Store_Counts counts;
-        if (race::File_Result stored = book->Store_Races(races, counts); !stored.Ok()) {
+        book::Store_Counts counts;
+        if (storage::File_Result stored = book->Store_Races(races, counts); !stored.Ok()) {
             Say(err, Import_Who, stored.Error);
             status = Exit_Refused_File;
             continue;
@@ -228,21 +228,21 @@ int Card_Command(std::span<char* const> words, std::FILE* out, std::FILE* err) {
 
     // File by file, as rate does: a refused card is named and the others are still done.
     // Each card is checked whole, and its form filled, before anything of it is written.
-    const std::string folder = options.Folder.empty() ? race::Races_Folder() : options.Folder;
-    std::unique_ptr<race::Form_Book> book;
+    const std::string folder = options.Folder.empty() ? storage::Races_Folder() : options.Folder;
+    std::unique_ptr<book::Form_Book> book;
     std::set<std::string> written;
     int status = 0;
     for (const std::string& file : options.Operands) {
-        std::vector<race::Book_Race> card;
-        if (race::File_Result read = race::Load_Race_Csv(file, race::Csv_Kind::Racecard, card);
+        std::vector<book::Book_Race> card;
+        if (storage::File_Result read = book::Load_Race_Csv(file, book::Csv_Kind::Racecard, card);
             !read.Ok()) {
             Say(err, Card_Who, read.Error);
             status = Exit_Refused_File;
             continue;
         }
         if (!book) {
-            if (race::File_Result opened =
-                    race::Form_Book::Open(race::Form_Book_File(), race::Form_Book::Use::Read, book);
+            if (storage::File_Result opened =
+                    book::Form_Book::Open(storage::Form_Book_File(), book::Form_Book::Use::Read, book);
                 !opened.Ok()) {
                 Say(err, Card_Who, opened.Error);
                 return Exit_Refused_File;
@@ -250,18 +250,18 @@ int Card_Command(std::span<char* const> words, std::FILE* out, std::FILE* err) {
         }
         std::vector<race::Race_Record> records(card.size());
         for (std::size_t i = 0; i < card.size(); ++i) {
-            if (race::File_Result filled = Card_Race(*book, card[i], records[i]); !filled.Ok()) {
+            if (storage::File_Result filled = Card_Race(*book, card[i], records[i]); !filled.Ok()) {
                 Say(err, Card_Who, filled.Error);
                 return Exit_Refused_File;
             }
         }
         for (std::size_t i = 0; i < card.size(); ++i) {
-            const std::string stem = folder + "/" + race::Day_Text(card[i].Day) + "-" +
-                                     race::Offered_File_Name(records[i].Details);
+            const std::string stem = folder + "/" + book::Day_Text(card[i].Day) + "-" +
+                                     storage::Offered_File_Name(records[i].Details);
             std::string path = stem + ".json";
-            for (int n = 2; written.contains(path) || race::Path_Exists(path, false); ++n)
+            for (int n = 2; written.contains(path) || storage::Path_Exists(path, false); ++n)
                 path = stem + "-" + std::to_string(n) + ".json";
-            if (race::File_Result saved = race::Save_Race_File(path, records[i], race::Folder_Mode);
+            if (storage::File_Result saved = storage::Save_Race_File(path, records[i], storage::Folder_Mode);
                 !saved.Ok()) {
                 Say(err, Card_Who, saved.Error);
                 return output.Finish(err, Card_Who) ? Exit_Refused_File : Exit_Write_Failed;
@@ -282,9 +282,9 @@ int Book_Command(std::span<char* const> words, std::FILE* out, std::FILE* err) {
         return Usage_Error(err, Book_Who, "no HORSE given", Book_Usage_Line);
     Command_Output output(out);
 
-    std::unique_ptr<race::Form_Book> book;
-    if (race::File_Result opened =
-            race::Form_Book::Open(race::Form_Book_File(), race::Form_Book::Use::Read, book);
+    std::unique_ptr<book::Form_Book> book;
+    if (storage::File_Result opened =
+            book::Form_Book::Open(storage::Form_Book_File(), book::Form_Book::Use::Read, book);
         !opened.Ok()) {
         Say(err, Book_Who, opened.Error);
         return Exit_Refused_File;
@@ -295,9 +295,9 @@ int Book_Command(std::span<char* const> words, std::FILE* out, std::FILE* err) {
     bool first = true;
     for (const std::string& horse : options.Operands) {
         std::string name;
-        std::vector<race::Horse_Run> runs;
+        std::vector<book::Horse_Run> runs;
         bool known = false;
-        if (race::File_Result read = book->Horse_Runs(Cp437_Name(horse), name, runs, known);
+        if (storage::File_Result read = book->Horse_Runs(Cp437_Name(horse), name, runs, known);
             !read.Ok()) {
             Say(err, Book_Who, read.Error);
             return Exit_Refused_File;
@@ -314,15 +314,15 @@ int Book_Command(std::span<char* const> words, std::FILE* out, std::FILE* err) {
                     " Value  Runners  Finish      SP\n";
         }
         first = false;
-        for (const race::Horse_Run& run : runs) {
-            const race::Book_Race& r = run.Race;
+        for (const book::Horse_Run& run : runs) {
+            const book::Book_Race& r = run.Race;
             const std::string going(race::Going_Names.at(r.Going));
             const std::string distance = r.Distance ? *r.Distance : "";
             const std::string price =
                 run.Run.Starting_Price ? Decimal_Odds(*run.Run.Starting_Price, options.Csv) : "";
             if (options.Csv) {
                 for (const std::string& field :
-                     {Utf8(name), race::Day_Text(r.Day), Utf8(r.Course), Utf8(r.Time),
+                     {Utf8(name), book::Day_Text(r.Day), Utf8(r.Course), Utf8(r.Time),
                       std::string(r.Flat ? "flat" : "jumps"), going, Utf8(distance),
                       std::to_string(r.Value), std::to_string(run.Field_Size),
                       std::to_string(run.Run.Finish), price}) {
@@ -333,7 +333,7 @@ int Book_Command(std::span<char* const> words, std::FILE* out, std::FILE* err) {
             } else {
                 const std::string finish =
                     run.Run.Finish == 0 ? "-" : std::to_string(run.Run.Finish);
-                text += race::Day_Text(r.Day) + "  " + Padded(r.Course, 20, false) + "  " +
+                text += book::Day_Text(r.Day) + "  " + Padded(r.Course, 20, false) + "  " +
                         Padded(r.Time, 5, false) + "  " +
                         Padded(r.Flat ? "flat" : "jumps", 5, false) + "  " +
                         Padded(going, 12, false) + "  " + Padded(distance, 10, false) + "  " +

@@ -19,9 +19,9 @@
 #include "app/race_file_screens.hpp"
 #include "fields/fields.hpp"
 #include "keys/keys.hpp"
-#include "race/file_places.hpp"
+#include "storage/file_places.hpp"
 #include "race/rating_settings.hpp"
-#include "race/rating_settings_file.hpp"
+#include "storage/rating_settings_file.hpp"
 #include "screen/screen.hpp"
 #include "screen/windows.hpp"
 #include "support/strings.hpp"
@@ -292,8 +292,8 @@ void Run_Configure_Form() {
 
 void Put_In_Force(const race::Rating_Settings& settings) {
     Settings = settings;
-    const race::File_Result saved =
-        race::Save_Rating_Settings(race::Rating_Settings_File(), settings);
+    const storage::File_Result saved =
+        storage::Save_Rating_Settings(storage::Rating_Settings_File(), settings);
     if (!saved.Ok()) Show_Failure("The settings are in force but could not be saved:", saved.Error);
 }
 
@@ -314,8 +314,8 @@ void Configure() {
 
 std::string Load_Settings_In_Force() {
     Settings = race::Default_Rating_Settings;
-    const race::File_Result loaded =
-        race::Load_Rating_Settings(race::Rating_Settings_File(), Settings);
+    const storage::File_Result loaded =
+        storage::Load_Rating_Settings(storage::Rating_Settings_File(), Settings);
     return loaded.Error;
 }
 

@@ -20,11 +20,11 @@
 #include "app/race_file_screens.hpp"
 #include "fields/fields.hpp"
 #include "keys/key_codes.hpp"
-#include "race/file_places.hpp"
-#include "race/form_book.hpp"
-#include "race/name_keys.hpp"
-#include "race/race_csv.hpp"
-#include "race/race_file.hpp"
+#include "storage/file_places.hpp"
+#include "book/form_book.hpp"
+#include "book/name_keys.hpp"
+#include "book/race_csv.hpp"
+#include "storage/race_file.hpp"
 #include "screen/screen.hpp"
 #include "screen/windows.hpp"
 #include "support/strings.hpp"
@@ -209,7 +209,7 @@ void Set_Up_Page(Result_Form& form) {
         fields::Add_Message(Place_Id(row), Help_Column(place_help), Field_Help_Row, place_help);
         fields::Add_Text_Field(Price_Id(row), runner.Price, std::string(Price_Length, '*'));
         fields::Set_Text_Check(Price_Id(row), [](std::string_view text) {
-            return race::Starting_Price_From_Text(text) ? std::string()
+            return book::Starting_Price_From_Text(text) ? std::string()
                                                         : std::string(Price_Refusal);
         });
         fields::Add_Message(Price_Id(row), Help_Column(Price_Help), Field_Help_Row, Price_Help);
@@ -255,30 +255,30 @@ int First_Without_Place(const Result_Form& form) {
 }
 
 // The race as the book holds it, with the facts asked for and the result typed.
-race::Book_Race Book_Race_Of(const Race_Fact_Texts& facts, const Result_Form& form) {
+book::Book_Race Book_Race_Of(const Race_Fact_Texts& facts, const Result_Form& form) {
     race::Race_Details details = Race.Details;
     details.Date = Date_Of(facts.Date.view());
     details.Distance = Distance_Of(facts.Distance.view());
     details.Value = Value_Of(facts.Value.view());
-    race::Book_Race race = race::Book_Race_Of(details);
+    book::Book_Race race = book::Book_Race_Of(details);
     const int field_size = static_cast<int>(form.Runners.size());
     for (const Runner_Result& runner : form.Runners) {
-        race.Runners.push_back(race::Book_Runner{
+        race.Runners.push_back(book::Book_Runner{
             .Number = static_cast<std::uint8_t>(runner.Number),
             .Horse = support::Trimmed(Race.Runner_Names[runner.Runner].view()),
             .Finish = static_cast<std::uint8_t>(*Place_Of(runner.Place.view(), field_size)),
-            .Starting_Price = race::Starting_Price_From_Text(runner.Price.view())});
+            .Starting_Price = book::Starting_Price_From_Text(runner.Price.view())});
     }
     return race;
 }
 
 // Stores the race; false (said) when the book would not take it.
-bool Store_In_Book(const race::Book_Race& race, bool& replaced) {
-    std::unique_ptr<race::Form_Book> book;
-    race::File_Result result =
-        race::Form_Book::Open(race::Form_Book_File(), race::Form_Book::Use::Write, book);
-    race::Store_Counts counts;
-    if (result.Ok()) result = book->Store_Races(std::span<const race::Book_Race>(&race, 1), counts);
+bool Store_In_Book(const book::Book_Race& race, bool& replaced) {
+    std::unique_ptr<book::Form_Book> book;
+    storage::File_Result result =
+        book::Form_Book::Open(storage::Form_Book_File(), book::Form_Book::Use::Write, book);
+    book::Store_Counts counts;
+    if (result.Ok()) result = book->Store_Races(std::span<const book::Book_Race>(&race, 1), counts);
     if (!result.Ok()) {
         Show_Failure("The result was not stored in the form book:", result.Error);
         return false;
@@ -346,7 +346,7 @@ Result_Form Result_Form_For(const race::Race_Record& race) {
 
 std::string Missing_For_The_Book(const race::Race_Record& race) {
     const auto& details = race.Details;
-    if (details.Field_Size < race::Min_Saved_Runners) return "fill in its runners first.";
+    if (details.Field_Size < storage::Min_Saved_Runners) return "fill in its runners first.";
     if (support::Trimmed(details.Meeting.view()).empty()) return "fill in its meeting first.";
     if (support::Trimmed(details.Race_Time.view()).empty()) return "fill in its time first.";
     if (!Is_Yes_No(details.Flat)) return "answer Flat (Y or N) first.";
@@ -355,7 +355,7 @@ std::string Missing_For_The_Book(const race::Race_Record& race) {
     for (int r = 1; r <= details.Field_Size; ++r) {
         const std::string name = support::Trimmed(race.Runner_Names[r].view());
         if (name.empty()) return "fill in the name of runner " + Number_Text(r) + " first.";
-        keys.push_back(race::Name_Key(name));
+        keys.push_back(book::Name_Key(name));
     }
     for (int r = 2; r <= details.Field_Size; ++r) {
         for (int earlier = 1; earlier < r; ++earlier) {

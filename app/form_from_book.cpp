@@ -8,8 +8,8 @@
 #include "app/race.hpp"
 #include "app/race_date_screen.hpp"
 #include "app/race_file_screens.hpp"
-#include "race/file_places.hpp"
-#include "race/form_book.hpp"
+#include "storage/file_places.hpp"
+#include "book/form_book.hpp"
 #include "support/strings.hpp"
 
 namespace app {
@@ -35,15 +35,15 @@ Runners_To_Fill(const race::Numbered<race::Runner_Name, race::Max_Runners>& name
 
 // Fills the runners the book knows; false when the book could not be read.
 bool Fill_Known_Runners(const std::vector<int>& runners) {
-    std::unique_ptr<race::Form_Book> book;
-    race::File_Result result =
-        race::Form_Book::Open(race::Form_Book_File(), race::Form_Book::Use::Read, book);
+    std::unique_ptr<book::Form_Book> book;
+    storage::File_Result result =
+        book::Form_Book::Open(storage::Form_Book_File(), book::Form_Book::Use::Read, book);
     if (!result.Ok()) {
         Show_Failure("The form book cannot be read, so no form was filled from it:", result.Error);
         return false;
     }
     const race::Calendar_Day date = Race.Details.Date ? *Race.Details.Date : Today_On_The_Clock();
-    result = race::Fill_Known_Forms(*book, Race, race::Day_Of(date), runners, Book_Fills.Filled);
+    result = book::Fill_Known_Forms(*book, Race, book::Day_Of(date), runners, Book_Fills.Filled);
     if (!result.Ok()) {
         Show_Failure("The form book cannot be read, so not every form was filled:", result.Error);
         return false;
@@ -58,7 +58,7 @@ void Forget_Book_Fills() {
 }
 
 bool Form_Book_Present() {
-    return race::Form_Book_Exists(race::Form_Book_File());
+    return book::Form_Book_Exists(storage::Form_Book_File());
 }
 
 bool Form_Untouched(const race::Runner_Form& form) {

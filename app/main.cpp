@@ -16,7 +16,7 @@
 #include "app/rate_command.hpp"
 #include "platform/console.hpp"
 #include "platform/terminal_console.hpp"
-#include "race/race_file.hpp"
+#include "storage/race_file.hpp"
 
 int main(int argc, char** argv) {
     const std::vector<std::string> arguments(argv + 1, argv + argc);
@@ -43,7 +43,7 @@ int main(int argc, char** argv) {
     }
     if (!line.Race_File.empty()) {
         race::Race_Record opening{};
-        const race::File_Result loaded = race::Load_Race_File(line.Race_File, opening);
+        const storage::File_Result loaded = storage::Load_Race_File(line.Race_File, opening);
         if (!loaded.Ok()) {
             app::Say(stderr, "furlonix", loaded.Error);
             return app::Exit_Refused_File;

@@ -22,7 +22,7 @@
 #include "menu/menu.hpp"
 #include "picklist/pick_list.hpp"
 #include "platform/console.hpp"
-#include "race/race_file.hpp"
+#include "storage/race_file.hpp"
 #include "race/rating.hpp"
 #include "screen/screen.hpp"
 #include "screen/start_screen.hpp"
@@ -119,7 +119,7 @@ void Start_Up() {
         Race = *Race_Files.Opening_Race;
         Race_Files.Opening_Race.reset();
         Date_If_Undated(Race);
-        Race_Files.Kept_Text = race::Race_File_Text(Race);
+        Race_Files.Kept_Text = storage::Race_File_Text(Race);
         Program.Main_Pick = 1;
         Program.Sub_Pick = 2;
     }

@@ -18,9 +18,9 @@
 #include "fields/fields.hpp"
 #include "keys/keys.hpp"
 #include "picklist/pick_list.hpp"
-#include "race/file_places.hpp"
-#include "race/race_file.hpp"
-#include "race/race_folder.hpp"
+#include "storage/file_places.hpp"
+#include "storage/race_file.hpp"
+#include "storage/race_folder.hpp"
 #include "screen/screen.hpp"
 #include "screen/windows.hpp"
 #include "support/cp437_text.hpp"
@@ -33,7 +33,7 @@ Race_File_State Race_Files;
 namespace {
 
 constexpr int Save_Table = 5;
-constexpr std::size_t File_Name_Length = race::Offered_Name_Length;
+constexpr std::size_t File_Name_Length = storage::Offered_Name_Length;
 constexpr std::string_view Last_Race_Line = "Last race (not saved)";
 constexpr int Message_Width = 70; // the longest line of a message window
 // The Load window's sides: room for a last race's row with a meeting of 20 characters.
@@ -191,7 +191,7 @@ struct Recovery_File {
 std::vector<Recovery_File> Recovery_Files() {
     std::vector<Recovery_File> found;
     if (Race_Files.Recovery.Held()) found.push_back({Race_Files.Recovery.Path(), false});
-    for (std::string& path : race::Unheld_Recovery_Files(race::State_Folder()))
+    for (std::string& path : storage::Unheld_Recovery_Files(storage::State_Folder()))
         found.push_back({std::move(path), true});
     return found;
 }
@@ -199,20 +199,20 @@ std::vector<Recovery_File> Recovery_Files() {
 // The folder's files newest first (no more than the pick list shows), and before them the
 // last race while it differs from every one of them. The folder's problem, if it cannot
 // be read, is in listed; the last race is offered all the same.
-std::vector<Load_Choice> Load_Choices(const std::string& folder, race::File_Result& listed) {
-    const std::vector<race::Race_File_Entry> files = race::List_Race_Files(folder, listed);
+std::vector<Load_Choice> Load_Choices(const std::string& folder, storage::File_Result& listed) {
+    const std::vector<storage::Race_File_Entry> files = storage::List_Race_Files(folder, listed);
     const std::vector<Recovery_File> recovery_files = Recovery_Files();
     std::vector<Listed_Race> saved;
     std::vector<std::string> saved_texts;
-    for (const race::Race_File_Entry& file : files) {
+    for (const storage::Race_File_Entry& file : files) {
         if (saved.size() + recovery_files.size() >= picklist::Max_Items) break;
         Listed_Race entry{{file.Path, "", false, false, ""}, file.Name, {}, ""};
-        const race::File_Result read = race::Load_Race_File(file.Path, entry.Race);
+        const storage::File_Result read = storage::Load_Race_File(file.Path, entry.Race);
         entry.Choice.Readable = read.Ok();
         entry.Choice.Problem = read.Error;
         if (read.Ok()) {
             entry.Day = Race_Day_Text(entry.Race, file.Modified);
-            saved_texts.push_back(race::Race_File_Text(entry.Race));
+            saved_texts.push_back(storage::Race_File_Text(entry.Race));
         } else {
             entry.Choice.Line =
                 support::Pad_Right(Shown_File_Name(file.Name) + ".json", Label_Width, ' ') +
@@ -225,9 +225,9 @@ std::vector<Load_Choice> Load_Choices(const std::string& folder, race::File_Resu
     std::vector<Listed_Race> last;
     for (const Recovery_File& file : recovery_files) {
         Listed_Race entry{
-            {file.Path, "", true, true, "", file.Left_Behind}, race::Name_Of(file.Path), {}, ""};
-        if (!race::Load_Race_File(file.Path, entry.Race).Ok()) continue;
-        const std::string text = race::Race_File_Text(entry.Race);
+            {file.Path, "", true, true, "", file.Left_Behind}, storage::Name_Of(file.Path), {}, ""};
+        if (!storage::Load_Race_File(file.Path, entry.Race).Ok()) continue;
+        const std::string text = storage::Race_File_Text(entry.Race);
         if (std::find(saved_texts.begin(), saved_texts.end(), text) != saved_texts.end()) continue;
         last.push_back(std::move(entry));
     }
@@ -260,7 +260,7 @@ void Set_Load_List_Settings(int width) {
 // Loads the chosen race into memory. False when it was not (refused, or kept on purpose).
 bool Load_Choice_Into_Race(const Load_Choice& choice) {
     race::Race_Record loaded{};
-    const race::File_Result result = race::Load_Race_File(choice.Path, loaded);
+    const storage::File_Result result = storage::Load_Race_File(choice.Path, loaded);
     if (!result.Ok()) {
         Show_Failure("This race cannot be loaded:", result.Error);
         return false;
@@ -271,7 +271,7 @@ bool Load_Choice_Into_Race(const Load_Choice& choice) {
     Date_If_Undated(Race);
     // The last race is not saved anywhere but in a recovery file, which the next entry
     // screen overwrites: so it counts as changed until it is saved.
-    Race_Files.Kept_Text = choice.Last_Race ? "" : race::Race_File_Text(Race);
+    Race_Files.Kept_Text = choice.Last_Race ? "" : storage::Race_File_Text(Race);
     // A race an ended instance left behind becomes this one's, so the list does not offer
     // it twice: its file is this instance's from now on, or, when this one has its own
     // already, the race is kept there and the other file goes.
@@ -279,7 +279,7 @@ bool Load_Choice_Into_Race(const Load_Choice& choice) {
         if (Race_Files.Recovery.Adopt(choice.Path)) {
             Keep_Last_Race();
         } else if (Keep_Last_Race()) {
-            race::Remove_Unheld_Recovery_File(choice.Path);
+            storage::Remove_Unheld_Recovery_File(choice.Path);
         }
     }
     return true;
@@ -315,8 +315,8 @@ void Show_Failure(std::string_view what, std::string_view system_message) {
 }
 
 bool Race_Changed() {
-    return Race.Details.Field_Size >= race::Min_Saved_Runners &&
-           race::Race_File_Text(Race) != Race_Files.Kept_Text;
+    return Race.Details.Field_Size >= storage::Min_Saved_Runners &&
+           storage::Race_File_Text(Race) != Race_Files.Kept_Text;
 }
 
 bool May_Replace_Race() {
@@ -327,11 +327,11 @@ bool May_Replace_Race() {
 }
 
 bool Keep_Last_Race() {
-    if (Race.Details.Field_Size < race::Min_Saved_Runners) return false;
-    race::File_Result kept =
-        Race_Files.Recovery.Claim(race::State_Folder(), race::State_Folder_Mode);
+    if (Race.Details.Field_Size < storage::Min_Saved_Runners) return false;
+    storage::File_Result kept =
+        Race_Files.Recovery.Claim(storage::State_Folder(), storage::State_Folder_Mode);
     if (kept.Ok())
-        kept = race::Save_Race_File(Race_Files.Recovery.Path(), Race, race::State_Folder_Mode);
+        kept = storage::Save_Race_File(Race_Files.Recovery.Path(), Race, storage::State_Folder_Mode);
     if (kept.Ok()) return true;
     if (!Race_Files.Keeping_Failed) {
         Race_Files.Keeping_Failed = true;
@@ -344,16 +344,16 @@ void Start_Race_Files() {
     Race_Files.Kept_Text.clear();
     Race_Files.Keeping_Failed = false;
     Race_Files.Recovery.Release();
-    race::Remove_Saved_Recovery_Files(race::State_Folder(), race::Races_Folder());
+    storage::Remove_Saved_Recovery_Files(storage::State_Folder(), storage::Races_Folder());
 }
 
 void Save_Race_Details() {
-    if (Race.Details.Field_Size < race::Min_Saved_Runners) {
+    if (Race.Details.Field_Size < storage::Min_Saved_Runners) {
         Show_Message({"There is no race to save:", "it needs two runners or more."});
         return;
     }
-    const std::string folder = race::Races_Folder();
-    support::Bounded_String<File_Name_Length> name = race::Offered_File_Name(Race.Details);
+    const std::string folder = storage::Races_Folder();
+    support::Bounded_String<File_Name_Length> name = storage::Offered_File_Name(Race.Details);
 
     Open_Entry_Window(13, 8, 68, 17, "Save Race Details");
     std::string shown_folder = support::Cp437_Shown(folder);
@@ -373,17 +373,17 @@ void Save_Race_Details() {
         std::string file = support::Trimmed(name.view());
         if (file.ends_with(".json")) file.resize(file.size() - 5);
         const std::string path = folder + "/" + support::Utf8_From_Cp437(file) + ".json";
-        if (race::Path_Exists(path, true)) {
+        if (storage::Path_Exists(path, true)) {
             const bool replace = Ask_Yes("That file exists. Replace it?");
             screen::Close_Window();
             if (!replace) continue;
         }
-        const race::File_Result saved = race::Save_Race_File(path, Race, race::Folder_Mode);
+        const storage::File_Result saved = storage::Save_Race_File(path, Race, storage::Folder_Mode);
         if (!saved.Ok()) {
             Show_Failure("The race was not saved:", saved.Error);
             continue;
         }
-        Race_Files.Kept_Text = race::Race_File_Text(Race);
+        Race_Files.Kept_Text = storage::Race_File_Text(Race);
         Show_Message({"The race is saved as " + file + ".json."});
         break;
     }
@@ -391,8 +391,8 @@ void Save_Race_Details() {
 }
 
 void Load_Race_Details() {
-    const std::string folder = race::Races_Folder();
-    race::File_Result listed;
+    const std::string folder = storage::Races_Folder();
+    storage::File_Result listed;
     const std::vector<Load_Choice> choices = Load_Choices(folder, listed);
     if (choices.empty()) {
         if (!listed.Ok()) {

@@ -1,7 +1,7 @@
 // The race files in the program: Race > Save race details, Race > Load race details, the
 // last race kept for recovery after every completed entry screen (in a file of this
 // instance's own), and the race a file on the command line opens with. The files
-// themselves are race/'s; this is their screens.
+// themselves are storage/'s; this is their screens.
 #pragma once
 
 #include <optional>
@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "race/race_record.hpp"
-#include "race/recovery_files.hpp"
+#include "storage/recovery_files.hpp"
 
 namespace app {
 
@@ -22,7 +22,7 @@ struct Race_File_State {
     // The recovery file could not be written: said once, not after every screen.
     bool Keeping_Failed = false;
     // This instance's own recovery file, claimed when the first race is kept.
-    race::Recovery_Claim Recovery;
+    storage::Recovery_Claim Recovery;
 };
 
 extern Race_File_State Race_Files;

@@ -13,12 +13,12 @@
 #include <vector>
 
 #include "app/command_output.hpp"
-#include "race/backtest_text.hpp"
-#include "race/file_places.hpp"
-#include "race/race_file.hpp"
-#include "race/race_folder.hpp"
+#include "backtest/backtest_text.hpp"
+#include "storage/file_places.hpp"
+#include "storage/race_file.hpp"
+#include "storage/race_folder.hpp"
 #include "race/rating.hpp"
-#include "race/rating_settings_file.hpp"
+#include "storage/rating_settings_file.hpp"
 #include "support/cp437_text.hpp"
 #include "support/csv_field.hpp"
 #include "support/json_string.hpp"
@@ -94,10 +94,10 @@ std::string Parse_Options(std::span<char* const> words, Rate_Options& options) {
 }
 
 // The settings to rate with: the file named on the command line, or the one in force.
-race::File_Result Settings_For(const Rate_Options& options, race::Rating_Settings& settings) {
+storage::File_Result Settings_For(const Rate_Options& options, race::Rating_Settings& settings) {
     if (options.Settings_File == nullptr)
-        return race::Load_Rating_Settings(race::Rating_Settings_File(), settings);
-    return race::Read_Rating_Settings_File(options.Settings_File, settings);
+        return storage::Load_Rating_Settings(storage::Rating_Settings_File(), settings);
+    return storage::Read_Rating_Settings_File(options.Settings_File, settings);
 }
 
 std::string Utf8(std::string_view cp437) {
@@ -389,18 +389,18 @@ public:
 
 private:
     void Rate_File(const std::string& path) {
-        race::File_Result read;
+        storage::File_Result read;
         if (path == "-") {
-            read = race::Read_Whole_Descriptor(STDIN_FILENO, path, Text);
-            if (read.Ok()) read = race::Read_Race_Text(Text, path, Race);
+            read = storage::Read_Whole_Descriptor(STDIN_FILENO, path, Text);
+            if (read.Ok()) read = storage::Read_Race_Text(Text, path, Race);
         } else {
-            read = race::Read_Whole_File(path, Text);
-            if (read.Ok()) read = race::Read_Race_Text(Text, path, Race);
+            read = storage::Read_Whole_File(path, Text);
+            if (read.Ok()) read = storage::Read_Race_Text(Text, path, Race);
         }
         if (!read.Ok()) return Refuse(read.Error);
 
         const std::vector<race::Ranked_Runner> field = race::Rank_Field(Race, Settings);
-        if (Settings.Tissue_Beta) Tissue = race::Tissue_Price_Texts(field, *Settings.Tissue_Beta);
+        if (Settings.Tissue_Beta) Tissue = backtest::Tissue_Price_Texts(field, *Settings.Tissue_Beta);
         const Rated_Race rated{path, Race, field, !race::Is_Default(Settings), Tissue};
         Buffer.clear();
         switch (Format) {
@@ -420,11 +420,11 @@ private:
 
     // Every race file of the folder (not its hidden ones, as a shell's *.json), by name.
     void Rate_Folder(const std::string& folder) {
-        race::File_Result listed;
-        const race::Race_File_Names files = race::List_Race_File_Names(folder, listed);
+        storage::File_Result listed;
+        const storage::Race_File_Names files = storage::List_Race_File_Names(folder, listed);
         if (!listed.Ok()) return Refuse(listed.Error);
         for (std::size_t i = 0; i < files.size() && !Out.Failed(); ++i)
-            Rate_File(race::Path_In_Folder(folder, files[i]));
+            Rate_File(storage::Path_In_Folder(folder, files[i]));
     }
 
     void Refuse(const std::string& message) {
@@ -452,7 +452,7 @@ int Rate_Command(std::span<char* const> words, std::FILE* out, std::FILE* err) {
         return Usage_Error(err, Rate_Who, problem, Rate_Usage_Line);
     if (options.Help) return Show_Text(out, err, Rate_Who, Rate_Usage);
     race::Rating_Settings settings;
-    if (const race::File_Result loaded = Settings_For(options, settings); !loaded.Ok()) {
+    if (const storage::File_Result loaded = Settings_For(options, settings); !loaded.Ok()) {
         Say(err, Rate_Who, loaded.Error);
         return Rate_Some_Refused;
     }

@@ -12,7 +12,7 @@
 #include "app/race.hpp"
 #include "keys/key_codes.hpp"
 #include "picklist/pick_list.hpp"
-#include "race/backtest_text.hpp"
+#include "backtest/backtest_text.hpp"
 #include "screen/screen.hpp"
 #include "screen/windows.hpp"
 #include "support/strings.hpp"
@@ -166,7 +166,7 @@ void Show_Whole_Field() {
                                    Race.Runner_Names[runner.Number].view()));
     if (Settings.Tissue_Beta) {
         const std::vector<std::string> prices =
-            race::Tissue_Price_Texts(field, *Settings.Tissue_Beta);
+            backtest::Tissue_Price_Texts(field, *Settings.Tissue_Beta);
         for (std::size_t k = 0; k < field.size(); ++k)
             tissue_lines.push_back(
                 Tissue_Line(field[k], race::Displayed_Number(Race, field[k].Number),

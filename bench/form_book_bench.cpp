@@ -11,8 +11,8 @@
 #include <cstdlib>
 #include <vector>
 
-#include "race/form_book.hpp"
-#include "race/race_csv.hpp"
+#include "book/form_book.hpp"
+#include "book/race_csv.hpp"
 
 namespace {
 
@@ -23,11 +23,11 @@ double Milliseconds(Clock::duration duration) {
 }
 
 // Every runner's form; returns how many the book knew.
-int Fill(race::Form_Book& book, const race::Book_Race& card) {
+int Fill(book::Form_Book& book, const book::Book_Race& card) {
     int known = 0;
     const std::optional<std::string_view> distance =
         card.Distance ? std::optional<std::string_view>(*card.Distance) : std::nullopt;
-    for (const race::Book_Runner& runner : card.Runners) {
+    for (const book::Book_Runner& runner : card.Runners) {
         std::optional<race::Runner_Form> form;
         if (!book.Form_On_Date(runner.Horse, card.Day, card.Course, distance, form).Ok()) std::exit(1);
         known += form.has_value();
@@ -48,8 +48,8 @@ int main(int argc, char** argv) {
         return 64;
     }
     const int rounds = argc > 3 ? std::atoi(argv[3]) : 21;
-    std::vector<race::Book_Race> card;
-    if (race::File_Result read = race::Load_Race_Csv(argv[2], race::Csv_Kind::Racecard, card); !read.Ok()) {
+    std::vector<book::Book_Race> card;
+    if (storage::File_Result read = book::Load_Race_Csv(argv[2], book::Csv_Kind::Racecard, card); !read.Ok()) {
         std::fprintf(stderr, "%s\n", read.Error.c_str());
         return 1;
     }
@@ -57,8 +57,8 @@ int main(int argc, char** argv) {
     int known = 0;
     for (int round = 0; round < rounds; ++round) {
         const Clock::time_point start = Clock::now();
-        std::unique_ptr<race::Form_Book> book;
-        if (race::File_Result opened = race::Form_Book::Open(argv[1], race::Form_Book::Use::Read, book);
+        std::unique_ptr<book::Form_Book> book;
+        if (storage::File_Result opened = book::Form_Book::Open(argv[1], book::Form_Book::Use::Read, book);
             !opened.Ok()) {
             std::fprintf(stderr, "%s\n", opened.Error.c_str());
             return 1;

@@ -10,7 +10,7 @@
 #include <filesystem>
 #include <string>
 
-#include "race/race_file.hpp"
+#include "storage/race_file.hpp"
 
 namespace {
 
@@ -43,36 +43,36 @@ std::string Bench_Folder() {
 
 void Race_File_Text(benchmark::State& state) {
     const race::Race_Record race = Forty_Runners();
-    for (auto _ : state) benchmark::DoNotOptimize(race::Race_File_Text(race));
+    for (auto _ : state) benchmark::DoNotOptimize(storage::Race_File_Text(race));
 }
 
 void Save_Race_File(benchmark::State& state) {
     const race::Race_Record race = Forty_Runners();
     const std::string path = Bench_Folder() + "/forty.json";
     for (auto _ : state) {
-        const race::File_Result saved = race::Save_Race_File(path, race, 0755);
+        const storage::File_Result saved = storage::Save_Race_File(path, race, 0755);
         if (!saved.Ok()) state.SkipWithError(saved.Error.c_str());
     }
-    state.counters["bytes"] = static_cast<double>(race::Race_File_Text(race).size());
+    state.counters["bytes"] = static_cast<double>(storage::Race_File_Text(race).size());
 }
 
 void Save_Without_Sync(benchmark::State& state) {
-    race::File_System.Sync = [](int) { return 0; };
+    storage::File_System.Sync = [](int) { return 0; };
     Save_Race_File(state);
-    race::File_System = race::Real_File_System();
+    storage::File_System = storage::Real_File_System();
 }
 
 void Load_Race_File(benchmark::State& state) {
     const race::Race_Record race = Forty_Runners();
     const std::string path = Bench_Folder() + "/forty.json";
-    race::Save_Race_File(path, race, 0755);
+    storage::Save_Race_File(path, race, 0755);
     race::Race_Record loaded{};
     for (auto _ : state) {
-        const race::File_Result result = race::Load_Race_File(path, loaded);
+        const storage::File_Result result = storage::Load_Race_File(path, loaded);
         if (!result.Ok()) state.SkipWithError(result.Error.c_str());
         benchmark::DoNotOptimize(loaded);
     }
-    if (race::Race_File_Text(loaded) != race::Race_File_Text(race))
+    if (storage::Race_File_Text(loaded) != storage::Race_File_Text(race))
         state.SkipWithError("the race read back is not the one saved");
 }
 

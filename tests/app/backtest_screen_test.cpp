@@ -15,8 +15,8 @@
 #include "app/race.hpp"
 #include "keys/key_codes.hpp"
 #include "program_fixture.hpp"
-#include "race/file_places.hpp"
-#include "race/form_book.hpp"
+#include "storage/file_places.hpp"
+#include "book/form_book.hpp"
 
 namespace {
 
@@ -26,9 +26,9 @@ using app_test::Trimmed;
 using platform::Virtual_Console;
 
 // A race of the horses named in finishing order (the first wins), each at the price given.
-race::Book_Race Race(const char* day, std::vector<std::string> horses, std::vector<double> prices) {
-    race::Book_Race race;
-    race.Day = race::Day_From_Text(day).value();
+book::Book_Race Race(const char* day, std::vector<std::string> horses, std::vector<double> prices) {
+    book::Book_Race race;
+    race.Day = book::Day_From_Text(day).value();
     race.Course = "Kempton";
     race.Time = "14:00";
     race.Going = 3;
@@ -50,12 +50,12 @@ protected:
     // Day 2: Arkle, day 1's winner, is top-rated alone and wins again; the favourite is
     // Red Rum at 2.0, second.
     void Fill_Book(std::size_t days = 2) {
-        std::unique_ptr<race::Form_Book> book;
-        ASSERT_EQ(race::Form_Book::Open(race::Form_Book_File(), race::Form_Book::Use::Write, book).Error, "");
-        const std::vector<race::Book_Race> races = {
+        std::unique_ptr<book::Form_Book> book;
+        ASSERT_EQ(book::Form_Book::Open(storage::Form_Book_File(), book::Form_Book::Use::Write, book).Error, "");
+        const std::vector<book::Book_Race> races = {
             Race("2026-05-01", {"Arkle", "Red Rum", "Shergar", "Kauto Star"}, {4, 5, 2, 9}),
             Race("2026-05-02", {"Arkle", "Red Rum", "Shergar", "Kauto Star"}, {3, 2, 6, 9})};
-        race::Store_Counts counts;
+        book::Store_Counts counts;
         ASSERT_EQ(book->Store_Races(std::span(races).first(days), counts).Error, "");
     }
 
@@ -216,14 +216,14 @@ TEST_F(Backtest_Screen_Test, ANumberOutOfRangeIsRefusedBeforeAnyRating) {
 // table still fits the window's 73 columns, every figure whole: first by closing up, then
 // by giving up the pennies of bets, then of profit, as the note over the headings says.
 TEST(Backtest_Table_Lines, ClosesUpThenDropsThePenniesToFit) {
-    race::Selection_Figures small{.Races = 2, .Stakes = 2, .Wins = 1.25, .Placed = 1, .Place_Sum = 3,
+    backtest::Selection_Figures small{.Races = 2, .Stakes = 2, .Wins = 1.25, .Placed = 1, .Place_Sum = 3,
                                   .Bets = 2, .Returns = 4};
-    race::Selection_Figures season = small;
+    backtest::Selection_Figures season = small;
     season.Races = 60000;
     season.Stakes = season.Wins = 60000;
     season.Bets = 656129.25;
     season.Returns = 550877.73;
-    race::Selection_Figures decade = small;
+    backtest::Selection_Figures decade = small;
     decade.Races = 100000;
     decade.Stakes = decade.Bets = 1000000;
     decade.Wins = 100000;
@@ -231,7 +231,7 @@ TEST(Backtest_Table_Lines, ClosesUpThenDropsThePenniesToFit) {
     decade.Returns = 758999.5;
     struct Case {
         const char* What;
-        std::vector<race::Backtest_Row> Rows;
+        std::vector<backtest::Backtest_Row> Rows;
         std::string Units;
         std::string Every_Line;
     };

@@ -13,7 +13,7 @@
 #include "app/race.hpp"
 #include "keys/key_codes.hpp"
 #include "program_fixture.hpp"
-#include "race/rating_settings_file.hpp"
+#include "storage/rating_settings_file.hpp"
 #include "screen/screen.hpp"
 
 namespace {
@@ -165,7 +165,7 @@ TEST_F(Configure_Test, A_Saved_Weight_Rates_Every_Analysis_Until_The_Defaults_Co
         EXPECT_EQ(screen::State.Window_Count(), 0);
         EXPECT_EQ(app::Settings.Score_Weights[0][4], 40);
         race::Rating_Settings saved;
-        EXPECT_EQ(race::Load_Rating_Settings(Settings_File(), saved).Error, "");
+        EXPECT_EQ(storage::Load_Rating_Settings(Settings_File(), saved).Error, "");
         EXPECT_EQ(saved, app::Settings);
     });
     Analyse_And_Expect("Chester - 2.30, own weights", "Bravo 75", "Alpha 65");
@@ -194,7 +194,7 @@ TEST_F(Configure_Test, A_Saved_Weight_Rates_Every_Analysis_Until_The_Defaults_Co
     Analyse_And_Expect("Chester - 2.30", "Alpha 65", "Charlie 43");
     EXPECT_EQ(Run(), Script_Ran_Out);
     race::Rating_Settings saved;
-    EXPECT_EQ(race::Load_Rating_Settings(Settings_File(), saved).Error, "");
+    EXPECT_EQ(storage::Load_Rating_Settings(Settings_File(), saved).Error, "");
     EXPECT_TRUE(race::Is_Default(saved));
 }
 
@@ -202,7 +202,7 @@ TEST_F(Configure_Test, A_Saved_Weight_Rates_Every_Analysis_Until_The_Defaults_Co
 TEST_F(Configure_Test, The_Own_Weights_Note_Fits_A_Title_Of_28_Characters) {
     race::Rating_Settings own;
     own.Adjustment = 6;
-    ASSERT_EQ(race::Save_Rating_Settings(Settings_File(), own).Error, "");
+    ASSERT_EQ(storage::Save_Rating_Settings(Settings_File(), own).Error, "");
     Step([](Virtual_Console&) {
         Enter_Three_Runners();
         app::Race.Details.Meeting = "Market Rasen Evening";

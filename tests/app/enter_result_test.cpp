@@ -98,7 +98,7 @@ TEST_F(Form_Book_Screens_Test, A_Result_Entered_Is_The_Form_Of_The_Next_Race) {
     EXPECT_EQ(Run(), 0);
 
     // The book holds the first race as it was entered.
-    const std::vector<race::Horse_Run> runs = Runs_Of("red rum");
+    const std::vector<book::Horse_Run> runs = Runs_Of("red rum");
     ASSERT_EQ(runs.size(), 1u);
     EXPECT_EQ(Date_Of(runs[0].Race), "1998-03-03");
     EXPECT_EQ(runs[0].Race.Course, "Chester");
@@ -172,7 +172,7 @@ TEST_F(Form_Book_Screens_Test, A_Race_The_Book_Cannot_Hold_Is_Not_Entered) {
     console.Then(
         [](Virtual_Console&) { EXPECT_EQ(screen::State.Window_Count(), 0) << "back at the menu"; });
     EXPECT_EQ(Run(), app_test::Script_Ran_Out);
-    EXPECT_FALSE(race::Form_Book_Exists(race::Form_Book_File()));
+    EXPECT_FALSE(book::Form_Book_Exists(storage::Form_Book_File()));
 }
 
 // Esc asks; leaving stores nothing, neither in the book nor in the race; a starting price
@@ -209,7 +209,7 @@ TEST_F(Form_Book_Screens_Test, Nothing_Is_Stored_Until_F10) {
     console.Then(
         [](Virtual_Console&) { EXPECT_EQ(screen::State.Window_Count(), 0) << "back at the menu"; });
     EXPECT_EQ(Run(), app_test::Script_Ran_Out);
-    EXPECT_FALSE(race::Form_Book_Exists(race::Form_Book_File()));
+    EXPECT_FALSE(book::Form_Book_Exists(storage::Form_Book_File()));
     EXPECT_EQ(app::Race.Details.Value, std::nullopt);
 }
 
@@ -298,7 +298,7 @@ TEST_F(Form_Book_Screens_Test, Forty_Runners_Page_By_Page_In_Racecard_Order) {
     });
     EXPECT_EQ(Run(), app_test::Script_Ran_Out);
 
-    const std::vector<race::Horse_Run> first = Runs_Of("Horse 40");
+    const std::vector<book::Horse_Run> first = Runs_Of("Horse 40");
     ASSERT_EQ(first.size(), 1u) << "the second entry replaced the first";
     EXPECT_EQ(first[0].Run.Number, 1);
     EXPECT_EQ(first[0].Run.Finish, 0);
@@ -307,7 +307,7 @@ TEST_F(Form_Book_Screens_Test, Forty_Runners_Page_By_Page_In_Racecard_Order) {
     for (const auto& [horse, number, finish] : std::vector<std::tuple<std::string, int, int>>{
              {"Horse 39", 2, 2}, {"Horse 26", 15, 15}, {"Horse 2", 39, 39}, {"Horse 1", 40, 39}}) {
         SCOPED_TRACE(horse);
-        const std::vector<race::Horse_Run> runs = Runs_Of(horse);
+        const std::vector<book::Horse_Run> runs = Runs_Of(horse);
         ASSERT_EQ(runs.size(), 1u);
         EXPECT_EQ(runs[0].Run.Number, number);
         EXPECT_EQ(runs[0].Run.Finish, finish);

@@ -14,9 +14,9 @@
 #include "keys/key_codes.hpp"
 #include "platform/virtual_console.hpp"
 #include "program_fixture.hpp"
-#include "race/file_places.hpp"
-#include "race/form_book.hpp"
-#include "race/form_on_date.hpp"
+#include "storage/file_places.hpp"
+#include "book/form_book.hpp"
+#include "book/form_on_date.hpp"
 #include "race/race_record.hpp"
 
 namespace book_screens_test {
@@ -29,12 +29,12 @@ struct Run_Line {
 };
 
 // A race of the book: its runners numbered in the order given.
-inline race::Book_Race Book_Race_On(const std::string& date, const std::string& course,
+inline book::Book_Race Book_Race_On(const std::string& date, const std::string& course,
                                     const std::string& time, int going, int value,
                                     std::optional<std::string> distance,
                                     const std::vector<Run_Line>& runs) {
-    race::Book_Race book_race;
-    book_race.Day = *race::Day_From_Text(date);
+    book::Book_Race book_race;
+    book_race.Day = *book::Day_From_Text(date);
     book_race.Course = course;
     book_race.Time = time;
     book_race.Flat = true;
@@ -44,12 +44,12 @@ inline race::Book_Race Book_Race_On(const std::string& date, const std::string& 
     std::uint8_t number = 0;
     for (const Run_Line& run : runs)
         book_race.Runners.push_back(
-            race::Book_Runner{++number, run.Horse, static_cast<std::uint8_t>(run.Finish), {}});
+            book::Book_Runner{++number, run.Horse, static_cast<std::uint8_t>(run.Finish), {}});
     return book_race;
 }
 
-inline std::string Date_Of(const race::Book_Race& book_race) {
-    return race::Day_Text(book_race.Day);
+inline std::string Date_Of(const book::Book_Race& book_race) {
+    return book::Day_Text(book_race.Day);
 }
 
 inline race::Past_Race Past(std::int32_t value, int runners, int going, int result) {
@@ -113,19 +113,19 @@ inline bool Shows(const Virtual_Console& c, const std::string& text) {
 
 class Form_Book_Screens_Test : public app_test::Program_Test {
 protected:
-    void Put_In_Book(const std::vector<race::Book_Race>& races) {
-        std::unique_ptr<race::Form_Book> book;
+    void Put_In_Book(const std::vector<book::Book_Race>& races) {
+        std::unique_ptr<book::Form_Book> book;
         ASSERT_TRUE(
-            race::Form_Book::Open(race::Form_Book_File(), race::Form_Book::Use::Write, book).Ok());
-        race::Store_Counts counts;
+            book::Form_Book::Open(storage::Form_Book_File(), book::Form_Book::Use::Write, book).Ok());
+        book::Store_Counts counts;
         ASSERT_TRUE(book->Store_Races(races, counts).Ok());
     }
 
     // The horse's runs in the book, the most recent first.
-    std::vector<race::Horse_Run> Runs_Of(const std::string& horse) {
-        std::unique_ptr<race::Form_Book> book;
-        std::vector<race::Horse_Run> runs;
-        if (!race::Form_Book::Open(race::Form_Book_File(), race::Form_Book::Use::Read, book).Ok())
+    std::vector<book::Horse_Run> Runs_Of(const std::string& horse) {
+        std::unique_ptr<book::Form_Book> book;
+        std::vector<book::Horse_Run> runs;
+        if (!book::Form_Book::Open(storage::Form_Book_File(), book::Form_Book::Use::Read, book).Ok())
             return runs;
         std::string name;
         bool known = false;

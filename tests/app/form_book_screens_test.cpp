@@ -15,7 +15,7 @@
 #include "fields/fields.hpp"
 #include "form_book_fixture.hpp"
 #include "keys/key_codes.hpp"
-#include "race/race_file.hpp"
+#include "storage/race_file.hpp"
 #include "screen/screen.hpp"
 
 namespace {
@@ -176,7 +176,7 @@ TEST_F(Form_Book_Screens_Test, A_Loaded_Race_Keeps_Its_Date_Or_Takes_Todays) {
             race::Race_Record saved = Entered_Race({"Red Rum", "Arkle"});
             saved.Details.Date = date;
             if (through_the_list) {
-                ASSERT_TRUE(race::Save_Race_File(files / "races/chester.json", saved, 0755).Ok());
+                ASSERT_TRUE(storage::Save_Race_File(files / "races/chester.json", saved, 0755).Ok());
                 console.Type("rl");
                 console.Key(keys::Key_Enter);
             } else {

@@ -13,7 +13,7 @@
 #include "app/race.hpp"
 #include "app/race_file_screens.hpp"
 #include "keys/key_codes.hpp"
-#include "race/race_file.hpp"
+#include "storage/race_file.hpp"
 #include "program_fixture.hpp"
 #include "screen/screen.hpp"
 
@@ -73,7 +73,7 @@ protected:
                           std::function<void(Virtual_Console&)> then = {}) {
         console.Then([previous, entry, then](Virtual_Console& c) {
             app::Race.Details = previous;
-            app::Race_Files.Kept_Text = race::Race_File_Text(app::Race);
+            app::Race_Files.Kept_Text = storage::Race_File_Text(app::Race);
             c.Type(std::string("r") + entry);
             if (then) then(c);
         });

@@ -22,10 +22,10 @@
 #include "app/race_file_screens.hpp"
 #include "keys/key_codes.hpp"
 #include "program_fixture.hpp"
-#include "race/race_file.hpp"
+#include "storage/race_file.hpp"
 #include "race/rating.hpp"
-#include "race/recovery_files.hpp"
-#include "race/safe_files.hpp"
+#include "storage/recovery_files.hpp"
+#include "storage/safe_files.hpp"
 #include "screen/windows.hpp"
 
 namespace {
@@ -84,7 +84,7 @@ protected:
     std::string Last_Race() const { return files / "state/furlonix/last-race.json"; }
 
     void Put_Race(const std::string& path, const race::Race_Record& race) {
-        ASSERT_TRUE(race::Save_Race_File(path, race, 0755).Ok());
+        ASSERT_TRUE(storage::Save_Race_File(path, race, 0755).Ok());
     }
     // Saved with the given age, so the list's newest-first order is known.
     void Put_Saved(const std::string& name, const race::Race_Record& race, int seconds_old) {
@@ -153,7 +153,7 @@ TEST_F(Race_File_Test, Save_Offers_The_Meeting_And_Time_And_Saves_There) {
     console.Then([](Virtual_Console&) { EXPECT_EQ(screen::State.Window_Count(), 0); });
     EXPECT_EQ(Run(), Script_Ran_Out);
     EXPECT_EQ(Contents_Of(Races() + "/Kempton-12-45.json"),
-              race::Race_File_Text(Dated(Kempton())));
+              storage::Race_File_Text(Dated(Kempton())));
     EXPECT_FALSE(app::Race_Changed());
 }
 
@@ -225,7 +225,7 @@ TEST_F(Race_File_Test, An_Existing_File_Is_Replaced_Only_When_The_User_Says_So) 
         }
         EXPECT_EQ(Run(), Script_Ran_Out);
         EXPECT_EQ(Contents_Of(Races() + "/Kempton-12-45.json"),
-                  answer == 'n' ? old_text : race::Race_File_Text(Dated(Kempton())));
+                  answer == 'n' ? old_text : storage::Race_File_Text(Dated(Kempton())));
     }
 }
 
@@ -237,7 +237,7 @@ TEST_F(Race_File_Test, A_Failed_Save_Shows_The_Reason_And_Keeps_The_Race_And_The
     console.Key(keys::Key_Enter);
     console.Type("y");
     console.Then([this](Virtual_Console& c) {
-        race::File_System = race::Real_File_System();
+        storage::File_System = storage::Real_File_System();
         const std::string screen = c.Screen_Text();
         EXPECT_NE(screen.find("The race was not saved:"), std::string::npos) << screen;
         EXPECT_NE(screen.find(std::strerror(ENOSPC)), std::string::npos) << screen;
@@ -246,12 +246,12 @@ TEST_F(Race_File_Test, A_Failed_Save_Shows_The_Reason_And_Keeps_The_Race_And_The
     });
     console.Then([](Virtual_Console& c) { c.Key(keys::Key_Esc); }); // the form again, left
     console.Then([](Virtual_Console&) { EXPECT_EQ(screen::State.Window_Count(), 0); });
-    race::File_System.Write = [](int, const void*, std::size_t) -> ssize_t {
+    storage::File_System.Write = [](int, const void*, std::size_t) -> ssize_t {
         errno = ENOSPC;
         return -1;
     };
     EXPECT_EQ(Run(), Script_Ran_Out);
-    race::File_System = race::Real_File_System();
+    storage::File_System = storage::Real_File_System();
     EXPECT_EQ(Contents_Of(Races() + "/Kempton-12-45.json"), old_text);
     EXPECT_EQ(app::Race, Dated(Kempton()));
 }
@@ -519,7 +519,7 @@ TEST_F(Race_File_Test, A_Races_Folder_That_Cannot_Be_Read_Still_Offers_The_Last_
 
 TEST_F(Race_File_Test, Each_Instance_Keeps_Its_Own_Recovery_File_And_Offers_What_Ended_Ones_Left) {
     // Instance 1 runs beside the program and has kept the race it is typing.
-    auto first = std::make_unique<race::Recovery_Claim>();
+    auto first = std::make_unique<storage::Recovery_Claim>();
     ASSERT_TRUE(first->Claim(files / "state/furlonix", 0700).Ok());
     race::Race_Record typed = Dated(Kempton()); // a new race there took today's date
     typed.Runner_Names[1] = "Typed";
@@ -533,7 +533,7 @@ TEST_F(Race_File_Test, Each_Instance_Keeps_Its_Own_Recovery_File_And_Offers_What
     console.Then([&](Virtual_Console& c) {
         EXPECT_EQ(Contents_Of(Last_Race()), first_kept) << "instance 1's file untouched";
         race::Race_Record kept{};
-        ASSERT_TRUE(race::Load_Race_File(own, kept).Ok());
+        ASSERT_TRUE(storage::Load_Race_File(own, kept).Ok());
         EXPECT_EQ(kept.Details.Meeting.view(), "Newmarket");
         c.Key(keys::Key_F10); // the names
     });
@@ -561,7 +561,7 @@ TEST_F(Race_File_Test, Each_Instance_Keeps_Its_Own_Recovery_File_And_Offers_What
         c.Type("y");
     });
     EXPECT_EQ(Run(), Script_Ran_Out);
-    EXPECT_EQ(race::Race_File_Text(app::Race), race::Race_File_Text(typed));
+    EXPECT_EQ(storage::Race_File_Text(app::Race), storage::Race_File_Text(typed));
     // The race left behind is now this instance's own, and offered once.
     EXPECT_EQ(Contents_Of(own), first_kept);
     EXPECT_FALSE(std::filesystem::exists(Last_Race()));
@@ -572,7 +572,7 @@ TEST_F(Race_File_Test, The_Race_Is_Kept_After_Every_Completed_Entry_Screen) {
     console.Key(keys::Key_F10);
     console.Then([this](Virtual_Console&) {
         race::Race_Record kept{};
-        ASSERT_TRUE(race::Load_Race_File(Last_Race(), kept).Ok()) << "kept after the details";
+        ASSERT_TRUE(storage::Load_Race_File(Last_Race(), kept).Ok()) << "kept after the details";
         EXPECT_EQ(kept.Details.Meeting.view(), "Kempton");
         EXPECT_EQ(kept.Runner_Names[1].view(), "");
         struct stat status {};
@@ -585,7 +585,7 @@ TEST_F(Race_File_Test, The_Race_Is_Kept_After_Every_Completed_Entry_Screen) {
     });
     console.Then([this](Virtual_Console& c) {
         race::Race_Record kept{};
-        ASSERT_TRUE(race::Load_Race_File(Last_Race(), kept).Ok());
+        ASSERT_TRUE(storage::Load_Race_File(Last_Race(), kept).Ok());
         EXPECT_EQ(kept.Runner_Names[2].view(), "Arkle") << "kept after the names";
         c.Key(keys::Key_Enter);
         c.Type("45");
@@ -593,7 +593,7 @@ TEST_F(Race_File_Test, The_Race_Is_Kept_After_Every_Completed_Entry_Screen) {
     });
     console.Then([this](Virtual_Console&) {
         race::Race_Record kept{};
-        ASSERT_TRUE(race::Load_Race_File(Last_Race(), kept).Ok());
+        ASSERT_TRUE(storage::Load_Race_File(Last_Race(), kept).Ok());
         EXPECT_EQ(kept.Runner_Form[1].Days_Since_Run, 45) << "kept after the runner's form";
     });
     EXPECT_EQ(Run(), Script_Ran_Out);

@@ -13,7 +13,7 @@
 #include "keys/key_codes.hpp"
 #include "picklist/pick_list.hpp"
 #include "program_fixture.hpp"
-#include "race/backtest_text.hpp"
+#include "backtest/backtest_text.hpp"
 #include "race/rating.hpp"
 #include "screen/screen.hpp"
 
@@ -323,8 +323,8 @@ TEST_F(Program_Test, Tab_Switches_The_Breakdown_To_The_Tissue_Price_And_Back) {
     });
     console.Then([](Virtual_Console& c) { c.Key(keys::Key_Enter); });
     const double other = std::exp(-0.02 * 70);
-    const std::string winner_price = race::Fixed(1 + other, 2),
-                      novice_price = race::Fixed((1 + other) / other, 2);
+    const std::string winner_price = backtest::Fixed(1 + other, 2),
+                      novice_price = backtest::Fixed((1 + other) / other, 2);
     console.Then([](Virtual_Console& c) {
         EXPECT_EQ(c.Text(43, 6, 17), "Rating  Breakdown");
         EXPECT_NE(c.Text(5, 8, 70).find("S 65"), std::string::npos) << c.Text(5, 8, 70);

@@ -16,8 +16,8 @@
 #include "app/race.hpp"
 #include "platform/key_decoder.hpp"
 #include "platform/virtual_console.hpp"
-#include "race/file_places.hpp"
-#include "race/safe_files.hpp"
+#include "storage/file_places.hpp"
+#include "storage/safe_files.hpp"
 #include "tests/common/temporary_folder.hpp"
 #include "tests/soak/invariants.hpp"
 
@@ -55,9 +55,9 @@ public:
         file_test::Use_File_Places_In(files);
         // Every input starts from the default rating, whatever Configure saved before it,
         // so that a crash replays from its input alone.
-        std::remove(race::Rating_Settings_File().c_str());
+        std::remove(storage::Rating_Settings_File().c_str());
         // Saves need not reach the disk here, and syncing each would make runs crawl.
-        race::File_System.Sync = [](int) { return 0; };
+        storage::File_System.Sync = [](int) { return 0; };
         platform::Install(console_);
         console_.Then([this](Virtual_Console& c) { At_Wait(c); });
         try {

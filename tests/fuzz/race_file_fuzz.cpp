@@ -12,8 +12,8 @@
 #include <string>
 #include <string_view>
 
-#include "race/race_file.hpp"
-#include "race/readers/json_reading.hpp"
+#include "storage/race_file.hpp"
+#include "storage/readers/json_reading.hpp"
 
 namespace {
 
@@ -49,7 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     race::Race_Record race{};
     race.Runner_Names[1] = "before";
     const race::Race_Record before = race;
-    const race::File_Result result = race::Read_Race_Text(text, "f.json", race);
+    const storage::File_Result result = storage::Read_Race_Text(text, "f.json", race);
     if (!result.Ok()) {
         if (result.Error.rfind("f.json: ", 0) != 0 || result.Error.size() <= 8)
             Fail("a refusal without the file's name or a problem", result.Error);
@@ -60,14 +60,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             Fail("refused as broken, but the grammar finds no fault", result.Error);
         return 0;
     }
-    if (const auto problem = race::json::First_Syntax_Problem(race::json::Without_Byte_Order_Mark(text)))
+    if (const auto problem = storage::json::First_Syntax_Problem(storage::json::Without_Byte_Order_Mark(text)))
         Fail("accepted a text that is not JSON", std::to_string(problem->Offset));
     Check_Ranges(race);
-    const std::string written = race::Race_File_Text(race);
+    const std::string written = storage::Race_File_Text(race);
     race::Race_Record again{};
-    const race::File_Result reread = race::Read_Race_Text(written, "w.json", again);
+    const storage::File_Result reread = storage::Read_Race_Text(written, "w.json", again);
     if (!reread.Ok()) Fail("a written race was refused", reread.Error + "\n" + written);
     if (!(again == race)) Fail("a written race read back different", written);
-    if (race::Race_File_Text(again) != written) Fail("a second write differs", written);
+    if (storage::Race_File_Text(again) != written) Fail("a second write differs", written);
     return 0;
 }

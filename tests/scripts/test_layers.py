@@ -20,9 +20,15 @@ BELOW = {
     "menu": {"screen", "keys", "support"},
     "fields": {"screen", "keys", "support"},
     "picklist": {"screen", "keys", "support"},
+    # The racing side: each uses those below it, none the screen side.
     "race": {"support"},
+    "storage": {"race", "support"},
+    "book": {"storage", "race", "support"},
+    "model": {"book", "storage", "race", "support"},
+    "backtest": {"model", "book", "storage", "race", "support"},
     "manual": {"fields", "picklist", "screen", "keys", "platform", "support"},
-    "app": {"race", "menu", "fields", "picklist", "screen", "keys", "platform", "support"},
+    "app": {"backtest", "model", "book", "storage", "race", "menu", "fields", "picklist",
+            "screen", "keys", "platform", "support"},
 }
 
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([a-z_]+)/', re.MULTILINE)

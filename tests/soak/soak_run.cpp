@@ -16,7 +16,7 @@
 #include "keys/key_codes.hpp"
 #include "keys/keys.hpp"
 #include "platform/virtual_console.hpp"
-#include "race/safe_files.hpp"
+#include "storage/safe_files.hpp"
 #include "tests/common/temporary_folder.hpp"
 #include "tests/soak/invariants.hpp"
 
@@ -321,7 +321,7 @@ private:
         static const file_test::Temporary_Folder files; // saves and the last race land here
         file_test::Use_File_Places_In(files);
         // Saves need not reach the disk here, and syncing each would make runs crawl.
-        race::File_System.Sync = [](int) { return 0; };
+        storage::File_System.Sync = [](int) { return 0; };
         platform::Install(console);
         ++report_.Program_Runs;
         console.Then([this](Virtual_Console& c) { At_Wait(c); });

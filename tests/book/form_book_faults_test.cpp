@@ -1,0 +1,242 @@
+// Faults in the form book's writes, reached through an SQLite VFS of the test's own that
+// passes every call to the system's VFS but fails the one it is told to: a disk that
+// fills after some writes, a folder where no new file can be made. Whatever fails, the
+// book holds what it held before.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <sqlite3.h>
+
+#include "book/form_book.hpp"
+#include "tests/common/temporary_folder.hpp"
+#include "tests/common/race_test_helpers.hpp"
+
+namespace {
+
+// What the VFS is to do: how many writes succeed before the disk is full (-1: all), and
+// whether files other than the book itself (its WAL, its shared memory) can be made.
+struct Faults {
+    int Writes_Left = -1;
+    bool New_Files = true;
+    int Failed = 0;
+};
+Faults Fault;
+
+struct Faulty_File {
+    sqlite3_file Base;
+    sqlite3_file* Real; // the system VFS's file, just after this struct
+};
+
+sqlite3_file* Real(sqlite3_file* file) {
+    return reinterpret_cast<Faulty_File*>(file)->Real;
+}
+
+int Close(sqlite3_file* file) {
+    const int status = Real(file)->pMethods->xClose(Real(file));
+    return status;
+}
+int Read(sqlite3_file* file, void* data, int size, sqlite3_int64 offset) {
+    return Real(file)->pMethods->xRead(Real(file), data, size, offset);
+}
+int Write(sqlite3_file* file, const void* data, int size, sqlite3_int64 offset) {
+    if (Fault.Writes_Left == 0) {
+        ++Fault.Failed;
+        return SQLITE_FULL;
+    }
+    if (Fault.Writes_Left > 0) --Fault.Writes_Left;
+    return Real(file)->pMethods->xWrite(Real(file), data, size, offset);
+}
+int Truncate(sqlite3_file* file, sqlite3_int64 size) {
+    return Real(file)->pMethods->xTruncate(Real(file), size);
+}
+int Sync(sqlite3_file* file, int flags) {
+    return Real(file)->pMethods->xSync(Real(file), flags);
+}
+int File_Size(sqlite3_file* file, sqlite3_int64* size) {
+    return Real(file)->pMethods->xFileSize(Real(file), size);
+}
+int Lock(sqlite3_file* file, int level) {
+    return Real(file)->pMethods->xLock(Real(file), level);
+}
+int Unlock(sqlite3_file* file, int level) {
+    return Real(file)->pMethods->xUnlock(Real(file), level);
+}
+int Check_Reserved_Lock(sqlite3_file* file, int* out) {
+    return Real(file)->pMethods->xCheckReservedLock(Real(file), out);
+}
+int File_Control(sqlite3_file* file, int op, void* arg) {
+    return Real(file)->pMethods->xFileControl(Real(file), op, arg);
+}
+int Sector_Size(sqlite3_file* file) {
+    return Real(file)->pMethods->xSectorSize(Real(file));
+}
+int Device_Characteristics(sqlite3_file* file) {
+    return Real(file)->pMethods->xDeviceCharacteristics(Real(file));
+}
+int Shm_Map(sqlite3_file* file, int page, int size, int extend, void volatile** out) {
+    return Real(file)->pMethods->xShmMap(Real(file), page, size, extend, out);
+}
+int Shm_Lock(sqlite3_file* file, int offset, int n, int flags) {
+    return Real(file)->pMethods->xShmLock(Real(file), offset, n, flags);
+}
+void Shm_Barrier(sqlite3_file* file) {
+    Real(file)->pMethods->xShmBarrier(Real(file));
+}
+int Shm_Unmap(sqlite3_file* file, int remove) {
+    return Real(file)->pMethods->xShmUnmap(Real(file), remove);
+}
+
+// Version 2: the shared memory a WAL needs; no memory mapping, so every write comes here.
+const sqlite3_io_methods Faulty_Methods = {
+    2, Close, Read, Write, Truncate, Sync, File_Size, Lock, Unlock, Check_Reserved_Lock, File_Control,
+    Sector_Size, Device_Characteristics, Shm_Map, Shm_Lock, Shm_Barrier, Shm_Unmap, nullptr, nullptr,
+};
+
+int Open(sqlite3_vfs* vfs, const char* name, sqlite3_file* file, int flags, int* out_flags) {
+    auto* faulty = reinterpret_cast<Faulty_File*>(file);
+    faulty->Base.pMethods = nullptr;
+    if (!Fault.New_Files && !(flags & SQLITE_OPEN_MAIN_DB)) {
+        ++Fault.Failed;
+        return SQLITE_CANTOPEN;
+    }
+    faulty->Real = reinterpret_cast<sqlite3_file*>(faulty + 1);
+    sqlite3_vfs* real = static_cast<sqlite3_vfs*>(vfs->pAppData);
+    const int status = real->xOpen(real, name, faulty->Real, flags, out_flags);
+    if (faulty->Real->pMethods) faulty->Base.pMethods = &Faulty_Methods;
+    return status;
+}
+
+// The system's VFS with Open replaced, registered once as "faulty".
+void Register_Faulty_Vfs() {
+    static sqlite3_vfs vfs = [] {
+        sqlite3_vfs* real = sqlite3_vfs_find(nullptr);
+        sqlite3_vfs copy = *real;
+        copy.iVersion = std::min(real->iVersion, 2);
+        copy.zName = "faulty";
+        copy.szOsFile = static_cast<int>(sizeof(Faulty_File)) + real->szOsFile;
+        copy.pAppData = real;
+        copy.xOpen = Open;
+        copy.pNext = nullptr;
+        return copy;
+    }();
+    if (!sqlite3_vfs_find("faulty")) sqlite3_vfs_register(&vfs, 0);
+}
+
+book::Book_Race Race(const char* day, const char* time, const char* first, const char* second) {
+    book::Book_Race race;
+    race.Day = race_test::Day(day);
+    race.Course = "Kempton";
+    race.Time = time;
+    race.Going = 3;
+    race.Value = 1000;
+    race.Runners = {{1, first, 1, 3.5}, {2, second, 2, std::nullopt}};
+    return race;
+}
+
+// Everything the book holds, as one text.
+std::string Contents(const std::string& path) {
+    std::unique_ptr<book::Form_Book> book;
+    const storage::File_Result opened = book::Form_Book::Open(path, book::Form_Book::Use::Read, book);
+    EXPECT_TRUE(opened.Ok()) << opened.Error;
+    if (!book) return "";
+    std::string text;
+    EXPECT_TRUE(book->For_Each_Race([&](const book::Streamed_Race& race) {
+                        text += book::Day_Text(race.Race.Day) + " " + race.Race.Time;
+                        for (std::size_t r = 0; r < race.Race.Runners.size(); ++r)
+                            text += " " + std::to_string(race.Horse_Ids[r]) + ":" +
+                                    std::to_string(race.Race.Runners[r].Finish);
+                        text += "\n";
+                        return true;
+                    }).Ok());
+    return text;
+}
+
+class Form_Book_Faults : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Register_Faulty_Vfs();
+        Fault = {};
+        std::unique_ptr<book::Form_Book> book;
+        ASSERT_TRUE(book::Form_Book::Open(Path, book::Form_Book::Use::Write, book).Ok());
+        book::Store_Counts counts;
+        const std::vector<book::Book_Race> races = {Race("2026-03-01", "14:30", "Arkle", "Red Rum")};
+        ASSERT_TRUE(book->Store_Races(races, counts).Ok());
+        book.reset();
+        Before = Contents(Path);
+        ASSERT_FALSE(Before.empty());
+        // Each try starts from this copy; what the store gives without faults, on another.
+        std::filesystem::copy_file(Path, Folder / "original.sqlite");
+        std::filesystem::copy_file(Path, Folder / "expected.sqlite");
+        ASSERT_TRUE(book::Form_Book::Open(Folder / "expected.sqlite", book::Form_Book::Use::Write, book).Ok());
+        ASSERT_TRUE(book->Store_Races(Second_Races(), counts).Ok());
+        book.reset();
+        After = Contents(Folder / "expected.sqlite");
+        ASSERT_NE(After, Before);
+    }
+    void TearDown() override { Fault = {}; }
+
+    // Stores two races more through the faulty VFS into the book as SetUp left it: true
+    // when that worked.
+    bool Store_Through_Faults(std::string& error) {
+        for (const char* left_over : {"-wal", "-shm"}) std::filesystem::remove(Path + left_over);
+        std::filesystem::copy_file(Folder / "original.sqlite", Path, std::filesystem::copy_options::overwrite_existing);
+        std::unique_ptr<book::Form_Book> book;
+        storage::File_Result result = book::Form_Book::Open(Path, book::Form_Book::Use::Write, book,
+                                                         book::Form_Book::Default_Page_Cache_Kib, "faulty");
+        if (result.Ok()) {
+            book::Store_Counts counts;
+            result = book->Store_Races(Second_Races(), counts);
+        }
+        book.reset(); // closing may write too (the checkpoint), still through the faults
+        error = result.Error;
+        return result.Ok();
+    }
+
+    // The first replaces the race already there, so a failure must bring it back.
+    static std::vector<book::Book_Race> Second_Races() {
+        return {Race("2026-03-01", "14:30", "Mill House", "Arkle"), Race("2026-03-02", "15:00", "Sea Bird", "Red Rum")};
+    }
+
+    file_test::Temporary_Folder Folder;
+    const std::string Path = Folder / "formbook.sqlite";
+    std::string Before, After;
+};
+
+TEST_F(Form_Book_Faults, A_Disk_That_Fills_At_Any_Write_Leaves_The_Book_As_It_Was) {
+    int failures = 0;
+    for (int writes = 0; writes < 200; ++writes) {
+        Fault = {};
+        Fault.Writes_Left = writes;
+        std::string error;
+        const bool stored = Store_Through_Faults(error);
+        const bool faulted = Fault.Failed > 0;
+        Fault = {};
+        if (stored) {
+            // Committed; a fault after it (the checkpoint at the close) loses nothing.
+            ASSERT_EQ(Contents(Path), After) << "stored with the disk full after " << writes << " writes";
+            if (!faulted) {
+                EXPECT_GT(failures, 2) << "the faults came too late to test anything";
+                return;
+            }
+        } else {
+            ++failures;
+            EXPECT_EQ(error.rfind(Path + ": ", 0), 0u) << error;
+            ASSERT_EQ(Contents(Path), Before) << "a full disk after " << writes << " writes: " << error;
+        }
+    }
+    FAIL() << "the store never went through";
+}
+
+TEST_F(Form_Book_Faults, A_Folder_Where_No_File_Can_Be_Made_Leaves_The_Book_As_It_Was) {
+    Fault.New_Files = false;
+    std::string error;
+    EXPECT_FALSE(Store_Through_Faults(error));
+    EXPECT_GT(Fault.Failed, 0);
+    EXPECT_EQ(error.rfind(Path + ": ", 0), 0u) << error;
+    Fault = {};
+    EXPECT_EQ(Contents(Path), Before);
+}
+
+} // namespace
