@@ -13,8 +13,8 @@
 
 #include "backtest/backtest_run.hpp"
 #include "backtest/backtest_text.hpp"
-#include "storage/file_places.hpp"
 #include "book/form_book.hpp"
+#include "storage/file_places.hpp"
 #include "storage/rating_settings_file.hpp"
 #include "support/shown_text.hpp"
 
@@ -136,7 +136,8 @@ struct Named_Settings {
 storage::File_Result Read_Settings(const Options& options, std::vector<Named_Settings>& all) {
     if (options.Settings_Files.empty()) {
         Named_Settings in_force{"", storage::Rating_Settings_File(), {}};
-        if (auto loaded = storage::Load_Rating_Settings(in_force.Path, in_force.Settings); !loaded.Ok())
+        if (auto loaded = storage::Load_Rating_Settings(in_force.Path, in_force.Settings);
+            !loaded.Ok())
             return loaded;
         in_force.Name = backtest::Settings_Row_Name(in_force.Settings);
         all.push_back(std::move(in_force));
@@ -164,7 +165,8 @@ int Backtest_Command(std::span<char* const> words, std::FILE* out, std::FILE* er
     Options options;
     if (const std::string problem = Parse_Options(words, options); !problem.empty())
         return Usage_Error(err, Who, problem, Usage_Line);
-    if (options.Help) return Show_Text(out, err, Who, std::string(Usage_Line) + "\n" + Backtest_Usage);
+    if (options.Help)
+        return Show_Text(out, err, Who, std::string(Usage_Line) + "\n" + Backtest_Usage);
 
     std::vector<Named_Settings> settings;
     if (const storage::File_Result read = Read_Settings(options, settings); !read.Ok()) {
@@ -183,7 +185,8 @@ int Backtest_Command(std::span<char* const> words, std::FILE* out, std::FILE* er
     for (const Named_Settings& named : settings) rated.push_back(named.Settings);
     backtest::Backtest backtest(rated.size());
     bool stopped = false;
-    if (const storage::File_Result run = backtest::Run_Backtest(*book, rated, options.Days, backtest, stopped);
+    if (const storage::File_Result run =
+            backtest::Run_Backtest(*book, rated, options.Days, backtest, stopped);
         !run.Ok()) {
         Say(err, Who, run.Error);
         return Refused;
@@ -192,21 +195,27 @@ int Backtest_Command(std::span<char* const> words, std::FILE* out, std::FILE* er
         std::int64_t held = 0;
         (void)book->Race_Count(held);
         Say(err, Who,
-            held == 0 ? support::Shown_Text(book->Path()) + ": the form book holds no race yet: import results first"
+            held == 0 ? support::Shown_Text(book->Path()) +
+                            ": the form book holds no race yet: import results first"
                       : "no race in the form book" + Days_Words(options.Days));
         return Refused;
     }
 
     std::vector<backtest::Backtest_Row> rows;
-    for (std::size_t k = 0; k < settings.size(); ++k) rows.push_back({settings[k].Name, backtest.Settings[k]});
+    for (std::size_t k = 0; k < settings.size(); ++k)
+        rows.push_back({settings[k].Name, backtest.Settings[k]});
     rows.push_back({std::string(backtest::Favourite_Row_Name), backtest.Favourite});
     rows.push_back({std::string(backtest::Every_Runner_Row_Name), backtest.Every_Runner});
     const backtest::Tissue_Figures tissue = backtest.Tissue.Fit();
 
     std::string text;
     switch (options.Format) {
-    case Output::Csv: text = backtest::Backtest_Csv(rows); break;
-    case Output::Json: text = backtest::Backtest_Json(rows, tissue); break;
+    case Output::Csv:
+        text = backtest::Backtest_Csv(rows);
+        break;
+    case Output::Json:
+        text = backtest::Backtest_Json(rows, tissue);
+        break;
     case Output::Table: {
         // For a person: the names as a terminal may show them.
         std::vector<backtest::Backtest_Row> shown = rows;
@@ -226,13 +235,14 @@ int Backtest_Command(std::span<char* const> words, std::FILE* out, std::FILE* er
             // Stored as printed, so the file says what the output said.
             race::Rating_Settings with_tissue = settings[0].Settings;
             with_tissue.Tissue_Beta = std::round(tissue.Beta * 10000) / 10000;
-            const storage::File_Result saved = storage::Save_Rating_Settings(settings[0].Path, with_tissue);
+            const storage::File_Result saved =
+                storage::Save_Rating_Settings(settings[0].Path, with_tissue);
             if (!saved.Ok()) {
                 Say(err, Who, saved.Error);
                 status = Refused;
             } else if (options.Format == Output::Table) {
-                text += "tissue_beta " + backtest::Fixed(*with_tissue.Tissue_Beta, 4) + " stored in " +
-                        support::Shown_Text(settings[0].Path) + "\n";
+                text += "tissue_beta " + backtest::Fixed(*with_tissue.Tissue_Beta, 4) +
+                        " stored in " + support::Shown_Text(settings[0].Path) + "\n";
             }
         }
     }

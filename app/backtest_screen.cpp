@@ -13,14 +13,14 @@
 
 #include "app/main_loop.hpp"
 #include "app/race.hpp"
-#include "keys/keys.hpp"
-#include "platform/console.hpp"
 #include "backtest/backtest_run.hpp"
 #include "backtest/backtest_text.hpp"
-#include "storage/file_places.hpp"
 #include "book/form_book.hpp"
+#include "keys/keys.hpp"
+#include "platform/console.hpp"
 #include "screen/screen.hpp"
 #include "screen/windows.hpp"
+#include "storage/file_places.hpp"
 #include "support/cp437_text.hpp"
 #include "support/strings.hpp"
 
@@ -36,7 +36,7 @@ constexpr int Left = 3, Top = 4, Right = 79, Bottom = 23;
 constexpr int Text_Column = 5;
 constexpr int Text_Width = Right - 1 - Text_Column;
 constexpr int Status_Row = 5;
-constexpr int Units_Row = 6; // over the headings: the columns given in whole units
+constexpr int Units_Row = 6;   // over the headings: the columns given in whole units
 constexpr int Heading_Row = 7; // then the settings, the favourite, every runner
 constexpr int Tissue_Row = 11; // two rows
 constexpr int Chart_Top = 13, Chart_Bottom = 20; // eight rows of two half blocks each
@@ -52,19 +52,26 @@ constexpr std::uint8_t Full_Block = 219, Lower_Half = 220, Level_Block = 178;
 constexpr std::uint8_t Axis_Line = 179, Level_Line = 196;
 
 constexpr std::array<const char*, backtest::Chart_Ranks> Rank_Names = {"Top", "2nd", "3rd",
-                                                                    "4th", "5th", "6th"};
+                                                                       "4th", "5th", "6th"};
 
 constexpr std::array<std::string_view, backtest::Figure_Columns> Headings = {
     "Races", "Wins", "Strike", "Placed", "Av pl", "Bets", "Profit", "ROI"};
 // Given up to whole units in this order, as far as the table needs to fit: bets, profit,
 // wins (the widest first).
 constexpr std::array<std::size_t, 3> Money_Columns = {5, 6, 1};
-constexpr std::array<const char*, 3> Units_Notes = {
-    "Bets in whole units", "Bets and profit in whole units", "Wins, bets and profit in whole units"};
+constexpr std::array<const char*, 3> Units_Notes = {"Bets in whole units",
+                                                    "Bets and profit in whole units",
+                                                    "Wins, bets and profit in whole units"};
 
-int Window_Fg() { return In_Scheme(15, 0); }
-int Window_Bg() { return In_Scheme(1, 7); }
-int Strong_Fg() { return In_Scheme(14, 0); }
+int Window_Fg() {
+    return In_Scheme(15, 0);
+}
+int Window_Bg() {
+    return In_Scheme(1, 7);
+}
+int Strong_Fg() {
+    return In_Scheme(14, 0);
+}
 
 void Write_Row(int row, const std::string& text, int fg = -1) {
     screen::Write_At(Text_Column, row, fg < 0 ? Window_Fg() : fg, Window_Bg(),
@@ -82,7 +89,8 @@ std::string Grouped(std::int64_t count) {
 
 // Where the rate falls on the chart, in half rows from the bottom (0..2 x Chart_Rows).
 int Half_Rows(double rate, double scale) {
-    return std::clamp(static_cast<int>(std::lround(rate / scale * 2 * Chart_Rows)), 0, 2 * Chart_Rows);
+    return std::clamp(static_cast<int>(std::lround(rate / scale * 2 * Chart_Rows)), 0,
+                      2 * Chart_Rows);
 }
 
 void Draw_Chart(const backtest::Backtest& backtest) {
@@ -95,30 +103,31 @@ void Draw_Chart(const backtest::Backtest& backtest) {
 
     screen::Write_At(Text_Column, Rank_Row, Strong_Fg(), Window_Bg(), "Rating rank");
     screen::Write_At(Text_Column, Rate_Row, Strong_Fg(), Window_Bg(), "Strike rate");
-    screen::Write_At(Axis_Column - 4, Chart_Top, Window_Fg(), Window_Bg(), backtest::Fixed(scale, 2));
+    screen::Write_At(Axis_Column - 4, Chart_Top, Window_Fg(), Window_Bg(),
+                     backtest::Fixed(scale, 2));
     screen::Write_At(Axis_Column - 4, Chart_Bottom, Window_Fg(), Window_Bg(), "0.00");
     for (int row = Chart_Top; row <= Chart_Bottom; ++row)
         screen::Write_Cell(Axis_Column, row, Window_Fg(), Window_Bg(), Axis_Line);
 
     // The favourite's level: the row whose half blocks hold it.
     const int level_half = Half_Rows(favourite, scale);
-    const int level_row = backtest.Favourite.Races > 0
-                              ? Chart_Bottom - std::max(0, (level_half - 1) / 2)
-                              : 0;
+    const int level_row =
+        backtest.Favourite.Races > 0 ? Chart_Bottom - std::max(0, (level_half - 1) / 2) : 0;
     for (int j = 0; j < backtest::Chart_Ranks; ++j) {
         const backtest::Selection_Figures& rank = backtest.Ranks[static_cast<std::size_t>(j)];
         const int column = First_Bar_Column + Bar_Step * j;
         const int halves = rank.Races > 0 ? Half_Rows(rank.Strike_Rate(), scale) : 0;
         for (int row = Chart_Bottom; row >= Chart_Top; --row) {
             const int below = 2 * (Chart_Bottom - row); // half rows under this row
-            const std::uint8_t block = halves >= below + 2 ? Full_Block
+            const std::uint8_t block = halves >= below + 2   ? Full_Block
                                        : halves == below + 1 ? Lower_Half
                                                              : ' ';
             for (int x = column; x < column + Bar_Width; ++x)
                 screen::Write_Cell(x, row, Window_Fg(), Window_Bg(),
                                    row == level_row && block != ' ' ? Level_Block : block);
         }
-        screen::Write_At(column + 1, Rank_Row, Window_Fg(), Window_Bg(), Rank_Names[static_cast<std::size_t>(j)]);
+        screen::Write_At(column + 1, Rank_Row, Window_Fg(), Window_Bg(),
+                         Rank_Names[static_cast<std::size_t>(j)]);
         screen::Write_At(column, Rate_Row, Window_Fg(), Window_Bg(),
                          rank.Races > 0 ? backtest::Fixed(rank.Strike_Rate(), 3) : "  -  ");
     }
@@ -140,11 +149,11 @@ std::array<std::string, 2> Tissue_Lines(const backtest::Tissue_Figures& tissue) 
                                                                   : " (upper bound)";
     std::string loss = "Log-loss: tissue " + backtest::Fixed(tissue.Log_Loss, 4) + ", equal " +
                        backtest::Fixed(tissue.Equal_Chances, 4) + "; ";
-    loss += tissue.Sp_Races > 0 ? "prices " + backtest::Fixed(tissue.Starting_Prices, 4) + " over " +
-                                      Races_Text(tissue.Sp_Races)
+    loss += tissue.Sp_Races > 0 ? "prices " + backtest::Fixed(tissue.Starting_Prices, 4) +
+                                      " over " + Races_Text(tissue.Sp_Races)
                                 : "no race with every runner priced";
-    return {"Tissue beta " + backtest::Fixed(tissue.Beta, 4) + bound + " over " + Races_Text(tissue.Races) +
-                " with one winner",
+    return {"Tissue beta " + backtest::Fixed(tissue.Beta, 4) + bound + " over " +
+                Races_Text(tissue.Races) + " with one winner",
             loss};
 }
 
@@ -155,20 +164,22 @@ void Draw_Figures(const backtest::Backtest& backtest, std::string_view name) {
         {std::string(backtest::Every_Runner_Row_Name), backtest.Every_Runner}};
     const Backtest_Table table = Backtest_Table_Lines(rows, Text_Width);
     Write_Row(Units_Row, "");
-    screen::Write_At(Text_Column + static_cast<int>(table.Lines[0].size() - table.Units.size()), Units_Row,
-                     Strong_Fg(), Window_Bg(), table.Units);
+    screen::Write_At(Text_Column + static_cast<int>(table.Lines[0].size() - table.Units.size()),
+                     Units_Row, Strong_Fg(), Window_Bg(), table.Units);
     for (std::size_t k = 0; k < table.Lines.size(); ++k)
         Write_Row(Heading_Row + static_cast<int>(k), table.Lines[k], k == 0 ? Strong_Fg() : -1);
     const std::array<std::string, 2> tissue = Tissue_Lines(backtest.Tissue.Fit());
-    for (std::size_t k = 0; k < tissue.size(); ++k) Write_Row(Tissue_Row + static_cast<int>(k), tissue[k]);
+    for (std::size_t k = 0; k < tissue.size(); ++k)
+        Write_Row(Tissue_Row + static_cast<int>(k), tissue[k]);
     Draw_Chart(backtest);
 }
 
 void Show_Progress(std::int64_t read, std::int64_t total) {
-    const int filled = total > 0 ? static_cast<int>(std::min<std::int64_t>(read, total) * Progress_Width / total)
-                                 : Progress_Width;
-    std::string bar = screen::Repeat_Char(filled, Full_Block) +
-                      screen::Repeat_Char(Progress_Width - filled, 176);
+    const int filled =
+        total > 0 ? static_cast<int>(std::min<std::int64_t>(read, total) * Progress_Width / total)
+                  : Progress_Width;
+    std::string bar =
+        screen::Repeat_Char(filled, Full_Block) + screen::Repeat_Char(Progress_Width - filled, 176);
     Write_Row(Status_Row, "Rating " + Races_Text(total) + "  " + bar + "  Esc stops");
     Con().Flush();
 }
@@ -184,7 +195,8 @@ bool Go_On() {
 }
 
 void Wait_To_Close(const std::string& footer) {
-    screen::Write_Centred(Left + 1, Right - 1, Footer_Row, Strong_Fg(), Window_Bg(), " " + footer + " ");
+    screen::Write_Centred(Left + 1, Right - 1, Footer_Row, Strong_Fg(), Window_Bg(),
+                          " " + footer + " ");
     keys::Read_Key();
 }
 
@@ -217,8 +229,8 @@ void Run(const race::Rating_Settings& settings, std::string_view name, const std
         bool stopped = false;
         const std::int64_t step = std::max<std::int64_t>(1, total / Progress_Width);
         Show_Progress(0, total);
-        const storage::File_Result run = backtest::Run_Backtest(
-            *book, rated, {}, backtest, stopped, [&](std::int64_t read) {
+        const storage::File_Result run =
+            backtest::Run_Backtest(*book, rated, {}, backtest, stopped, [&](std::int64_t read) {
                 if (read % step != 0) return true;
                 Show_Progress(read, total);
                 return Go_On();
@@ -228,8 +240,7 @@ void Run(const race::Rating_Settings& settings, std::string_view name, const std
         } else {
             if (stopped)
                 Write_Row(Status_Row,
-                          "Stopped after " + Races_Text(backtest.Races) + " of " +
-                              Grouped(total),
+                          "Stopped after " + Races_Text(backtest.Races) + " of " + Grouped(total),
                           Strong_Fg());
             else
                 Write_Row(Status_Row, "Over the whole form book: " + Races_Text(total));

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "keys/key_codes.hpp"
 #include "backtest/backtest_text.hpp"
+#include "keys/key_codes.hpp"
 #include "race/rating_settings.hpp"
 
 namespace app {

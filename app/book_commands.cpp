@@ -12,9 +12,9 @@
 
 #include "app/command_line.hpp"
 #include "app/command_output.hpp"
-#include "storage/file_places.hpp"
 #include "book/form_book.hpp"
 #include "book/race_csv.hpp"
+#include "storage/file_places.hpp"
 #include "storage/race_file.hpp"
 #include "storage/race_folder.hpp"
 #include "support/cp437_text.hpp"
@@ -135,7 +135,7 @@ std::string Cp437_Name(std::string_view utf8) {
 // The race record of a racecard's race, each runner's form filled from the book where the
 // book knows the horse, as a new race leaves it elsewhere.
 storage::File_Result Card_Race(book::Form_Book& book, const book::Book_Race& card,
-                            race::Race_Record& record) {
+                               race::Race_Record& record) {
     record = race::Race_Record{};
     race::Reset_For_New_Race(record);
     record.Details = book::Details_Of(card);
@@ -241,8 +241,8 @@ int Card_Command(std::span<char* const> words, std::FILE* out, std::FILE* err) {
             continue;
         }
         if (!book) {
-            if (storage::File_Result opened =
-                    book::Form_Book::Open(storage::Form_Book_File(), book::Form_Book::Use::Read, book);
+            if (storage::File_Result opened = book::Form_Book::Open(
+                    storage::Form_Book_File(), book::Form_Book::Use::Read, book);
                 !opened.Ok()) {
                 Say(err, Card_Who, opened.Error);
                 return Exit_Refused_File;
@@ -261,7 +261,8 @@ int Card_Command(std::span<char* const> words, std::FILE* out, std::FILE* err) {
             std::string path = stem + ".json";
             for (int n = 2; written.contains(path) || storage::Path_Exists(path, false); ++n)
                 path = stem + "-" + std::to_string(n) + ".json";
-            if (storage::File_Result saved = storage::Save_Race_File(path, records[i], storage::Folder_Mode);
+            if (storage::File_Result saved =
+                    storage::Save_Race_File(path, records[i], storage::Folder_Mode);
                 !saved.Ok()) {
                 Say(err, Card_Who, saved.Error);
                 return output.Finish(err, Card_Who) ? Exit_Refused_File : Exit_Write_Failed;

@@ -19,11 +19,11 @@
 #include "app/race_file_screens.hpp"
 #include "fields/fields.hpp"
 #include "keys/keys.hpp"
-#include "storage/file_places.hpp"
 #include "race/rating_settings.hpp"
-#include "storage/rating_settings_file.hpp"
 #include "screen/screen.hpp"
 #include "screen/windows.hpp"
+#include "storage/file_places.hpp"
+#include "storage/rating_settings_file.hpp"
 #include "support/strings.hpp"
 
 namespace app {

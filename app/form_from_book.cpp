@@ -8,8 +8,8 @@
 #include "app/race.hpp"
 #include "app/race_date_screen.hpp"
 #include "app/race_file_screens.hpp"
-#include "storage/file_places.hpp"
 #include "book/form_book.hpp"
+#include "storage/file_places.hpp"
 #include "support/strings.hpp"
 
 namespace app {

@@ -18,11 +18,11 @@
 #include "fields/fields.hpp"
 #include "keys/keys.hpp"
 #include "picklist/pick_list.hpp"
+#include "screen/screen.hpp"
+#include "screen/windows.hpp"
 #include "storage/file_places.hpp"
 #include "storage/race_file.hpp"
 #include "storage/race_folder.hpp"
-#include "screen/screen.hpp"
-#include "screen/windows.hpp"
 #include "support/cp437_text.hpp"
 #include "support/strings.hpp"
 
@@ -331,7 +331,8 @@ bool Keep_Last_Race() {
     storage::File_Result kept =
         Race_Files.Recovery.Claim(storage::State_Folder(), storage::State_Folder_Mode);
     if (kept.Ok())
-        kept = storage::Save_Race_File(Race_Files.Recovery.Path(), Race, storage::State_Folder_Mode);
+        kept =
+            storage::Save_Race_File(Race_Files.Recovery.Path(), Race, storage::State_Folder_Mode);
     if (kept.Ok()) return true;
     if (!Race_Files.Keeping_Failed) {
         Race_Files.Keeping_Failed = true;
@@ -378,7 +379,8 @@ void Save_Race_Details() {
             screen::Close_Window();
             if (!replace) continue;
         }
-        const storage::File_Result saved = storage::Save_Race_File(path, Race, storage::Folder_Mode);
+        const storage::File_Result saved =
+            storage::Save_Race_File(path, Race, storage::Folder_Mode);
         if (!saved.Ok()) {
             Show_Failure("The race was not saved:", saved.Error);
             continue;

@@ -14,10 +14,10 @@
 
 #include "app/command_output.hpp"
 #include "backtest/backtest_text.hpp"
+#include "race/rating.hpp"
 #include "storage/file_places.hpp"
 #include "storage/race_file.hpp"
 #include "storage/race_folder.hpp"
-#include "race/rating.hpp"
 #include "storage/rating_settings_file.hpp"
 #include "support/cp437_text.hpp"
 #include "support/csv_field.hpp"
@@ -400,7 +400,8 @@ private:
         if (!read.Ok()) return Refuse(read.Error);
 
         const std::vector<race::Ranked_Runner> field = race::Rank_Field(Race, Settings);
-        if (Settings.Tissue_Beta) Tissue = backtest::Tissue_Price_Texts(field, *Settings.Tissue_Beta);
+        if (Settings.Tissue_Beta)
+            Tissue = backtest::Tissue_Price_Texts(field, *Settings.Tissue_Beta);
         const Rated_Race rated{path, Race, field, !race::Is_Default(Settings), Tissue};
         Buffer.clear();
         switch (Format) {

@@ -10,9 +10,9 @@
 
 #include "app/main_loop.hpp"
 #include "app/race.hpp"
+#include "backtest/backtest_text.hpp"
 #include "keys/key_codes.hpp"
 #include "picklist/pick_list.hpp"
-#include "backtest/backtest_text.hpp"
 #include "screen/screen.hpp"
 #include "screen/windows.hpp"
 #include "support/strings.hpp"

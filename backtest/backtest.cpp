@@ -12,8 +12,8 @@ namespace {
 
 // How many runners share first place: 0 in a race nobody finished.
 int Winner_Count(std::span<const Backtest_Runner> field) {
-    return static_cast<int>(
-        std::ranges::count_if(field, [](const Backtest_Runner& runner) { return runner.Finish == 1; }));
+    return static_cast<int>(std::ranges::count_if(
+        field, [](const Backtest_Runner& runner) { return runner.Finish == 1; }));
 }
 
 void Count_Stake(Selection_Figures& figures, const Backtest_Runner& runner, double stake,
@@ -97,7 +97,8 @@ void Count_Favourite(Selection_Figures& figures, std::span<const Backtest_Runner
         if (runner.Starting_Price > 0 && (shortest == 0 || runner.Starting_Price < shortest))
             shortest = runner.Starting_Price;
     if (shortest == 0) return;
-    Count_Shared(figures, field, [&](std::size_t k) { return field[k].Starting_Price == shortest; });
+    Count_Shared(figures, field,
+                 [&](std::size_t k) { return field[k].Starting_Price == shortest; });
 }
 
 void Count_Every_Runner(Selection_Figures& figures, std::span<const Backtest_Runner> field) {
@@ -121,9 +122,9 @@ std::vector<double> Tissue_Chances(std::span<const std::uint8_t> ratings, double
 
 void Tissue_Fit::Add_Race(std::span<const Backtest_Runner> field, const Field_Ratings& ratings) {
     if (field.empty() || Winner_Count(field) != 1) return;
-    const auto winner = static_cast<std::uint8_t>(std::ranges::find_if(field, [](const Backtest_Runner& r) {
-                                                      return r.Finish == 1;
-                                                  }) - field.begin());
+    const auto winner = static_cast<std::uint8_t>(
+        std::ranges::find_if(field, [](const Backtest_Runner& r) { return r.Finish == 1; }) -
+        field.begin());
     Ratings_.insert(Ratings_.end(), ratings.begin(), ratings.begin() + field.size());
     Field_Sizes_.push_back(static_cast<std::uint8_t>(field.size()));
     Winners_.push_back(winner);
@@ -175,8 +176,10 @@ Tissue_Figures Tissue_Fit::Fit() const {
         beta = (low + high) / 2;
         at = total(beta);
         for (int step = 0; step < 100; ++step) {
-            if (at.Slope > 0) low = beta;
-            else high = beta;
+            if (at.Slope > 0)
+                low = beta;
+            else
+                high = beta;
             // A Newton step where it stays inside what is known to hold the best fit,
             // else halve that interval.
             double next = at.Curvature < 0 ? beta - at.Slope / at.Curvature : low - 1;

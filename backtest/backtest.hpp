@@ -71,11 +71,11 @@ void Count_Every_Runner(Selection_Figures& figures, std::span<const Backtest_Run
 // file may hold (Tissue_Beta_Lowest..Tissue_Beta_Highest), so that every fit can be stored.
 struct Tissue_Figures {
     double Beta = 0;
-    bool At_Bound = false;    // the best fit lies at 0 or 5, or beyond
-    std::int64_t Races = 0;   // races with exactly one winner: the fit's and equal chances'
-    double Log_Loss = 0;      // the fit's mean of -ln(the winner's chance)
-    double Equal_Chances = 0; // the same with 1/n each
-    std::int64_t Sp_Races = 0; // of those, the races where every runner has a price
+    bool At_Bound = false;      // the best fit lies at 0 or 5, or beyond
+    std::int64_t Races = 0;     // races with exactly one winner: the fit's and equal chances'
+    double Log_Loss = 0;        // the fit's mean of -ln(the winner's chance)
+    double Equal_Chances = 0;   // the same with 1/n each
+    std::int64_t Sp_Races = 0;  // of those, the races where every runner has a price
     double Starting_Prices = 0; // the same with the prices' implied chances, normalised
 };
 
@@ -92,9 +92,9 @@ public:
     Tissue_Figures Fit() const;
 
 private:
-    std::vector<std::uint8_t> Ratings_;   // every fitted race's field, one after another
+    std::vector<std::uint8_t> Ratings_; // every fitted race's field, one after another
     std::vector<std::uint8_t> Field_Sizes_;
-    std::vector<std::uint8_t> Winners_;   // the winner's index in its field
+    std::vector<std::uint8_t> Winners_; // the winner's index in its field
     double Equal_Loss_ = 0;
     std::int64_t Sp_Races_ = 0;
     double Sp_Loss_ = 0;

@@ -18,7 +18,8 @@ struct Pending_Run {
 
 class Pass {
 public:
-    Pass(std::span<const race::Rating_Settings> settings, const Backtest_Days& days, Backtest& backtest)
+    Pass(std::span<const race::Rating_Settings> settings, const Backtest_Days& days,
+         Backtest& backtest)
         : Settings_(settings), Days_(days), Backtest_(backtest), Ratings_(settings.size()) {}
 
     // false once the races are past the last day.
@@ -47,7 +48,8 @@ private:
 
     void Rate(const book::Streamed_Race& streamed) {
         const book::Book_Race& race = streamed.Race;
-        const int size = static_cast<int>(std::min<std::size_t>(race.Runners.size(), race::Max_Runners));
+        const int size =
+            static_cast<int>(std::min<std::size_t>(race.Runners.size(), race::Max_Runners));
         if (size == 0) return;
         // The field as a new race leaves it, then each horse the book knows filled in: the
         // card's filling, so a back-test rates what a card of that day would have shown.
@@ -80,9 +82,10 @@ private:
 
 } // namespace
 
-storage::File_Result Run_Backtest(book::Form_Book& book, std::span<const race::Rating_Settings> settings,
-                         const Backtest_Days& days, Backtest& backtest, bool& stopped,
-                         const Backtest_Progress& progress) {
+storage::File_Result Run_Backtest(book::Form_Book& book,
+                                  std::span<const race::Rating_Settings> settings,
+                                  const Backtest_Days& days, Backtest& backtest, bool& stopped,
+                                  const Backtest_Progress& progress) {
     stopped = false;
     Pass pass(settings, days, backtest);
     std::int64_t read = 0;

@@ -31,8 +31,9 @@ using Backtest_Progress = std::function<bool(std::int64_t races_read)>;
 // Rates the book's races within days into backtest, whose Settings has one row per
 // settings. stopped tells whether progress stopped the pass; the figures are those of the
 // races rated until then.
-storage::File_Result Run_Backtest(book::Form_Book& book, std::span<const race::Rating_Settings> settings,
-                         const Backtest_Days& days, Backtest& backtest, bool& stopped,
-                         const Backtest_Progress& progress = {});
+storage::File_Result Run_Backtest(book::Form_Book& book,
+                                  std::span<const race::Rating_Settings> settings,
+                                  const Backtest_Days& days, Backtest& backtest, bool& stopped,
+                                  const Backtest_Progress& progress = {});
 
 } // namespace backtest

@@ -128,7 +128,8 @@ std::vector<std::string> Tissue_Price_Texts(std::span<const std::uint8_t> rating
     return prices;
 }
 
-std::vector<std::string> Tissue_Price_Texts(std::span<const race::Ranked_Runner> field, double beta) {
+std::vector<std::string> Tissue_Price_Texts(std::span<const race::Ranked_Runner> field,
+                                            double beta) {
     std::vector<std::uint8_t> ratings;
     for (const race::Ranked_Runner& runner : field) ratings.push_back(runner.Breakdown.Rating);
     return Tissue_Price_Texts(ratings, beta);

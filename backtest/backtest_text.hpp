@@ -63,7 +63,8 @@ std::string Backtest_Table(std::span<const Backtest_Row> rows);
 inline constexpr double Longest_Tissue_Price = 99999.99;
 std::vector<std::string> Tissue_Price_Texts(std::span<const std::uint8_t> ratings, double beta);
 // The same for a ranked field, in its order.
-std::vector<std::string> Tissue_Price_Texts(std::span<const race::Ranked_Runner> field, double beta);
+std::vector<std::string> Tissue_Price_Texts(std::span<const race::Ranked_Runner> field,
+                                            double beta);
 
 // The tissue of the settings named, in words, a sentence to a line.
 std::string Tissue_Words(const Tissue_Figures& tissue, std::string_view settings_name);

@@ -29,7 +29,8 @@ int Fill(book::Form_Book& book, const book::Book_Race& card) {
         card.Distance ? std::optional<std::string_view>(*card.Distance) : std::nullopt;
     for (const book::Book_Runner& runner : card.Runners) {
         std::optional<race::Runner_Form> form;
-        if (!book.Form_On_Date(runner.Horse, card.Day, card.Course, distance, form).Ok()) std::exit(1);
+        if (!book.Form_On_Date(runner.Horse, card.Day, card.Course, distance, form).Ok())
+            std::exit(1);
         known += form.has_value();
     }
     return known;
@@ -49,7 +50,8 @@ int main(int argc, char** argv) {
     }
     const int rounds = argc > 3 ? std::atoi(argv[3]) : 21;
     std::vector<book::Book_Race> card;
-    if (storage::File_Result read = book::Load_Race_Csv(argv[2], book::Csv_Kind::Racecard, card); !read.Ok()) {
+    if (storage::File_Result read = book::Load_Race_Csv(argv[2], book::Csv_Kind::Racecard, card);
+        !read.Ok()) {
         std::fprintf(stderr, "%s\n", read.Error.c_str());
         return 1;
     }
@@ -58,7 +60,8 @@ int main(int argc, char** argv) {
     for (int round = 0; round < rounds; ++round) {
         const Clock::time_point start = Clock::now();
         std::unique_ptr<book::Form_Book> book;
-        if (storage::File_Result opened = book::Form_Book::Open(argv[1], book::Form_Book::Use::Read, book);
+        if (storage::File_Result opened =
+                book::Form_Book::Open(argv[1], book::Form_Book::Use::Read, book);
             !opened.Ok()) {
             std::fprintf(stderr, "%s\n", opened.Error.c_str());
             return 1;

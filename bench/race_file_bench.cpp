@@ -16,8 +16,12 @@ namespace {
 
 race::Race_Record Forty_Runners() {
     race::Race_Record race{};
-    race.Details = {.Meeting = "Newmarket Rowley Mil", .Flat = "Y", .Going = 4,
-                    .Race_Time = "14:05", .Handicap = "Y", .Field_Size = 40};
+    race.Details = {.Meeting = "Newmarket Rowley Mil",
+                    .Flat = "Y",
+                    .Going = 4,
+                    .Race_Time = "14:05",
+                    .Handicap = "Y",
+                    .Field_Size = 40};
     for (int r = 1; r <= 40; ++r) {
         race.Runner_Names[r] = "Runner number " + std::to_string(r) + " with a long nam";
         auto& form = race.Runner_Form[r];
@@ -25,18 +29,21 @@ race::Race_Record Forty_Runners() {
         form.Course_Winner = r % 3 == 0 ? "Y" : "N";
         form.Distance_Winner = r % 4 == 0 ? "Y" : "";
         for (int p = 1; p <= 3; ++p)
-            form.Past_Races[p] = {.Value = 1000 * r + 17 * p, .Runners = 16,
+            form.Past_Races[p] = {.Value = 1000 * r + 17 * p,
+                                  .Runners = 16,
                                   .Going = static_cast<std::uint8_t>(1 + (r + p) % 6),
-                                  .Result = static_cast<std::uint8_t>(1 + (r * p) % 16), .Score = 0};
+                                  .Result = static_cast<std::uint8_t>(1 + (r * p) % 16),
+                                  .Score = 0};
     }
     return race;
 }
 
 std::string Bench_Folder() {
     const char* given = std::getenv("FURLONIX_BENCH_FOLDER");
-    const std::string folder = given && *given ? given
-                                               : (std::filesystem::temp_directory_path() /
-                                                  "furlonix-race-file-bench").string();
+    const std::string folder =
+        given && *given
+            ? given
+            : (std::filesystem::temp_directory_path() / "furlonix-race-file-bench").string();
     std::filesystem::create_directories(folder);
     return folder;
 }

@@ -9,8 +9,8 @@
 #include <unistd.h>
 #include <unordered_map>
 
-#include "storage/file_places.hpp"
 #include "book/name_keys.hpp"
+#include "storage/file_places.hpp"
 #include "support/cp437_text.hpp"
 #include "support/shown_text.hpp"
 #include "support/strings.hpp"
@@ -71,7 +71,8 @@ public:
 
     void Bind(int at, std::int64_t value) { sqlite3_bind_int64(Handle_, at, value); }
     void Bind(int at, std::string_view text) {
-        sqlite3_bind_text(Handle_, at, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_text(Handle_, at, text.data(), static_cast<int>(text.size()),
+                          SQLITE_TRANSIENT);
     }
     void Bind(int at, std::optional<double> value) {
         if (value) {
@@ -90,7 +91,8 @@ public:
     bool Is_Null(int column) const { return sqlite3_column_type(Handle_, column) == SQLITE_NULL; }
     std::string_view Text(int column) const {
         const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(Handle_, column));
-        return text ? std::string_view(text, static_cast<std::size_t>(sqlite3_column_bytes(Handle_, column)))
+        return text ? std::string_view(
+                          text, static_cast<std::size_t>(sqlite3_column_bytes(Handle_, column)))
                     : std::string_view();
     }
     double Real(int column) const { return sqlite3_column_double(Handle_, column); }
@@ -189,32 +191,41 @@ bool Form_Book_Exists(const std::string& path) {
 storage::File_Result Form_Book::Failure(std::string_view doing) const {
     const int code = sqlite3_extended_errcode(Database_);
     if ((code & 0xFF) == SQLITE_BUSY)
-        return {support::Shown_Text(Path_) + ": the form book is busy: another program has been writing to it for 5 s; try again"};
-    return {support::Shown_Text(Path_) + ": " + std::string(doing) + ": " + sqlite3_errmsg(Database_)};
+        return {
+            support::Shown_Text(Path_) +
+            ": the form book is busy: another program has been writing to it for 5 s; try again"};
+    return {support::Shown_Text(Path_) + ": " + std::string(doing) + ": " +
+            sqlite3_errmsg(Database_)};
 }
 
-storage::File_Result Form_Book::Open(const std::string& path, Use use, std::unique_ptr<Form_Book>& book,
-                            int page_cache_kib, const char* vfs) {
+storage::File_Result Form_Book::Open(const std::string& path, Use use,
+                                     std::unique_ptr<Form_Book>& book, int page_cache_kib,
+                                     const char* vfs) {
     book.reset();
     if (use == Use::Read && !Form_Book_Exists(path)) return {std::string(No_Form_Book_Yet)};
     if (use == Use::Write) {
-        if (storage::File_Result made = storage::Make_Folders(storage::Folder_Of(path), storage::Folder_Mode); !made.Ok()) return made;
+        if (storage::File_Result made =
+                storage::Make_Folders(storage::Folder_Of(path), storage::Folder_Mode);
+            !made.Ok())
+            return made;
     }
     // A FIFO or a device is no book, and opening one could wait for a writer at its other
     // end; a symbolic link is left to SQLite's no-follow flag.
-    if (struct stat status {}; lstat(path.c_str(), &status) == 0 && !S_ISLNK(status.st_mode) &&
-                               !S_ISREG(status.st_mode))
+    if (struct stat status{};
+        lstat(path.c_str(), &status) == 0 && !S_ISLNK(status.st_mode) && !S_ISREG(status.st_mode))
         return {support::Shown_Text(path) + ": not a regular file"};
     std::unique_ptr<Form_Book> opened(new Form_Book);
     opened->Path_ = path;
     // One connection a thread: SQLite need not lock its own mutexes around each call. A
     // reader opens the book read-only, so a book it may not write is still read.
-    const int flags = (use == Use::Write ? SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE : SQLITE_OPEN_READONLY) |
-                      SQLITE_OPEN_NOFOLLOW | SQLITE_OPEN_EXRESCODE | SQLITE_OPEN_NOMUTEX;
+    const int flags =
+        (use == Use::Write ? SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE : SQLITE_OPEN_READONLY) |
+        SQLITE_OPEN_NOFOLLOW | SQLITE_OPEN_EXRESCODE | SQLITE_OPEN_NOMUTEX;
     const int status = sqlite3_open_v2(path.c_str(), &opened->Database_, flags, vfs);
     if (status != SQLITE_OK) {
         if (status == SQLITE_CANTOPEN_SYMLINK)
-            return {support::Shown_Text(path) + ": a symbolic link; the form book is never opened through one"};
+            return {support::Shown_Text(path) +
+                    ": a symbolic link; the form book is never opened through one"};
         return opened->Failure("cannot open the form book");
     }
     sqlite3* database = opened->Database_;
@@ -236,11 +247,15 @@ storage::File_Result Form_Book::Open(const std::string& path, Use use, std::uniq
         header.Step() != SQLITE_ROW) {
         const int code = sqlite3_extended_errcode(database);
         const std::string folder = storage::Folder_Of(path);
-        if (use == Use::Read && ((code & 0xFF) == SQLITE_READONLY || (code & 0xFF) == SQLITE_CANTOPEN) &&
+        if (use == Use::Read &&
+            ((code & 0xFF) == SQLITE_READONLY || (code & 0xFF) == SQLITE_CANTOPEN) &&
             !Form_Book_Exists(path + "-shm") && access(folder.c_str(), W_OK) != 0)
-            return {support::Shown_Text(path) + ": cannot read the form book: SQLite reads it only with its -shm and "
-                    "-wal files beside it, and cannot make them in " + support::Shown_Text(folder) +
-                    ", which this user may not write (the book's owner leaves them there by importing once)"};
+            return {support::Shown_Text(path) +
+                    ": cannot read the form book: SQLite reads it only with its -shm and "
+                    "-wal files beside it, and cannot make them in " +
+                    support::Shown_Text(folder) +
+                    ", which this user may not write (the book's owner leaves them there by "
+                    "importing once)"};
         return opened->Failure("not a form book");
     }
     const std::int64_t application = header.Integer(0);
@@ -249,10 +264,12 @@ storage::File_Result Form_Book::Open(const std::string& path, Use use, std::uniq
     header.Reset();
     const bool fresh = application == 0 && version == 0 && objects == 0;
     if (!fresh && application != Application_Id)
-        return {support::Shown_Text(path) + ": not a form book (a database of another program); it is left as it is"};
+        return {support::Shown_Text(path) +
+                ": not a form book (a database of another program); it is left as it is"};
     if (!fresh && version > Form_Book_Version)
-        return {support::Shown_Text(path) + ": made by a newer Furlonix (form book version " + std::to_string(version) +
-                "); this one reads version " + std::to_string(Form_Book_Version)};
+        return {support::Shown_Text(path) + ": made by a newer Furlonix (form book version " +
+                std::to_string(version) + "); this one reads version " +
+                std::to_string(Form_Book_Version)};
     if (fresh && use == Use::Read) return {std::string(No_Form_Book_Yet)};
 
     // A journal size limit empties the kept -wal file when the last writer closes.
@@ -264,7 +281,8 @@ storage::File_Result Form_Book::Open(const std::string& path, Use use, std::uniq
     if (fresh) {
         // Made in one transaction; a second program making it at the same time finds it
         // made once the lock is its.
-        if (sqlite3_exec(database, "PRAGMA journal_mode = WAL", nullptr, nullptr, nullptr) != SQLITE_OK)
+        if (sqlite3_exec(database, "PRAGMA journal_mode = WAL", nullptr, nullptr, nullptr) !=
+            SQLITE_OK)
             return opened->Failure("cannot make the form book");
         if (sqlite3_exec(database, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK)
             return opened->Failure("cannot make the form book");
@@ -274,10 +292,11 @@ storage::File_Result Form_Book::Open(const std::string& path, Use use, std::uniq
             again.Step() == SQLITE_ROW)
             still_fresh = again.Integer(0) == 0;
         again.Reset();
-        const std::string made = std::string(Schema) + "PRAGMA application_id = " +
-                                 std::to_string(Application_Id) + "; PRAGMA user_version = " +
-                                 std::to_string(Form_Book_Version) + ";";
-        if (still_fresh && sqlite3_exec(database, made.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) {
+        const std::string made =
+            std::string(Schema) + "PRAGMA application_id = " + std::to_string(Application_Id) +
+            "; PRAGMA user_version = " + std::to_string(Form_Book_Version) + ";";
+        if (still_fresh &&
+            sqlite3_exec(database, made.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) {
             storage::File_Result failed = opened->Failure("cannot make the form book");
             sqlite3_exec(database, "ROLLBACK", nullptr, nullptr, nullptr);
             return failed;
@@ -314,13 +333,15 @@ storage::File_Result Form_Book::Open(const std::string& path, Use use, std::uniq
          "JOIN races ON races.id = runs.race_id WHERE horses.key = ?1 AND races.date < ?2 "
          "ORDER BY races.date, races.time"},
         {&s.Horse_Name, "SELECT id, name FROM horses WHERE key = ?1"},
-        {&s.Horse_Runs, race_select + ", runs.number, runs.finish, runs.sp FROM runs "
-                                      "JOIN races ON races.id = runs.race_id WHERE runs.horse_id = ?1 "
-                                      "ORDER BY races.date DESC, races.time DESC"},
+        {&s.Horse_Runs, race_select +
+                            ", runs.number, runs.finish, runs.sp FROM runs "
+                            "JOIN races ON races.id = runs.race_id WHERE runs.horse_id = ?1 "
+                            "ORDER BY races.date DESC, races.time DESC"},
         {&s.Every_Run,
-         race_select + ", races.id, races.course_key, races.distance_key, runs.number, "
-                       "runs.horse_id, runs.finish, runs.sp FROM races JOIN runs ON runs.race_id = races.id "
-                       "ORDER BY races.date, races.course_key, races.time, runs.number"},
+         race_select +
+             ", races.id, races.course_key, races.distance_key, runs.number, "
+             "runs.horse_id, runs.finish, runs.sp FROM races JOIN runs ON runs.race_id = races.id "
+             "ORDER BY races.date, races.course_key, races.time, runs.number"},
         {&s.Count_Races, "SELECT count(*) FROM races"},
     };
     for (const auto& [statement, sql] : prepared) {
@@ -336,9 +357,10 @@ Form_Book::~Form_Book() {
     sqlite3_close(Database_);
 }
 
-storage::File_Result Form_Book::Form_On_Date(std::string_view horse, Day_Number day, std::string_view course,
-                                    std::optional<std::string_view> distance,
-                                    std::optional<race::Runner_Form>& form) {
+storage::File_Result Form_Book::Form_On_Date(std::string_view horse, Day_Number day,
+                                             std::string_view course,
+                                             std::optional<std::string_view> distance,
+                                             std::optional<race::Runner_Form>& form) {
     form.reset();
     Statement& runs = Statements_->Form_Runs;
     Resetting resetting{runs};
@@ -362,11 +384,13 @@ storage::File_Result Form_Book::Form_On_Date(std::string_view horse, Day_Number 
         state.Add_Run(run);
     }
     if (status != SQLITE_DONE) return Failure("cannot read the form book");
-    if (state.Known()) form = state.Form_On(day, 1, distance_key ? std::optional<std::int32_t>(1) : std::nullopt);
+    if (state.Known())
+        form = state.Form_On(day, 1, distance_key ? std::optional<std::int32_t>(1) : std::nullopt);
     return {};
 }
 
-storage::File_Result Form_Book::Store_Races(std::span<const Book_Race> races, Store_Counts& counts) {
+storage::File_Result Form_Book::Store_Races(std::span<const Book_Race> races,
+                                            Store_Counts& counts) {
     Statements& s = *Statements_;
     {
         Resetting resetting{s.Begin};
@@ -424,7 +448,8 @@ storage::File_Result Form_Book::Store_Races(std::span<const Book_Race> races, St
             Resetting race_reset{s.Delete_Race};
             s.Delete_Runs.Bind(1, old_id);
             s.Delete_Race.Bind(1, old_id);
-            if (s.Delete_Runs.Step() != SQLITE_DONE || s.Delete_Race.Step() != SQLITE_DONE) return false;
+            if (s.Delete_Runs.Step() != SQLITE_DONE || s.Delete_Race.Step() != SQLITE_DONE)
+                return false;
             ++added.Replaced;
         }
         std::int64_t race_id = 0;
@@ -494,8 +519,8 @@ storage::File_Result Form_Book::Store_Races(std::span<const Book_Race> races, St
     return {};
 }
 
-storage::File_Result Form_Book::Horse_Runs(std::string_view horse, std::string& name, std::vector<Horse_Run>& runs,
-                                  bool& known) {
+storage::File_Result Form_Book::Horse_Runs(std::string_view horse, std::string& name,
+                                           std::vector<Horse_Run>& runs, bool& known) {
     runs.clear();
     name.clear();
     known = false;
@@ -521,7 +546,8 @@ storage::File_Result Form_Book::Horse_Runs(std::string_view horse, std::string& 
         run.Run.Number = static_cast<std::uint8_t>(rows.Integer(Race_Column_Count));
         run.Run.Horse = name;
         run.Run.Finish = static_cast<std::uint8_t>(rows.Integer(Race_Column_Count + 1));
-        if (!rows.Is_Null(Race_Column_Count + 2)) run.Run.Starting_Price = rows.Real(Race_Column_Count + 2);
+        if (!rows.Is_Null(Race_Column_Count + 2))
+            run.Run.Starting_Price = rows.Real(Race_Column_Count + 2);
         runs.push_back(std::move(run));
     }
     if (status != SQLITE_DONE) return Failure("cannot read the form book");
@@ -529,12 +555,15 @@ storage::File_Result Form_Book::Horse_Runs(std::string_view horse, std::string& 
     return {};
 }
 
-storage::File_Result Form_Book::For_Each_Race(const std::function<bool(const Streamed_Race&)>& visit) {
+storage::File_Result
+Form_Book::For_Each_Race(const std::function<bool(const Streamed_Race&)>& visit) {
     Statement& rows = Statements_->Every_Run;
     Resetting resetting{rows};
     std::unordered_map<std::string, std::int32_t> course_ids, distance_ids;
-    const auto id_of = [](std::unordered_map<std::string, std::int32_t>& ids, std::string_view key) {
-        const auto [at, added] = ids.try_emplace(std::string(key), static_cast<std::int32_t>(ids.size()));
+    const auto id_of = [](std::unordered_map<std::string, std::int32_t>& ids,
+                          std::string_view key) {
+        const auto [at, added] =
+            ids.try_emplace(std::string(key), static_cast<std::int32_t>(ids.size()));
         return at->second;
     };
     constexpr int Id = Race_Column_Count, Course_Key = Id + 1, Distance_Key_Column = Id + 2,
@@ -574,7 +603,8 @@ storage::File_Result Form_Book::Race_Count(std::int64_t& count) {
 }
 
 storage::File_Result Fill_Known_Forms(Form_Book& book, race::Race_Record& race, Day_Number day,
-                             std::span<const int> runners, race::Numbered<bool, race::Max_Runners>& filled) {
+                                      std::span<const int> runners,
+                                      race::Numbered<bool, race::Max_Runners>& filled) {
     const race::Race_Details& details = race.Details;
     std::optional<std::string_view> distance;
     if (details.Distance) distance = details.Distance->view();

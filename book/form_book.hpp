@@ -50,11 +50,11 @@ struct Book_Runner {
 
 struct Book_Race {
     Day_Number Day = 0;
-    std::string Course; // CP437, 1..20 characters; Name_Key says which course
-    std::string Time;   // 1..5 characters; with the day and the course it names the race
-    bool Flat = true;   // flat, else jumps
-    std::optional<bool> Handicap;        // nothing: not known
-    std::uint8_t Going = 0;              // 1..6
+    std::string Course;           // CP437, 1..20 characters; Name_Key says which course
+    std::string Time;             // 1..5 characters; with the day and the course it names the race
+    bool Flat = true;             // flat, else jumps
+    std::optional<bool> Handicap; // nothing: not known
+    std::uint8_t Going = 0;       // 1..6
     std::optional<std::string> Distance; // CP437, 1..10 characters; nothing: not known
     std::int32_t Value = 0;              // the prize to the winner, 0..2147483647
     std::vector<Book_Runner> Runners;    // 2..40, in racecard-number order
@@ -113,8 +113,10 @@ public:
     // Opens the book at path. vfs names an SQLite VFS other than the default (the tests'
     // faulty file system); page_cache_kib is SQLite's page cache, a fixed size so that the
     // screen program's memory stays bounded with a book open.
-    static storage::File_Result Open(const std::string& path, Use use, std::unique_ptr<Form_Book>& book,
-                            int page_cache_kib = Default_Page_Cache_Kib, const char* vfs = nullptr);
+    static storage::File_Result Open(const std::string& path, Use use,
+                                     std::unique_ptr<Form_Book>& book,
+                                     int page_cache_kib = Default_Page_Cache_Kib,
+                                     const char* vfs = nullptr);
     static constexpr int Default_Page_Cache_Kib = 1024;
 
     ~Form_Book();
@@ -126,9 +128,10 @@ public:
     // The form of the horse (CP437 name, matched by its key) on day at course over
     // distance (nothing: not known), from its runs strictly before day. form is nothing
     // when the horse has no such run.
-    storage::File_Result Form_On_Date(std::string_view horse, Day_Number day, std::string_view course,
-                             std::optional<std::string_view> distance,
-                             std::optional<race::Runner_Form>& form);
+    storage::File_Result Form_On_Date(std::string_view horse, Day_Number day,
+                                      std::string_view course,
+                                      std::optional<std::string_view> distance,
+                                      std::optional<race::Runner_Form>& form);
 
     // Stores the races with their results in one transaction: all of them or, on a
     // failure, none. A race of the same day, course and time is replaced. counts is added to.
@@ -136,8 +139,8 @@ public:
 
     // The horse's runs, the most recent first, and its name as the book keeps it. known
     // is false (and runs empty) for a horse the book does not hold.
-    storage::File_Result Horse_Runs(std::string_view horse, std::string& name, std::vector<Horse_Run>& runs,
-                           bool& known);
+    storage::File_Result Horse_Runs(std::string_view horse, std::string& name,
+                                    std::vector<Horse_Run>& runs, bool& known);
 
     // Every race of the book in date order (a day's races together, then by course and
     // time), each with its runners in number order. visit returns false to stop the pass.
@@ -160,6 +163,7 @@ private:
 // runs before day at the race's meeting over its distance, and marks each one filled. Stops
 // at the first failure, keeping the forms filled until then.
 storage::File_Result Fill_Known_Forms(Form_Book& book, race::Race_Record& race, Day_Number day,
-                             std::span<const int> runners, race::Numbered<bool, race::Max_Runners>& filled);
+                                      std::span<const int> runners,
+                                      race::Numbered<bool, race::Max_Runners>& filled);
 
 } // namespace book

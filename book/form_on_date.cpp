@@ -68,7 +68,7 @@ void Horse_Form::Add_Run(const Form_Run& run) {
 }
 
 race::Runner_Form Horse_Form::Form_On(Day_Number day, std::int32_t course,
-                                std::optional<std::int32_t> distance) const {
+                                      std::optional<std::int32_t> distance) const {
     race::Runner_Form form;
     const Day_Number since = std::clamp<Day_Number>(day - Last_Day_, 0, 65535);
     form.Days_Since_Run = static_cast<std::uint16_t>(since);

@@ -42,12 +42,12 @@ race::Calendar_Day Calendar_Day_Of(Day_Number day);
 // One run of a horse as the form rule needs it.
 struct Form_Run {
     Day_Number Day = 0;
-    std::int32_t Course = 0;                // the course's id
-    std::optional<std::int32_t> Distance;   // the distance's id; nothing: not known
-    std::int32_t Value = 0;                 // the race's prize to the winner
-    std::uint8_t Runners = 0;               // the race's number of runners, 2..40
-    std::uint8_t Going = 0;                 // the race's going, 1..6
-    std::uint8_t Finish = 0;                // 1..Runners, 0: did not finish
+    std::int32_t Course = 0;              // the course's id
+    std::optional<std::int32_t> Distance; // the distance's id; nothing: not known
+    std::int32_t Value = 0;               // the race's prize to the winner
+    std::uint8_t Runners = 0;             // the race's number of runners, 2..40
+    std::uint8_t Going = 0;               // the race's going, 1..6
+    std::uint8_t Finish = 0;              // 1..Runners, 0: did not finish
 };
 
 class Horse_Form {
@@ -66,11 +66,11 @@ public:
     // 65535; Course_Winner and Distance_Winner are "Y" or "N", Distance_Winner empty when
     // distance is nothing. Score stays 0.
     race::Runner_Form Form_On(Day_Number day, std::int32_t course,
-                        std::optional<std::int32_t> distance) const;
+                              std::optional<std::int32_t> distance) const;
 
 private:
     std::array<race::Past_Race, race::Past_Race_Count> Last_{}; // the most recent first
-    std::uint8_t Run_Count_ = 0;                    // up to Past_Race_Count
+    std::uint8_t Run_Count_ = 0;                                // up to Past_Race_Count
     Day_Number Last_Day_ = 0;
     // The ids won at, each once, in the order first won.
     std::vector<std::int32_t> Won_Courses_;

@@ -6,10 +6,10 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
-#include <cstdio>
 #include <charconv>
-#include <csv.h>
+#include <cstdio>
 #include <cstring>
+#include <csv.h>
 #include <unordered_map>
 
 #include "book/name_keys.hpp"
@@ -22,7 +22,21 @@ namespace book {
 
 namespace {
 
-enum Column : int { Date, Course, Time, Type, Handicap, Going, Distance, Value, Number, Horse, Finish, Price, Column_Count };
+enum Column : int {
+    Date,
+    Course,
+    Time,
+    Type,
+    Handicap,
+    Going,
+    Distance,
+    Value,
+    Number,
+    Horse,
+    Finish,
+    Price,
+    Column_Count
+};
 
 struct Column_Name {
     // As a header holds it once case, blanks, - and _ are dropped; messages name it so.
@@ -30,9 +44,18 @@ struct Column_Name {
     bool Required;
 };
 constexpr std::array<Column_Name, Column_Count> Columns = {{
-    {"date", true}, {"course", true}, {"time", true}, {"type", true}, {"handicap", false},
-    {"going", true}, {"distance", false}, {"value", true}, {"number", true}, {"horse", true},
-    {"finish", false}, {"sp", false},
+    {"date", true},
+    {"course", true},
+    {"time", true},
+    {"type", true},
+    {"handicap", false},
+    {"going", true},
+    {"distance", false},
+    {"value", true},
+    {"number", true},
+    {"horse", true},
+    {"finish", false},
+    {"sp", false},
 }};
 
 std::string Name_Of_Column(int column) {
@@ -40,11 +63,12 @@ std::string Name_Of_Column(int column) {
 }
 
 // The columns every row of a race repeats.
-constexpr std::array<int, 8> Race_Level_Columns = {Date, Course, Time, Type, Handicap, Going, Distance, Value};
+constexpr std::array<int, 8> Race_Level_Columns = {Date,     Course, Time,     Type,
+                                                   Handicap, Going,  Distance, Value};
 
 // The codes of a runner that started and did not finish, all stored as 0.
-constexpr std::array<std::string_view, 11> Not_Finished = {
-    "F", "PU", "UR", "BD", "RO", "SU", "RR", "REF", "DSQ", "DNF", "0"};
+constexpr std::array<std::string_view, 11> Not_Finished = {"F",  "PU",  "UR",  "BD",  "RO", "SU",
+                                                           "RR", "REF", "DSQ", "DNF", "0"};
 
 std::string Lower(std::string_view text) {
     std::string lower(text);
@@ -82,7 +106,8 @@ std::string Going_Text(std::string_view text) {
 }
 
 bool All_Digits(std::string_view text) {
-    return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+    return !text.empty() &&
+           std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
 // A whole number of digits only, up to limit.
@@ -114,11 +139,13 @@ struct Pending_Race {
 
 class Reader {
 public:
-    Reader(const std::string& name, Csv_Kind kind) : Name_(support::Shown_Text(name)), Kind_(kind) {}
+    Reader(const std::string& name, Csv_Kind kind)
+        : Name_(support::Shown_Text(name)), Kind_(kind) {}
 
     // libcsv's callbacks.
     static void On_Field(void* data, std::size_t size, void* self) {
-        static_cast<Reader*>(self)->Field(std::string_view(static_cast<const char*>(data), data ? size : 0));
+        static_cast<Reader*>(self)->Field(
+            std::string_view(static_cast<const char*>(data), data ? size : 0));
     }
     static void On_Record_End(int, void* self) { static_cast<Reader*>(self)->Record_End(); }
 
@@ -232,14 +259,18 @@ bool Reader::Text(int column, std::size_t limit, bool empty_allowed, std::string
         return false;
     }
     if (cp437.Text.size() > limit) {
-        const auto characters = static_cast<std::size_t>(
-            std::count_if(value.begin(), value.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+        const auto characters =
+            static_cast<std::size_t>(std::count_if(value.begin(), value.end(), [](char c) {
+                return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+            }));
         // "Œ" is "OE" in code page 437: a name can pass the limit only in its plain form.
         if (characters <= limit) {
             Fail(column, Quoted(value) + " is longer than " + std::to_string(limit) +
-                             " characters in its plain form " + Quoted(support::Utf8_From_Cp437(cp437.Text)));
+                             " characters in its plain form " +
+                             Quoted(support::Utf8_From_Cp437(cp437.Text)));
         } else {
-            Fail(column, Quoted(value) + " is longer than " + std::to_string(limit) + " characters");
+            Fail(column,
+                 Quoted(value) + " is longer than " + std::to_string(limit) + " characters");
         }
         return false;
     }
@@ -317,7 +348,8 @@ bool Reader::Race_Of_Row() {
         const std::string since = " (row " + std::to_string(first.First_Row) + ")";
         const Book_Race& known = first.Race;
         const auto differs = [&](int column, const char* what) {
-            return Fail(column, Quoted(Value_Of(column)) + " differs from the race's " + what + since);
+            return Fail(column,
+                        Quoted(Value_Of(column)) + " differs from the race's " + what + since);
         };
         if (known.Flat != race.Flat) return differs(Type, "type");
         if (known.Handicap != race.Handicap) return differs(Handicap, "handicap");
@@ -341,7 +373,8 @@ void Reader::Runner_Row() {
     runner.Row = Row_;
     const std::string_view number = Value_Of(Number);
     const std::optional<std::int64_t> card_number = Whole_Number(number, race::Max_Runner_Number);
-    if (!card_number || *card_number < 1) return (void)Fail(Number, Quoted(number) + " is not a number 1..99");
+    if (!card_number || *card_number < 1)
+        return (void)Fail(Number, Quoted(number) + " is not a number 1..99");
     runner.Runner.Number = static_cast<std::uint8_t>(*card_number);
     if (!Text(Horse, race::Runner_Name_Length, false, runner.Runner.Horse)) return;
 
@@ -350,16 +383,20 @@ void Reader::Runner_Row() {
         if (finish == "NR") return; // a non-runner: not part of the race
         if (std::find(Not_Finished.begin(), Not_Finished.end(), finish) != Not_Finished.end()) {
             runner.Runner.Finish = 0;
-        } else if (const std::optional<std::int64_t> place = Whole_Number(finish, race::Max_Runners); place && *place >= 1) {
+        } else if (const std::optional<std::int64_t> place =
+                       Whole_Number(finish, race::Max_Runners);
+                   place && *place >= 1) {
             runner.Runner.Finish = static_cast<std::uint8_t>(*place);
         } else {
-            return (void)Fail(Finish, Quoted(Value_Of(Finish)) +
-                                          " is not a place 1..40 or a code of a runner that did not finish");
+            return (void)Fail(
+                Finish, Quoted(Value_Of(Finish)) +
+                            " is not a place 1..40 or a code of a runner that did not finish");
         }
         const std::string_view price = Value_Of(Price);
         if (!price.empty()) {
             runner.Runner.Starting_Price = Starting_Price_From_Text(price);
-            if (!runner.Runner.Starting_Price) return (void)Fail(Price, Quoted(price) + " is not a starting price");
+            if (!runner.Runner.Starting_Price)
+                return (void)Fail(Price, Quoted(price) + " is not a starting price");
         }
     }
     Races_[Last_Race_].Runners.push_back(std::move(runner));
@@ -374,23 +411,28 @@ storage::File_Result Reader::Races_Read(std::vector<Book_Race>& races) {
         const std::size_t size = pending.Runners.size();
         if (size < 2 || size > static_cast<std::size_t>(race::Max_Runners)) {
             Fail_At_Row(pending.First_Row, named + " has " + std::to_string(size) +
-                                               (size == 1 ? " runner" : " runners") + " (2..40 make a race)");
+                                               (size == 1 ? " runner" : " runners") +
+                                               " (2..40 make a race)");
             break;
         }
         // One horse runs once in a race: by its key, so "dup  horse" is "Dup Horse". The
         // later row in the file is the one refused.
         std::unordered_map<std::string, int> horse_rows;
         for (const Pending_Runner& runner : pending.Runners) {
-            const auto [first, added] = horse_rows.try_emplace(Name_Key(runner.Runner.Horse), runner.Row);
+            const auto [first, added] =
+                horse_rows.try_emplace(Name_Key(runner.Runner.Horse), runner.Row);
             if (added) continue;
             Row_ = runner.Row;
-            Fail(Horse, Quoted(support::Utf8_From_Cp437(runner.Runner.Horse)) + " is the same horse as row " +
-                            std::to_string(first->second) + " of the same race");
+            Fail(Horse, Quoted(support::Utf8_From_Cp437(runner.Runner.Horse)) +
+                            " is the same horse as row " + std::to_string(first->second) +
+                            " of the same race");
             break;
         }
         if (Failed()) break;
         std::stable_sort(pending.Runners.begin(), pending.Runners.end(),
-                         [](const Pending_Runner& a, const Pending_Runner& b) { return a.Runner.Number < b.Runner.Number; });
+                         [](const Pending_Runner& a, const Pending_Runner& b) {
+                             return a.Runner.Number < b.Runner.Number;
+                         });
         for (std::size_t r = 0; r < size && !Failed(); ++r) {
             const Pending_Runner& runner = pending.Runners[r];
             if (r > 0 && pending.Runners[r - 1].Runner.Number == runner.Runner.Number) {
@@ -403,7 +445,8 @@ storage::File_Result Reader::Races_Read(std::vector<Book_Race>& races) {
                                  std::to_string(size) + " runners");
             }
         }
-        for (Pending_Runner& runner : pending.Runners) race.Runners.push_back(std::move(runner.Runner));
+        for (Pending_Runner& runner : pending.Runners)
+            race.Runners.push_back(std::move(runner.Runner));
     }
     if (Failed()) return {Problem_};
     races.reserve(Races_.size());
@@ -414,10 +457,12 @@ storage::File_Result Reader::Races_Read(std::vector<Book_Race>& races) {
 // Runs libcsv over the text in blocks given by read_block (which returns false at the
 // end or sets error), the reader checking every record as it ends.
 template <typename Read_Block>
-storage::File_Result Parse(const std::string& name, Csv_Kind kind, std::vector<Book_Race>& races, Read_Block read_block) {
+storage::File_Result Parse(const std::string& name, Csv_Kind kind, std::vector<Book_Race>& races,
+                           Read_Block read_block) {
     races.clear(); // before anything can refuse the text
     csv_parser parser;
-    if (csv_init(&parser, CSV_STRICT | CSV_STRICT_FINI) != 0) return {support::Shown_Text(name) + ": out of memory"};
+    if (csv_init(&parser, CSV_STRICT | CSV_STRICT_FINI) != 0)
+        return {support::Shown_Text(name) + ": out of memory"};
     // A field keeps its blanks: the reader trims a text, but a value is digits only.
     csv_set_space_func(&parser, [](unsigned char) { return 0; });
     Reader reader(name, kind);
@@ -428,8 +473,8 @@ storage::File_Result Parse(const std::string& name, Csv_Kind kind, std::vector<B
     while (!reader.Failed() && read_block(block, error)) {
         if (first && block.starts_with("\xEF\xBB\xBF")) block.remove_prefix(3);
         first = false;
-        if (csv_parse(&parser, block.data(), block.size(), Reader::On_Field, Reader::On_Record_End, &reader) !=
-            block.size()) {
+        if (csv_parse(&parser, block.data(), block.size(), Reader::On_Field, Reader::On_Record_End,
+                      &reader) != block.size()) {
             broken = true;
             break;
         }
@@ -441,9 +486,11 @@ storage::File_Result Parse(const std::string& name, Csv_Kind kind, std::vector<B
     csv_free(&parser);
     if (!error.empty()) return {error};
     if (broken && !reader.Failed()) {
-        reader.Fail_At_Row(reader.Next_Row(), parse_error == CSV_EPARSE
-                                                  ? "a quote out of place (a quoted field is \"...\", a quote inside it \"\")"
-                                                  : csv_strerror(parse_error));
+        reader.Fail_At_Row(
+            reader.Next_Row(),
+            parse_error == CSV_EPARSE
+                ? "a quote out of place (a quoted field is \"...\", a quote inside it \"\")"
+                : csv_strerror(parse_error));
     }
     return reader.Races_Read(races);
 }
@@ -477,19 +524,22 @@ std::optional<double> Starting_Price_From_Text(std::string_view text) {
         // Decimal odds: digits, at most one point with digits after it.
         const std::size_t point = price.find('.');
         const std::string_view before = std::string_view(price).substr(0, point);
-        const std::string_view after =
-            point == std::string::npos ? std::string_view("0") : std::string_view(price).substr(point + 1);
+        const std::string_view after = point == std::string::npos
+                                           ? std::string_view("0")
+                                           : std::string_view(price).substr(point + 1);
         // As many decimals as a writer gives (1/7 as odds is 1.1428571428571428).
-        if (!All_Digits(before) || !All_Digits(after) || before.size() > 6 || after.size() > 24) return std::nullopt;
+        if (!All_Digits(before) || !All_Digits(after) || before.size() > 6 || after.size() > 24)
+            return std::nullopt;
         const auto parsed = std::from_chars(price.data(), price.data() + price.size(), odds);
-        if (parsed.ec != std::errc() || parsed.ptr != price.data() + price.size()) return std::nullopt;
+        if (parsed.ec != std::errc() || parsed.ptr != price.data() + price.size())
+            return std::nullopt;
     }
     if (!(odds > 1)) return std::nullopt;
     return odds;
 }
 
 storage::File_Result Read_Race_Csv(std::string_view text, const std::string& name, Csv_Kind kind,
-                          std::vector<Book_Race>& races) {
+                                   std::vector<Book_Race>& races) {
     bool given = false;
     return Parse(name, kind, races, [&](std::string_view& block, std::string&) {
         if (given) return false;
@@ -499,25 +549,28 @@ storage::File_Result Read_Race_Csv(std::string_view text, const std::string& nam
     });
 }
 
-storage::File_Result Load_Race_Csv(const std::string& path, Csv_Kind kind, std::vector<Book_Race>& races) {
+storage::File_Result Load_Race_Csv(const std::string& path, Csv_Kind kind,
+                                   std::vector<Book_Race>& races) {
     races.clear(); // before the open can refuse the file; Parse clears it for the rest
     const std::string shown = support::Shown_Text(path);
     int fd = -1;
-    if (storage::File_Result opened = storage::Open_Regular_File(path, fd); !opened.Ok()) return opened;
+    if (storage::File_Result opened = storage::Open_Regular_File(path, fd); !opened.Ok())
+        return opened;
     std::string buffer(1 << 16, '\0');
-    const storage::File_Result result = Parse(path, kind, races, [&](std::string_view& block, std::string& error) {
-        for (;;) {
-            const ssize_t got = storage::File_System.Read(fd, buffer.data(), buffer.size());
-            if (got > 0) {
-                block = std::string_view(buffer.data(), static_cast<std::size_t>(got));
-                return true;
+    const storage::File_Result result =
+        Parse(path, kind, races, [&](std::string_view& block, std::string& error) {
+            for (;;) {
+                const ssize_t got = storage::File_System.Read(fd, buffer.data(), buffer.size());
+                if (got > 0) {
+                    block = std::string_view(buffer.data(), static_cast<std::size_t>(got));
+                    return true;
+                }
+                if (got == 0) return false;
+                if (errno == EINTR) continue;
+                error = shown + ": " + std::strerror(errno);
+                return false;
             }
-            if (got == 0) return false;
-            if (errno == EINTR) continue;
-            error = shown + ": " + std::strerror(errno);
-            return false;
-        }
-    });
+        });
     storage::File_System.Close(fd);
     return result;
 }

@@ -26,11 +26,12 @@ enum class Csv_Kind {
 // one per date, course and time, in the order of their first rows, each with its runners
 // in racecard-number order (non-runners dropped). On a refusal races is empty.
 storage::File_Result Read_Race_Csv(std::string_view text, const std::string& name, Csv_Kind kind,
-                          std::vector<Book_Race>& races);
+                                   std::vector<Book_Race>& races);
 
 // The same from the file at path, read in blocks (a season's results need not fit a
 // race file's limit).
-storage::File_Result Load_Race_Csv(const std::string& path, Csv_Kind kind, std::vector<Book_Race>& races);
+storage::File_Result Load_Race_Csv(const std::string& path, Csv_Kind kind,
+                                   std::vector<Book_Race>& races);
 
 // A starting price as decimal odds: "4.5", "7/2" (4.5), "evens" or "evs" (2), each with a
 // favourite mark after it ("7/2F", "3/1JF", "2CF") ignored. Nothing when the text is none

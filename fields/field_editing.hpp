@@ -45,8 +45,8 @@ Check_Result Check_Field(int id);
 void Store_Field(int id);
 Field_Text Format_Value(int id);
 void Draw_Field(int id, bool as_current);
-void Clear_Field(int id);       // empties the text and stores it (Alt-D)
-void Empty_Field_Text(int id);  // empties the text only (the first key of a clearing field)
+void Clear_Field(int id);      // empties the text and stores it (Alt-D)
+void Empty_Field_Text(int id); // empties the text only (the first key of a clearing field)
 void Cursor_To_End(int id);
 
 void Cursor_Home();

@@ -20,7 +20,7 @@ enum class Style : std::uint8_t {
     Heading_1,
     Heading_2,
     Heading_3,
-    Rule,         // horizontal rules, a heading's underline, a table's lines
+    Rule, // horizontal rules, a heading's underline, a table's lines
     Table_Header,
 };
 

@@ -24,7 +24,7 @@ struct Restore_Record {
     termios Raw{};
     volatile sig_atomic_t Taken = 0; // our modes are on the terminal
     volatile sig_atomic_t Owned = 0; // the program wants them on (no child, not ending)
-    volatile pid_t Child = 0; // a child program running, to be ended with the program
+    volatile pid_t Child = 0;        // a child program running, to be ended with the program
     int Wake[2] = {-1, -1};
     bool Cursor_Shapes = true; // false where DECSCUSR would print a stray 'q'
     bool Installed = false;

@@ -5,7 +5,8 @@
 //
 // The program's one record is app::Race, owned by the application for the whole run.
 // Runners are numbered 1..Field_Size in the order their names were entered, and every
-// per-runner array is indexed by that number: Runner_Names[1] is the first runner. Slots above Field_Size keep what they held.
+// per-runner array is indexed by that number: Runner_Names[1] is the first runner. Slots above
+// Field_Size keep what they held.
 #pragma once
 
 #include <array>
@@ -26,7 +27,7 @@ inline constexpr std::size_t Meeting_Length = 20;
 inline constexpr std::size_t Race_Time_Length = 5;
 inline constexpr std::size_t Runner_Name_Length = 30;
 inline constexpr std::size_t Distance_Length = 10;
-inline constexpr int Max_Runner_Number = 99; // the highest racecard number
+inline constexpr int Max_Runner_Number = 99;        // the highest racecard number
 inline constexpr std::size_t Pick_Text_Length = 36; // a name and " -Done" or " -Book"
 
 // The going scale of the race and of each past race; neighbours are one step apart.

@@ -56,8 +56,8 @@ std::string First_Problem(const Rating_Settings& settings) {
             return std::string(number.Key) + " " + std::to_string(value) + " is not " +
                    Range_Text(number.Range);
     }
-    if (settings.Tissue_Beta &&
-        !(*settings.Tissue_Beta >= Tissue_Beta_Lowest && *settings.Tissue_Beta <= Tissue_Beta_Highest))
+    if (settings.Tissue_Beta && !(*settings.Tissue_Beta >= Tissue_Beta_Lowest &&
+                                  *settings.Tissue_Beta <= Tissue_Beta_Highest))
         return std::string(Tissue_Beta_Key) + " " + std::to_string(*settings.Tissue_Beta) +
                " is not " + Tissue_Beta_Range_Text();
     return "";

@@ -143,7 +143,8 @@ File_Result Load_Race_File(const std::string& path, race::Race_Record& race) {
     return Read_Race_Text(text, path, race);
 }
 
-File_Result Save_Race_File(const std::string& path, const race::Race_Record& race, mode_t folder_mode) {
+File_Result Save_Race_File(const std::string& path, const race::Race_Record& race,
+                           mode_t folder_mode) {
     if (race.Details.Field_Size < Min_Saved_Runners)
         return {support::Shown_Text(path) + ": fewer than two runners, nothing to rate"};
     return Write_File_Atomically(path, Race_File_Text(race), folder_mode);

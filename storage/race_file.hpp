@@ -32,13 +32,15 @@ std::string Race_File_Text(const race::Race_Record& race);
 // runner's pick-list text its name and six blanks. On a refusal race is unchanged. A text
 // with Read_Padding bytes of spare capacity (as Read_Whole_File leaves it) is parsed in
 // place. One parser serves every call; it keeps only what the largest file has used.
-File_Result Read_Race_Text(const std::string& text, const std::string& name, race::Race_Record& race);
+File_Result Read_Race_Text(const std::string& text, const std::string& name,
+                           race::Race_Record& race);
 
 // Reads the file at path, then its text as above.
 File_Result Load_Race_File(const std::string& path, race::Race_Record& race);
 
 // Writes the race to path atomically (Write_File_Atomically), making missing folders with
 // folder_mode. A race with fewer than two runners is refused, and nothing is written.
-File_Result Save_Race_File(const std::string& path, const race::Race_Record& race, mode_t folder_mode);
+File_Result Save_Race_File(const std::string& path, const race::Race_Record& race,
+                           mode_t folder_mode);
 
 } // namespace storage

@@ -6,9 +6,9 @@
 #include <cerrno>
 #include <charconv>
 #include <cstring>
-#include <limits>
-#include <fcntl.h>
 #include <dirent.h>
+#include <fcntl.h>
+#include <limits>
 #include <signal.h>
 #include <unistd.h>
 
@@ -22,13 +22,13 @@ File_System_Calls Real_File_System() {
         .Write = [](int fd, const void* data, std::size_t size) { return ::write(fd, data, size); },
         .Read = [](int fd, void* data, std::size_t size) { return ::read(fd, data, size); },
         .Status = [](int fd, struct stat& status) { return ::fstat(fd, &status); },
-        .Path_Status = [](const char* path, struct stat& status, bool follow) {
-            return follow ? ::stat(path, &status) : ::lstat(path, &status);
-        },
+        .Path_Status =
+            [](const char* path, struct stat& status, bool follow) {
+                return follow ? ::stat(path, &status) : ::lstat(path, &status);
+            },
         .Change_Mode = [](int fd, mode_t mode) { return ::fchmod(fd, mode); },
-        .Change_Group = [](int fd, gid_t group) {
-            return ::fchown(fd, static_cast<uid_t>(-1), group);
-        },
+        .Change_Group = [](int fd,
+                           gid_t group) { return ::fchown(fd, static_cast<uid_t>(-1), group); },
         .Sync = [](int fd) { return ::fsync(fd); },
         .Close = [](int fd) { return ::close(fd); },
         .Rename = [](const char* from, const char* to) { return ::rename(from, to); },
@@ -125,8 +125,8 @@ void Remove_Stale_Temporaries(const std::string& folder) {
         if (pid == 0 || pid == ::getpid()) continue;
         const std::string path = prefix + entry->d_name;
         struct stat status {};
-        if (File_System.Path_Status(path.c_str(), status, false) != 0 ||
-            !S_ISREG(status.st_mode) || status.st_uid != user || !Process_Gone(pid))
+        if (File_System.Path_Status(path.c_str(), status, false) != 0 || !S_ISREG(status.st_mode) ||
+            status.st_uid != user || !Process_Gone(pid))
             continue;
         File_System.Remove(path.c_str());
     }
@@ -169,8 +169,8 @@ File_Result Write_File_Atomically(const std::string& path, std::string_view cont
 
     // The file it replaces, if any, for its mode and group.
     struct stat old_file {};
-    const bool replacing = File_System.Path_Status(path.c_str(), old_file, true) == 0 &&
-                           S_ISREG(old_file.st_mode);
+    const bool replacing =
+        File_System.Path_Status(path.c_str(), old_file, true) == 0 && S_ISREG(old_file.st_mode);
 
     std::string temporary;
     const int fd = Open_Temporary(path, temporary);
@@ -223,8 +223,7 @@ File_Result Read_Whole_Descriptor(int fd, const std::string& name, std::string& 
     data.reserve(expected + 1 + Read_Padding);
     constexpr std::size_t Chunk = 64 * 1024;
     for (;;) {
-        if (data.size() > Max_File_Size)
-            return {support::Shown_Text(name) + ": larger than 1 MiB"};
+        if (data.size() > Max_File_Size) return {support::Shown_Text(name) + ": larger than 1 MiB"};
         const std::size_t size = data.size();
         // The size the file said it had, and one more to see its end; else a chunk.
         const std::size_t want =

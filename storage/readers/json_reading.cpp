@@ -148,9 +148,8 @@ private:
     // The length of the UTF-8 character at at, 0 when the bytes there are none.
     std::size_t Character_Length(std::size_t at) const {
         ucs4_t code = 0;
-        const int length =
-            u8_mbtoucr(&code, reinterpret_cast<const std::uint8_t*>(text_.data() + at),
-                       text_.size() - at);
+        const int length = u8_mbtoucr(
+            &code, reinterpret_cast<const std::uint8_t*>(text_.data() + at), text_.size() - at);
         return length > 0 ? static_cast<std::size_t>(length) : 0;
     }
 

@@ -10,8 +10,8 @@
 #include <optional>
 #include <simdjson.h>
 
-#include "storage/race_file.hpp"
 #include "race/calendar_day.hpp"
+#include "storage/race_file.hpp"
 #include "storage/readers/json_reading.hpp"
 #include "support/cp437_text.hpp"
 #include "support/shown_text.hpp"
@@ -25,7 +25,6 @@ namespace od = simdjson::ondemand;
 
 static_assert(Read_Padding >= simdjson::SIMDJSON_PADDING,
               "a file read whole can be parsed in place");
-
 
 using json::Check;
 using json::Get;
@@ -202,10 +201,12 @@ race::Past_Race Read_Past_Race(od::value& value, const Place& at) {
             break;
         }
         case 2:
-            past.Going = static_cast<std::uint8_t>(Integer(item, "going", at, 0, race::Going_Heavy));
+            past.Going =
+                static_cast<std::uint8_t>(Integer(item, "going", at, 0, race::Going_Heavy));
             break;
         case 3:
-            past.Result = static_cast<std::uint8_t>(Integer(item, "result", at, 0, race::Max_Runners));
+            past.Result =
+                static_cast<std::uint8_t>(Integer(item, "result", at, 0, race::Max_Runners));
             break;
         }
     });
@@ -225,8 +226,8 @@ std::optional<support::Bounded_String<N>> Text_Or_Null(od::value& value, std::st
     return Text(value, key, at, N);
 }
 
-std::optional<std::int64_t> Integer_Or_Null(od::value& value, std::string_view key,
-                                            const Place& at, std::int64_t low, std::int64_t high) {
+std::optional<std::int64_t> Integer_Or_Null(od::value& value, std::string_view key, const Place& at,
+                                            std::int64_t low, std::int64_t high) {
     if (Type_Of(value) == od::json_type::null) {
         Check(value.is_null().error());
         return std::nullopt;
@@ -245,8 +246,8 @@ std::optional<race::Calendar_Day> Date_Or_Null(od::value& value, const Place& at
     const std::string_view text = Get(value.get_string());
     const std::optional<race::Calendar_Day> day = race::Parse_Calendar_Day(text);
     if (!day)
-        Refuse(at, "date \"" + support::Shown_Token(text) +
-                       "\" is not a calendar day as YYYY-MM-DD");
+        Refuse(at,
+               "date \"" + support::Shown_Token(text) + "\" is not a calendar day as YYYY-MM-DD");
     return day;
 }
 
@@ -288,8 +289,8 @@ void Read_Runner(od::value& value, int runner, unsigned known, race::Race_Record
             form.Distance_Winner = Yes_No_Answer(item, "distance_winner", at);
             break;
         case 5: {
-            For_Each_Element(item, "past_races", at, race::Past_Race_Count, race::Past_Race_Count, "race",
-                             [&](od::value& past, int number) {
+            For_Each_Element(item, "past_races", at, race::Past_Race_Count, race::Past_Race_Count,
+                             "race", [&](od::value& past, int number) {
                                  form.Past_Races[number] = Read_Past_Race(past, {runner, number});
                              });
             break;
@@ -309,8 +310,8 @@ int Check_Format_And_Version(od::object& top) {
     if (Type_Of(format) != od::json_type::string) Refuse({}, "format is not a string");
     const std::string_view name = Get(format.get_string());
     if (name != Race_File_Format)
-        Refuse({},
-               "format \"" + support::Shown_Token(name) + "\" is not \"" + std::string(Race_File_Format) + "\"");
+        Refuse({}, "format \"" + support::Shown_Token(name) + "\" is not \"" +
+                       std::string(Race_File_Format) + "\"");
 
     od::value version;
     const simdjson::error_code no_version = top.find_field_unordered("version").get(version);
@@ -321,8 +322,8 @@ int Check_Format_And_Version(od::object& top) {
         if (version.get_int64().get(number) == simdjson::SUCCESS && number > Race_File_Version)
             Refuse({}, "version " + std::to_string(number) + ": made by a newer Furlonix");
     }
-    const auto number =
-        static_cast<int>(Integer(version, "version", {}, Oldest_Race_File_Version, Race_File_Version));
+    const auto number = static_cast<int>(
+        Integer(version, "version", {}, Oldest_Race_File_Version, Race_File_Version));
     Check(top.reset().error());
     return number;
 }
@@ -336,7 +337,7 @@ race::Race_Record Read_Race(od::document& document) {
     race::Race_Details& details = race.Details;
     // format and version are judged already; here they are only seen once.
     static constexpr std::array<std::string_view, 11> Names = {
-        "meeting", "flat",     "going", "time",    "handicap", "date",
+        "meeting",  "flat",  "going",   "time",   "handicap", "date",
         "distance", "value", "runners", "format", "version"};
     // Version 1 has no date, distance or value, nor a runner's number: to it they are
     // unknown keys.
@@ -351,7 +352,8 @@ race::Race_Record Read_Race(od::document& document) {
             details.Flat = Yes_No_Answer(item, "flat", {});
             break;
         case 2:
-            details.Going = static_cast<std::uint8_t>(Integer(item, "going", {}, 0, race::Going_Heavy));
+            details.Going =
+                static_cast<std::uint8_t>(Integer(item, "going", {}, 0, race::Going_Heavy));
             break;
         case 3:
             details.Race_Time = Text(item, "time", {}, race::Race_Time_Length);
@@ -370,11 +372,11 @@ race::Race_Record Read_Race(od::document& document) {
                 details.Value = static_cast<std::int32_t>(*value);
             break;
         case 8: {
-            details.Field_Size = static_cast<std::uint8_t>(For_Each_Element(
-                item, "runners", {}, Min_Saved_Runners, race::Max_Runners, "runner",
-                [&](od::value& runner, int number) {
-                    Read_Runner(runner, number, runner_known, race);
-                }));
+            details.Field_Size = static_cast<std::uint8_t>(
+                For_Each_Element(item, "runners", {}, Min_Saved_Runners, race::Max_Runners,
+                                 "runner", [&](od::value& runner, int number) {
+                                     Read_Runner(runner, number, runner_known, race);
+                                 }));
             break;
         }
         default: // format, version
@@ -402,7 +404,8 @@ od::parser& The_Parser() {
 
 } // namespace
 
-File_Result Read_Race_Text(const std::string& text, const std::string& name, race::Race_Record& race) {
+File_Result Read_Race_Text(const std::string& text, const std::string& name,
+                           race::Race_Record& race) {
     if (text.size() > Max_File_Size) return {support::Shown_Text(name) + ": larger than 1 MiB"};
     const std::string_view json = json::Without_Byte_Order_Mark(text);
     const std::size_t spare = text.capacity() - text.size();

@@ -66,8 +66,9 @@ void Read_Value_Bands(od::value value, race::Rating_Settings& settings) {
     const std::string key(Value_Bands_Key);
     std::size_t k = 0;
     for (auto item : Array_Of(value, key, settings.Value_Bands.size(), "number", "numbers")) {
-        settings.Value_Bands[k] = Integer(
-            Get(std::move(item)), {key + " " + std::to_string(k + 1), true}, race::Value_Band_Range);
+        settings.Value_Bands[k] =
+            Integer(Get(std::move(item)), {key + " " + std::to_string(k + 1), true},
+                    race::Value_Band_Range);
         ++k;
     }
 }
@@ -111,8 +112,8 @@ void Check_Format_And_Version(od::object& object) {
         if (Get(format.type()) != od::json_type::string) Refuse("format: not a string");
         const std::string_view name = Get(format.get_string());
         if (name != Rating_Settings_Format)
-            Refuse("format \"" + support::Shown_Token(name) + "\" is not \"" + std::string(Rating_Settings_Format) +
-                   "\"");
+            Refuse("format \"" + support::Shown_Token(name) + "\" is not \"" +
+                   std::string(Rating_Settings_Format) + "\"");
     }
     od::value version;
     if (const auto error = object.find_field_unordered("version").get(version)) {

@@ -13,10 +13,10 @@
 
 #include "app/backtest_screen.hpp"
 #include "app/race.hpp"
+#include "book/form_book.hpp"
 #include "keys/key_codes.hpp"
 #include "program_fixture.hpp"
 #include "storage/file_places.hpp"
-#include "book/form_book.hpp"
 
 namespace {
 
@@ -51,7 +51,10 @@ protected:
     // Red Rum at 2.0, second.
     void Fill_Book(std::size_t days = 2) {
         std::unique_ptr<book::Form_Book> book;
-        ASSERT_EQ(book::Form_Book::Open(storage::Form_Book_File(), book::Form_Book::Use::Write, book).Error, "");
+        ASSERT_EQ(
+            book::Form_Book::Open(storage::Form_Book_File(), book::Form_Book::Use::Write, book)
+                .Error,
+            "");
         const std::vector<book::Book_Race> races = {
             Race("2026-05-01", {"Arkle", "Red Rum", "Shergar", "Kauto Star"}, {4, 5, 2, 9}),
             Race("2026-05-02", {"Arkle", "Red Rum", "Shergar", "Kauto Star"}, {3, 2, 6, 9})};
@@ -71,7 +74,8 @@ protected:
 TEST_F(Backtest_Screen_Test, AnEmptyBookSaysHowToFillOne) {
     Alt_B_In_Configure();
     Step([this](Virtual_Console&) {
-        EXPECT_NE(Row(4).find("Back-test of the numbers on the form, not saved"), std::string::npos);
+        EXPECT_NE(Row(4).find("Back-test of the numbers on the form, not saved"),
+                  std::string::npos);
         EXPECT_EQ(Trimmed(Row(7, 4, 78)), "The form book holds no race yet.");
         EXPECT_EQ(Trimmed(Row(10, 4, 78)), "furlonix import RESULTS.csv");
         console.Type(" ");
@@ -105,7 +109,8 @@ TEST_F(Backtest_Screen_Test, TheFiguresAndTheChartOfTheNumbersOnTheForm) {
         // Both races of four with one winner: equal chances lose ln 4 a race.
         // Each figure with its races: day 1's four horses all priced, day 2's too.
         // Arkle, top-rated alone on day 2, won: the fit runs to its upper bound.
-        EXPECT_EQ(Trimmed(Row(11, 4, 78)), "Tissue beta 5.0000 (upper bound) over 2 races with one winner");
+        EXPECT_EQ(Trimmed(Row(11, 4, 78)),
+                  "Tissue beta 5.0000 (upper bound) over 2 races with one winner");
         EXPECT_NE(Row(12).find(", equal 1.3863; prices "), std::string::npos) << Row(12);
         EXPECT_NE(Row(12).find(" over 2 races"), std::string::npos) << Row(12);
         EXPECT_EQ(Trimmed(Row(21, 4, 78)).substr(0, 11), "Rating rank");
@@ -206,7 +211,8 @@ TEST_F(Backtest_Screen_Test, ANumberOutOfRangeIsRefusedBeforeAnyRating) {
         c.Key(app::Key_Alt_B);
     });
     Step([this](Virtual_Console&) {
-        EXPECT_NE(Row(24).find("Each value band must be below the one before it"), std::string::npos);
+        EXPECT_NE(Row(24).find("Each value band must be below the one before it"),
+                  std::string::npos);
         EXPECT_EQ(screen::State.Window_Count(), 1); // the form alone: no back-test window
     });
     EXPECT_EQ(Run(), Script_Ran_Out);
@@ -216,8 +222,13 @@ TEST_F(Backtest_Screen_Test, ANumberOutOfRangeIsRefusedBeforeAnyRating) {
 // table still fits the window's 73 columns, every figure whole: first by closing up, then
 // by giving up the pennies of bets, then of profit, as the note over the headings says.
 TEST(Backtest_Table_Lines, ClosesUpThenDropsThePenniesToFit) {
-    backtest::Selection_Figures small{.Races = 2, .Stakes = 2, .Wins = 1.25, .Placed = 1, .Place_Sum = 3,
-                                  .Bets = 2, .Returns = 4};
+    backtest::Selection_Figures small{.Races = 2,
+                                      .Stakes = 2,
+                                      .Wins = 1.25,
+                                      .Placed = 1,
+                                      .Place_Sum = 3,
+                                      .Bets = 2,
+                                      .Returns = 4};
     backtest::Selection_Figures season = small;
     season.Races = 60000;
     season.Stakes = season.Wins = 60000;
@@ -254,8 +265,10 @@ TEST(Backtest_Table_Lines, ClosesUpThenDropsThePenniesToFit) {
         ASSERT_EQ(table.Lines.size(), 3u) << c.What;
         EXPECT_EQ(table.Units, c.Units) << c.What;
         EXPECT_EQ(table.Lines[2], c.Every_Line) << c.What;
-        for (const std::string& line : table.Lines) EXPECT_LE(line.size(), 73u) << c.What << ": " << line;
-        EXPECT_EQ(table.Lines[0].size(), table.Lines[2].size()) << c.What; // the headings over their figures
+        for (const std::string& line : table.Lines)
+            EXPECT_LE(line.size(), 73u) << c.What << ": " << line;
+        EXPECT_EQ(table.Lines[0].size(), table.Lines[2].size())
+            << c.What; // the headings over their figures
     }
 }
 

@@ -13,8 +13,8 @@
 #include "app/race.hpp"
 #include "keys/key_codes.hpp"
 #include "program_fixture.hpp"
-#include "storage/rating_settings_file.hpp"
 #include "screen/screen.hpp"
+#include "storage/rating_settings_file.hpp"
 
 namespace {
 

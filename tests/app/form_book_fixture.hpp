@@ -11,13 +11,13 @@
 #include <string_view>
 #include <vector>
 
+#include "book/form_book.hpp"
+#include "book/form_on_date.hpp"
 #include "keys/key_codes.hpp"
 #include "platform/virtual_console.hpp"
 #include "program_fixture.hpp"
-#include "storage/file_places.hpp"
-#include "book/form_book.hpp"
-#include "book/form_on_date.hpp"
 #include "race/race_record.hpp"
+#include "storage/file_places.hpp"
 
 namespace book_screens_test {
 
@@ -116,7 +116,8 @@ protected:
     void Put_In_Book(const std::vector<book::Book_Race>& races) {
         std::unique_ptr<book::Form_Book> book;
         ASSERT_TRUE(
-            book::Form_Book::Open(storage::Form_Book_File(), book::Form_Book::Use::Write, book).Ok());
+            book::Form_Book::Open(storage::Form_Book_File(), book::Form_Book::Use::Write, book)
+                .Ok());
         book::Store_Counts counts;
         ASSERT_TRUE(book->Store_Races(races, counts).Ok());
     }
@@ -125,7 +126,8 @@ protected:
     std::vector<book::Horse_Run> Runs_Of(const std::string& horse) {
         std::unique_ptr<book::Form_Book> book;
         std::vector<book::Horse_Run> runs;
-        if (!book::Form_Book::Open(storage::Form_Book_File(), book::Form_Book::Use::Read, book).Ok())
+        if (!book::Form_Book::Open(storage::Form_Book_File(), book::Form_Book::Use::Read, book)
+                 .Ok())
             return runs;
         std::string name;
         bool known = false;

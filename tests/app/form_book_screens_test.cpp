@@ -15,8 +15,8 @@
 #include "fields/fields.hpp"
 #include "form_book_fixture.hpp"
 #include "keys/key_codes.hpp"
-#include "storage/race_file.hpp"
 #include "screen/screen.hpp"
+#include "storage/race_file.hpp"
 
 namespace {
 
@@ -176,7 +176,8 @@ TEST_F(Form_Book_Screens_Test, A_Loaded_Race_Keeps_Its_Date_Or_Takes_Todays) {
             race::Race_Record saved = Entered_Race({"Red Rum", "Arkle"});
             saved.Details.Date = date;
             if (through_the_list) {
-                ASSERT_TRUE(storage::Save_Race_File(files / "races/chester.json", saved, 0755).Ok());
+                ASSERT_TRUE(
+                    storage::Save_Race_File(files / "races/chester.json", saved, 0755).Ok());
                 console.Type("rl");
                 console.Key(keys::Key_Enter);
             } else {

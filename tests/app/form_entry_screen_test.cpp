@@ -193,7 +193,7 @@ TEST_F(Form_Entry_Test, Form_Window_Shows_Title_Labels_And_The_New_Race_Defaults
             EXPECT_EQ(c.Text(67, row, 3), Dot + Dot + "0") << row;
             EXPECT_EQ(c.Attr(67, row), 0x71) << row; // other fields 1 on 7
         }
-        EXPECT_EQ(c.Attr(56, 10), 0x1F); // the days field is current
+        EXPECT_EQ(c.Attr(56, 10), 0x1F);        // the days field is current
         EXPECT_EQ(c.Shown().Cursor.Column, 59); // right-aligned: on the last position
         EXPECT_EQ(c.Shown().Cursor.Row, 10);
     });
@@ -212,9 +212,9 @@ TEST_F(Form_Entry_Test, Fields_Store_In_Range_Values_And_Refuse_Others) {
     const std::string invalid = "Invalid number - press any key ... and make correction!";
     struct Case {
         int Field;
-        std::vector<keys::Key> Keys;    // typed into the field before Tab
-        std::string Message;            // on row 24 after the Tab, or none
-        std::string Shown;              // the field after the form was entered again
+        std::vector<keys::Key> Keys; // typed into the field before Tab
+        std::string Message;         // on row 24 after the Tab, or none
+        std::string Shown;           // the field after the form was entered again
     } cases[] = {
         {1, {'1', '2', '3', '4', '5'}, "", "1234"}, // four positions: the fifth beeps
         {1, {'0'}, "", Repeat(Dot, 4)},             // 0 is stored and shows blank

@@ -274,7 +274,9 @@ TEST_F(Program_Test, Manual_Runs_Manual_Exe_Or_Else_The_Viewer_Beside_The_Progra
     };
     const Case cases[] = {
         {"manual.exe beside the program wins", {}, {own, beside}, {{own, ""}}},
-        {"manual.exe elsewhere does not", {}, {"manual.exe", "./manual.exe", beside},
+        {"manual.exe elsewhere does not",
+         {},
+         {"manual.exe", "./manual.exe", beside},
          {{own, ""}, {beside, ""}}},
         {"ours, told to be monochrome", {"m"}, {beside}, {{own, ""}, {beside, "m"}}},
         {"neither", {}, {}, {{own, ""}, {beside, ""}}},

@@ -13,9 +13,9 @@
 #include "app/race.hpp"
 #include "app/race_file_screens.hpp"
 #include "keys/key_codes.hpp"
-#include "storage/race_file.hpp"
 #include "program_fixture.hpp"
 #include "screen/screen.hpp"
+#include "storage/race_file.hpp"
 
 namespace {
 
@@ -81,11 +81,11 @@ protected:
 };
 
 const race::Race_Details Previous_Race{.Meeting = "Chester",
-                                      .Flat = "n",
-                                      .Going = 4,
-                                      .Race_Time = "2.30",
-                                      .Handicap = "Y",
-                                      .Field_Size = 12};
+                                       .Flat = "n",
+                                       .Going = 4,
+                                       .Race_Time = "2.30",
+                                       .Handicap = "Y",
+                                       .Field_Size = 12};
 
 TEST_F(Race_Details_Test, New_Race_Shows_The_Kept_Meeting_Flat_And_Going_In_Both_Schemes) {
     struct Case {
@@ -387,12 +387,12 @@ TEST_F(Race_Details_Test, A_Header_Typed_In_Full_Heads_The_Names_Screen) {
     });
     EXPECT_EQ(Run(), app_test::Script_Ran_Out);
     const race::Race_Details expected{.Meeting = "Newmarket Rowley Mil",
-                                     .Flat = "Y",
-                                     .Going = 3,
-                                     .Race_Time = "12:45",
-                                     .Handicap = "n",
-                                     .Field_Size = 8,
-                                     .Date = race::Calendar_Day{1998, 3, 3}}; // New race: today
+                                      .Flat = "Y",
+                                      .Going = 3,
+                                      .Race_Time = "12:45",
+                                      .Handicap = "n",
+                                      .Field_Size = 8,
+                                      .Date = race::Calendar_Day{1998, 3, 3}}; // New race: today
     EXPECT_EQ(app::Race.Details, expected);
 }
 

@@ -22,11 +22,11 @@
 #include "app/race_file_screens.hpp"
 #include "keys/key_codes.hpp"
 #include "program_fixture.hpp"
-#include "storage/race_file.hpp"
 #include "race/rating.hpp"
+#include "screen/windows.hpp"
+#include "storage/race_file.hpp"
 #include "storage/recovery_files.hpp"
 #include "storage/safe_files.hpp"
-#include "screen/windows.hpp"
 
 namespace {
 

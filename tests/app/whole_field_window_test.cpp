@@ -10,10 +10,10 @@
 
 #include "app/race.hpp"
 #include "app/whole_field_window.hpp"
+#include "backtest/backtest_text.hpp"
 #include "keys/key_codes.hpp"
 #include "picklist/pick_list.hpp"
 #include "program_fixture.hpp"
-#include "backtest/backtest_text.hpp"
 #include "race/rating.hpp"
 #include "screen/screen.hpp"
 

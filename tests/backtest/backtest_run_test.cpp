@@ -10,8 +10,8 @@
 
 #include "backtest/backtest_run.hpp"
 #include "book/form_book.hpp"
-#include "tests/common/temporary_folder.hpp"
 #include "tests/common/race_test_helpers.hpp"
+#include "tests/common/temporary_folder.hpp"
 
 namespace {
 
@@ -39,7 +39,7 @@ protected:
     }
 
     backtest::Backtest Run(std::vector<race::Rating_Settings> settings = {race::Rating_Settings{}},
-                       backtest::Backtest_Days days = {}) {
+                           backtest::Backtest_Days days = {}) {
         backtest::Backtest backtest(settings.size());
         bool stopped = true;
         EXPECT_EQ(backtest::Run_Backtest(*book_, settings, days, backtest, stopped).Error, "");
@@ -115,7 +115,7 @@ TEST_F(Backtest_Run, AStoppedPassKeepsWhatItCounted) {
     bool stopped = false;
     const std::vector<race::Rating_Settings> settings(1);
     ASSERT_EQ(backtest::Run_Backtest(*book_, settings, {}, backtest, stopped,
-                                 [](std::int64_t read) { return read < 2; })
+                                     [](std::int64_t read) { return read < 2; })
                   .Error,
               "");
     EXPECT_TRUE(stopped);

@@ -74,14 +74,14 @@ TEST(Backtest, HandMadeSeasonBaselines) {
     }
     {
         SCOPED_TRACE("every runner");
-        Expect_Figures(backtest.Every_Runner, {.Races = 4,
-                                               .Stakes = 4 + 3 + 2 + 3,
-                                               .Wins = 1 + (0.5 + 0.5) + 0 + 1,
-                                               .Placed = 3 + 2 + 0 + 3,
-                                               .Place_Sum = (1 + 2 + 3 + 4) + (1 + 1 + 3) +
-                                                            (2 + 2) + (2 + 1 + 3),
-                                               .Bets = 3 + 2 + 0 + 3,
-                                               .Returns = 3.0 + 0.5 * 4.0 + 0 + 3.0});
+        Expect_Figures(backtest.Every_Runner,
+                       {.Races = 4,
+                        .Stakes = 4 + 3 + 2 + 3,
+                        .Wins = 1 + (0.5 + 0.5) + 0 + 1,
+                        .Placed = 3 + 2 + 0 + 3,
+                        .Place_Sum = (1 + 2 + 3 + 4) + (1 + 1 + 3) + (2 + 2) + (2 + 1 + 3),
+                        .Bets = 3 + 2 + 0 + 3,
+                        .Returns = 3.0 + 0.5 * 4.0 + 0 + 3.0});
     }
     const Selection_Figures& every = backtest.Every_Runner;
     EXPECT_DOUBLE_EQ(every.Strike_Rate(), 3.0 / 12);
@@ -108,8 +108,8 @@ TEST(Backtest, RanksShareTiesAndSkipSmallFields) {
 // to follows from the chances alone.
 struct Drawn_Season {
     backtest::Backtest Backtest{1};
-    double Entropy = 0;       // the expected log-loss of the true chances, per race
-    double True_Loss = 0;     // what the true chances lost on the winners drawn
+    double Entropy = 0;   // the expected log-loss of the true chances, per race
+    double True_Loss = 0; // what the true chances lost on the winners drawn
     double Equal_Loss = 0;
     std::array<double, backtest::Chart_Ranks> Rank_Chance{}; // expected wins at each rank
     std::array<int, backtest::Chart_Ranks> Rank_Races{};
@@ -143,7 +143,8 @@ Drawn_Season Draw_Season(double beta, int races, unsigned seed) {
         // The expected wins of rank j: the mean chance of the horses sharing it.
         std::vector<int> order(size);
         std::iota(order.begin(), order.end(), 0);
-        std::sort(order.begin(), order.end(), [&](int a, int b) { return ratings[a] > ratings[b]; });
+        std::sort(order.begin(), order.end(),
+                  [&](int a, int b) { return ratings[a] > ratings[b]; });
         for (int j = 0; j < backtest::Chart_Ranks && j < size; ++j) {
             double sum = 0;
             int shared = 0;
@@ -220,7 +221,7 @@ TEST(Backtest, TissueFitAtItsBounds) {
 TEST(Backtest, TissueCountsOnlyRacesWithOneWinner) {
     backtest::Tissue_Fit fit;
     const Field_Ratings ratings{30, 20, 10};
-    fit.Add_Race(Season[1].Field, ratings);                       // a dead heat
+    fit.Add_Race(Season[1].Field, ratings);                              // a dead heat
     fit.Add_Race(std::vector<Backtest_Runner>{{0, 2}, {0, 2}}, ratings); // no finisher
     fit.Add_Race(std::vector<Backtest_Runner>{{2, 2}, {1, 0}}, ratings); // one price missing
     fit.Add_Race(std::vector<Backtest_Runner>{{2, 1.5}, {1, 3}}, ratings);
@@ -243,17 +244,19 @@ TEST(Backtest, TissueChancesFollowTheRatings) {
 TEST(BacktestText, CsvAndJsonLines) {
     const backtest::Backtest backtest = Run_Season();
     const std::vector<backtest::Backtest_Row> rows = {{"my, \"own\".json", backtest.Settings[0]},
-                                                  {"favourite", backtest.Favourite}};
+                                                      {"favourite", backtest.Favourite}};
     EXPECT_EQ(backtest::Backtest_Csv(rows),
               "name,races,wins,strike_rate,placed_rate,average_place,bets,profit,roi\n"
               "\"my, \"\"own\"\".json\",4,0.50,0.1250,0.7500,1.88,3.00,-1.00,-0.3333\n"
               "favourite,3,0.50,0.1667,0.6667,2.17,3.00,-1.50,-0.5000\n");
     backtest::Tissue_Figures none;
     const std::string json = backtest::Backtest_Json(rows, none);
-    EXPECT_NE(json.find("{\"name\":\"my, \\\"own\\\".json\",\"races\":4,\"wins\":0.50,"), std::string::npos)
+    EXPECT_NE(json.find("{\"name\":\"my, \\\"own\\\".json\",\"races\":4,\"wins\":0.50,"),
+              std::string::npos)
         << json;
-    EXPECT_TRUE(json.ends_with("{\"tissue\": {\"beta\": 0.0000, \"races\": 0, \"log_loss\": null, "
-                               "\"equal_chances\": null, \"sp_races\": 0, \"starting_prices\": null}}\n"))
+    EXPECT_TRUE(
+        json.ends_with("{\"tissue\": {\"beta\": 0.0000, \"races\": 0, \"log_loss\": null, "
+                       "\"equal_chances\": null, \"sp_races\": 0, \"starting_prices\": null}}\n"))
         << json;
 }
 

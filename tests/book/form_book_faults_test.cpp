@@ -10,8 +10,8 @@
 #include <sqlite3.h>
 
 #include "book/form_book.hpp"
-#include "tests/common/temporary_folder.hpp"
 #include "tests/common/race_test_helpers.hpp"
+#include "tests/common/temporary_folder.hpp"
 
 namespace {
 
@@ -90,8 +90,25 @@ int Shm_Unmap(sqlite3_file* file, int remove) {
 
 // Version 2: the shared memory a WAL needs; no memory mapping, so every write comes here.
 const sqlite3_io_methods Faulty_Methods = {
-    2, Close, Read, Write, Truncate, Sync, File_Size, Lock, Unlock, Check_Reserved_Lock, File_Control,
-    Sector_Size, Device_Characteristics, Shm_Map, Shm_Lock, Shm_Barrier, Shm_Unmap, nullptr, nullptr,
+    2,
+    Close,
+    Read,
+    Write,
+    Truncate,
+    Sync,
+    File_Size,
+    Lock,
+    Unlock,
+    Check_Reserved_Lock,
+    File_Control,
+    Sector_Size,
+    Device_Characteristics,
+    Shm_Map,
+    Shm_Lock,
+    Shm_Barrier,
+    Shm_Unmap,
+    nullptr,
+    nullptr,
 };
 
 int Open(sqlite3_vfs* vfs, const char* name, sqlite3_file* file, int flags, int* out_flags) {
@@ -138,7 +155,8 @@ book::Book_Race Race(const char* day, const char* time, const char* first, const
 // Everything the book holds, as one text.
 std::string Contents(const std::string& path) {
     std::unique_ptr<book::Form_Book> book;
-    const storage::File_Result opened = book::Form_Book::Open(path, book::Form_Book::Use::Read, book);
+    const storage::File_Result opened =
+        book::Form_Book::Open(path, book::Form_Book::Use::Read, book);
     EXPECT_TRUE(opened.Ok()) << opened.Error;
     if (!book) return "";
     std::string text;
@@ -149,7 +167,8 @@ std::string Contents(const std::string& path) {
                                     std::to_string(race.Race.Runners[r].Finish);
                         text += "\n";
                         return true;
-                    }).Ok());
+                    })
+                    .Ok());
     return text;
 }
 
@@ -161,7 +180,8 @@ protected:
         std::unique_ptr<book::Form_Book> book;
         ASSERT_TRUE(book::Form_Book::Open(Path, book::Form_Book::Use::Write, book).Ok());
         book::Store_Counts counts;
-        const std::vector<book::Book_Race> races = {Race("2026-03-01", "14:30", "Arkle", "Red Rum")};
+        const std::vector<book::Book_Race> races = {
+            Race("2026-03-01", "14:30", "Arkle", "Red Rum")};
         ASSERT_TRUE(book->Store_Races(races, counts).Ok());
         book.reset();
         Before = Contents(Path);
@@ -169,7 +189,9 @@ protected:
         // Each try starts from this copy; what the store gives without faults, on another.
         std::filesystem::copy_file(Path, Folder / "original.sqlite");
         std::filesystem::copy_file(Path, Folder / "expected.sqlite");
-        ASSERT_TRUE(book::Form_Book::Open(Folder / "expected.sqlite", book::Form_Book::Use::Write, book).Ok());
+        ASSERT_TRUE(
+            book::Form_Book::Open(Folder / "expected.sqlite", book::Form_Book::Use::Write, book)
+                .Ok());
         ASSERT_TRUE(book->Store_Races(Second_Races(), counts).Ok());
         book.reset();
         After = Contents(Folder / "expected.sqlite");
@@ -181,10 +203,12 @@ protected:
     // when that worked.
     bool Store_Through_Faults(std::string& error) {
         for (const char* left_over : {"-wal", "-shm"}) std::filesystem::remove(Path + left_over);
-        std::filesystem::copy_file(Folder / "original.sqlite", Path, std::filesystem::copy_options::overwrite_existing);
+        std::filesystem::copy_file(Folder / "original.sqlite", Path,
+                                   std::filesystem::copy_options::overwrite_existing);
         std::unique_ptr<book::Form_Book> book;
-        storage::File_Result result = book::Form_Book::Open(Path, book::Form_Book::Use::Write, book,
-                                                         book::Form_Book::Default_Page_Cache_Kib, "faulty");
+        storage::File_Result result =
+            book::Form_Book::Open(Path, book::Form_Book::Use::Write, book,
+                                  book::Form_Book::Default_Page_Cache_Kib, "faulty");
         if (result.Ok()) {
             book::Store_Counts counts;
             result = book->Store_Races(Second_Races(), counts);
@@ -196,7 +220,8 @@ protected:
 
     // The first replaces the race already there, so a failure must bring it back.
     static std::vector<book::Book_Race> Second_Races() {
-        return {Race("2026-03-01", "14:30", "Mill House", "Arkle"), Race("2026-03-02", "15:00", "Sea Bird", "Red Rum")};
+        return {Race("2026-03-01", "14:30", "Mill House", "Arkle"),
+                Race("2026-03-02", "15:00", "Sea Bird", "Red Rum")};
     }
 
     file_test::Temporary_Folder Folder;
@@ -215,7 +240,8 @@ TEST_F(Form_Book_Faults, A_Disk_That_Fills_At_Any_Write_Leaves_The_Book_As_It_Wa
         Fault = {};
         if (stored) {
             // Committed; a fault after it (the checkpoint at the close) loses nothing.
-            ASSERT_EQ(Contents(Path), After) << "stored with the disk full after " << writes << " writes";
+            ASSERT_EQ(Contents(Path), After)
+                << "stored with the disk full after " << writes << " writes";
             if (!faulted) {
                 EXPECT_GT(failures, 2) << "the faults came too late to test anything";
                 return;
@@ -223,7 +249,8 @@ TEST_F(Form_Book_Faults, A_Disk_That_Fills_At_Any_Write_Leaves_The_Book_As_It_Wa
         } else {
             ++failures;
             EXPECT_EQ(error.rfind(Path + ": ", 0), 0u) << error;
-            ASSERT_EQ(Contents(Path), Before) << "a full disk after " << writes << " writes: " << error;
+            ASSERT_EQ(Contents(Path), Before)
+                << "a full disk after " << writes << " writes: " << error;
         }
     }
     FAIL() << "the store never went through";

@@ -9,8 +9,8 @@
 
 #include "book/form_book.hpp"
 #include "book/name_keys.hpp"
-#include "tests/common/temporary_folder.hpp"
 #include "tests/common/race_test_helpers.hpp"
+#include "tests/common/temporary_folder.hpp"
 
 namespace {
 
@@ -20,14 +20,16 @@ using race_test::Day;
 
 // A race of runners named in finishing order, the winner at 3.0 and each place after it a
 // point longer.
-Book_Race Race(const char* day, const char* course, const char* time, std::vector<std::string> horses,
-               std::optional<std::string> distance = "1m", std::int32_t value = 5000) {
+Book_Race Race(const char* day, const char* course, const char* time,
+               std::vector<std::string> horses, std::optional<std::string> distance = "1m",
+               std::int32_t value = 5000) {
     return race_test::Race(
         day, course, time, std::move(horses), [](std::uint8_t place) { return 2.0 + place; },
         std::move(distance), value);
 }
 
-std::unique_ptr<Form_Book> Open(const std::string& path, Form_Book::Use use = Form_Book::Use::Write) {
+std::unique_ptr<Form_Book> Open(const std::string& path,
+                                Form_Book::Use use = Form_Book::Use::Write) {
     std::unique_ptr<Form_Book> book;
     const storage::File_Result opened = Form_Book::Open(path, use, book);
     EXPECT_TRUE(opened.Ok()) << opened.Error;
@@ -42,7 +44,8 @@ book::Store_Counts Store(Form_Book& book, std::vector<Book_Race> races) {
 }
 
 std::optional<race::Runner_Form> Form(Form_Book& book, std::string_view horse, const char* day,
-                                      std::string_view course, std::optional<std::string_view> distance) {
+                                      std::string_view course,
+                                      std::optional<std::string_view> distance) {
     std::optional<race::Runner_Form> form;
     const storage::File_Result read = book.Form_On_Date(horse, Day(day), course, distance, form);
     EXPECT_TRUE(read.Ok()) << read.Error;
@@ -53,20 +56,25 @@ std::optional<race::Runner_Form> Form(Form_Book& book, std::string_view horse, c
 void Run_Sql(const std::string& path, const char* sql) {
     sqlite3* database = nullptr;
     ASSERT_EQ(sqlite3_open(path.c_str(), &database), SQLITE_OK);
-    EXPECT_EQ(sqlite3_exec(database, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(database);
+    EXPECT_EQ(sqlite3_exec(database, sql, nullptr, nullptr, nullptr), SQLITE_OK)
+        << sqlite3_errmsg(database);
     sqlite3_close(database);
 }
 
 TEST(Name_Key, Drops_Case_Marks_And_Repeated_Blanks) {
     const std::pair<std::string, std::string> same[] = {
-        {"Lodz Star", "L\xA2" "dz  STAR"},        // ó is in code page 437 and still drops its mark
+        {"Lodz Star", "L\xA2"
+                      "dz  STAR"}, // ó is in code page 437 and still drops its mark
         {"Red Rum", "  red   rum "},
-        {"Ecole", "\x90" "cole"},                 // É
-        {"AEsop", "\x92sop"},                     // Æ has no decomposition
-        {"Strasse", "Stra\xE1" "e"},              // ß
-        {"Nino", "Ni\xA4o"},                      // ñ
+        {"Ecole", "\x90"
+                  "cole"},    // É
+        {"AEsop", "\x92sop"}, // Æ has no decomposition
+        {"Strasse", "Stra\xE1"
+                    "e"},    // ß
+        {"Nino", "Ni\xA4o"}, // ñ
     };
-    for (const auto& [plain, marked] : same) EXPECT_EQ(book::Name_Key(plain), book::Name_Key(marked)) << plain;
+    for (const auto& [plain, marked] : same)
+        EXPECT_EQ(book::Name_Key(plain), book::Name_Key(marked)) << plain;
     EXPECT_NE(book::Name_Key("Red Rum"), book::Name_Key("Redrum"));
     EXPECT_EQ(book::Distance_Key("2m 4F"), book::Distance_Key("2m4f"));
 }
@@ -75,9 +83,14 @@ TEST(Form_Book, Form_On_A_Date_Counts_Runs_Strictly_Before_It) {
     file_test::Temporary_Folder folder;
     const auto book = Open(folder / "data/furlonix/formbook.sqlite");
     ASSERT_TRUE(book);
-    Store(*book, {Race("2026-03-01", "Kempton", "14:30", {"L\xA2" "dz Star", "Arkle"}, "1m", 4000),
-                  Race("2026-03-20", "Ascot", "15:00", {"Arkle", "Lodz Star", "Red Rum"}, "2m4f", 9000),
-                  Race("2026-04-01", "Ascot", "15:00", {"Arkle", "Lodz Star"}, "2m4f", 1000)});
+    Store(*book,
+          {Race("2026-03-01", "Kempton", "14:30",
+                {"L\xA2"
+                 "dz Star",
+                 "Arkle"},
+                "1m", 4000),
+           Race("2026-03-20", "Ascot", "15:00", {"Arkle", "Lodz Star", "Red Rum"}, "2m4f", 9000),
+           Race("2026-04-01", "Ascot", "15:00", {"Arkle", "Lodz Star"}, "2m4f", 1000)});
 
     // On 2026-04-01 the run of that day does not count yet.
     const auto form = Form(*book, "lodz  STAR", "2026-04-01", "kempton", "1M");
@@ -95,7 +108,8 @@ TEST(Form_Book, Form_On_A_Date_Counts_Runs_Strictly_Before_It) {
     EXPECT_EQ(elsewhere->Distance_Winner.view(), "");
     EXPECT_EQ(elsewhere->Past_Races[1].Value, 1000);
 
-    EXPECT_FALSE(Form(*book, "Lodz Star", "2026-03-01", "Kempton", "1m")) << "its first run is that day";
+    EXPECT_FALSE(Form(*book, "Lodz Star", "2026-03-01", "Kempton", "1m"))
+        << "its first run is that day";
     EXPECT_FALSE(Form(*book, "Desert Orchid", "2026-05-01", "Kempton", "1m"));
 }
 
@@ -205,8 +219,9 @@ TEST(Form_Book, A_Race_Stored_Again_Replaces_The_One_In_The_Book) {
     file_test::Temporary_Folder folder;
     const auto book = Open(folder / "formbook.sqlite");
     ASSERT_TRUE(book);
-    const book::Store_Counts first = Store(*book, {Race("2026-03-01", "Kempton", "14:30", {"Arkle", "Red Rum"}),
-                                                   Race("2026-03-02", "Kempton", "14:30", {"Arkle", "Mill House"})});
+    const book::Store_Counts first =
+        Store(*book, {Race("2026-03-01", "Kempton", "14:30", {"Arkle", "Red Rum"}),
+                      Race("2026-03-02", "Kempton", "14:30", {"Arkle", "Mill House"})});
     EXPECT_EQ(first.Races, 2);
     EXPECT_EQ(first.Replaced, 0);
     EXPECT_EQ(first.Runs, 4);
@@ -244,8 +259,8 @@ TEST(Form_Book, A_Failed_Store_Keeps_None_Of_Its_Races) {
     Book_Race broken = Race("2026-03-03", "Kempton", "14:30", {"Arkle", "Sea Bird"});
     broken.Going = 9; // the table's check refuses it, after the first race was written
     book::Store_Counts counts;
-    const std::vector<Book_Race> races = {Race("2026-03-01", "Kempton", "14:30", {"Mill House", "Arkle"}),
-                                          broken};
+    const std::vector<Book_Race> races = {
+        Race("2026-03-01", "Kempton", "14:30", {"Mill House", "Arkle"}), broken};
     const storage::File_Result stored = book->Store_Races(races, counts);
     EXPECT_FALSE(stored.Ok());
     EXPECT_NE(stored.Error.find(folder / "formbook.sqlite"), std::string::npos) << stored.Error;
@@ -270,7 +285,8 @@ TEST(Form_Book, A_Pass_Goes_Through_The_Races_In_Date_Order) {
     std::vector<std::int32_t> courses, distances;
     std::vector<std::size_t> sizes;
     ASSERT_TRUE(book->For_Each_Race([&](const book::Streamed_Race& race) {
-                        seen.push_back(book::Day_Text(race.Race.Day) + " " + race.Race.Course + " " + race.Race.Time);
+                        seen.push_back(book::Day_Text(race.Race.Day) + " " + race.Race.Course +
+                                       " " + race.Race.Time);
                         courses.push_back(race.Course_Id);
                         distances.push_back(race.Distance_Id.value_or(-1));
                         sizes.push_back(race.Horse_Ids.size());
@@ -278,7 +294,8 @@ TEST(Form_Book, A_Pass_Goes_Through_The_Races_In_Date_Order) {
                         for (std::size_t r = 0; r < race.Race.Runners.size(); ++r)
                             EXPECT_EQ(race.Race.Runners[r].Number, r + 1);
                         return true;
-                    }).Ok());
+                    })
+                    .Ok());
     EXPECT_EQ(seen, (std::vector<std::string>{"2026-03-01 Ascot 16:00", "2026-03-01 Kempton 15:00",
                                               "2026-03-02 Ascot 14:00"}));
     EXPECT_EQ(sizes, (std::vector<std::size_t>{2, 3, 2}));
@@ -288,7 +305,8 @@ TEST(Form_Book, A_Pass_Goes_Through_The_Races_In_Date_Order) {
     EXPECT_EQ(distances[2], -1);
 
     int visited = 0;
-    ASSERT_TRUE(book->For_Each_Race([&](const book::Streamed_Race&) { return ++visited < 2; }).Ok());
+    ASSERT_TRUE(
+        book->For_Each_Race([&](const book::Streamed_Race&) { return ++visited < 2; }).Ok());
     EXPECT_EQ(visited, 2) << "the pass stops when told";
 }
 
@@ -323,12 +341,9 @@ TEST(Form_Book, Refuses_What_Is_Not_A_Book_Of_Its_Own_And_Leaves_It) {
         std::string Says;
     };
     const Refusal cases[] = {
-        {damaged, "file is not a database"},
-        {foreign, "not a form book"},
-        {newer, "made by a newer Furlonix"},
-        {link, "symbolic link"},
-        {fifo, "not a regular file"},
-        {"/dev/null", "not a regular file"},
+        {damaged, "file is not a database"}, {foreign, "not a form book"},
+        {newer, "made by a newer Furlonix"}, {link, "symbolic link"},
+        {fifo, "not a regular file"},        {"/dev/null", "not a regular file"},
     };
     for (const Refusal& c : cases) {
         const bool regular = std::filesystem::is_regular_file(c.Path);

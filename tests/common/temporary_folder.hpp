@@ -15,7 +15,8 @@ namespace file_test {
 class Temporary_Folder {
 public:
     Temporary_Folder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "furlonix-test-XXXXXX").string();
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "furlonix-test-XXXXXX").string();
         if (!mkdtemp(pattern.data())) throw std::runtime_error("no temporary folder: " + pattern);
         path_ = pattern;
     }

@@ -26,17 +26,20 @@ void Check(const book::Book_Race& race) {
     if (size < 2 || size > 40) Fail("field size", std::to_string(size));
     if (race.Going < 1 || race.Going > 6) Fail("going", std::to_string(race.Going));
     if (race.Value < 0) Fail("value", std::to_string(race.Value));
-    if (race.Course.empty() || race.Course.size() > book::Course_Length) Fail("course", race.Course);
+    if (race.Course.empty() || race.Course.size() > book::Course_Length)
+        Fail("course", race.Course);
     if (race.Time.empty() || race.Time.size() > 5) Fail("time", race.Time);
     if (race.Distance && (race.Distance->empty() || race.Distance->size() > race::Distance_Length))
         Fail("distance", *race.Distance);
     for (std::size_t r = 0; r < size; ++r) {
         const book::Book_Runner& runner = race.Runners[r];
         if (runner.Number < 1 || runner.Number > 99) Fail("number", std::to_string(runner.Number));
-        if (r > 0 && race.Runners[r - 1].Number >= runner.Number) Fail("number order", std::to_string(runner.Number));
+        if (r > 0 && race.Runners[r - 1].Number >= runner.Number)
+            Fail("number order", std::to_string(runner.Number));
         if (runner.Finish > size) Fail("finish", std::to_string(runner.Finish));
         if (runner.Horse.empty() || runner.Horse.size() > 30) Fail("horse", runner.Horse);
-        if (runner.Starting_Price && !(*runner.Starting_Price > 1)) Fail("sp", std::to_string(*runner.Starting_Price));
+        if (runner.Starting_Price && !(*runner.Starting_Price > 1))
+            Fail("sp", std::to_string(*runner.Starting_Price));
     }
 }
 
@@ -51,7 +54,8 @@ void Field(std::string& out, std::string_view text) {
 
 // The races as a results file of our own writing.
 std::string Written(const std::vector<book::Book_Race>& races) {
-    std::string out = "date,course,time,type,handicap,going,distance,value,number,horse,finish,sp\r\n";
+    std::string out =
+        "date,course,time,type,handicap,going,distance,value,number,horse,finish,sp\r\n";
     for (const book::Book_Race& race : races) {
         for (const book::Book_Runner& runner : race.Runners) {
             Field(out, book::Day_Text(race.Day));
@@ -66,7 +70,8 @@ std::string Written(const std::vector<book::Book_Race>& races) {
             Field(out, support::Utf8_From_Cp437(runner.Horse));
             Field(out, std::to_string(runner.Finish));
             char price[40] = "";
-            if (runner.Starting_Price) std::snprintf(price, sizeof price, "%.17g", *runner.Starting_Price);
+            if (runner.Starting_Price)
+                std::snprintf(price, sizeof price, "%.17g", *runner.Starting_Price);
             Field(out, price);
             out.back() = '\n';
         }
@@ -79,16 +84,19 @@ std::string Written(const std::vector<book::Book_Race>& races) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     std::vector<book::Book_Race> races;
-    const storage::File_Result read = book::Read_Race_Csv(text, "fuzz.csv", book::Csv_Kind::Results, races);
+    const storage::File_Result read =
+        book::Read_Race_Csv(text, "fuzz.csv", book::Csv_Kind::Results, races);
     if (!read.Ok()) {
         if (!races.empty()) Fail("a refused file gave races", read.Error);
-        if (read.Error.rfind("fuzz.csv: ", 0) != 0) Fail("a refusal without the file's name", read.Error);
+        if (read.Error.rfind("fuzz.csv: ", 0) != 0)
+            Fail("a refusal without the file's name", read.Error);
         return 0;
     }
     for (const book::Book_Race& race : races) Check(race);
     const std::string again = Written(races);
     std::vector<book::Book_Race> reread;
-    const storage::File_Result second = book::Read_Race_Csv(again, "again.csv", book::Csv_Kind::Results, reread);
+    const storage::File_Result second =
+        book::Read_Race_Csv(again, "again.csv", book::Csv_Kind::Results, reread);
     if (!second.Ok()) Fail("our own writing refused", second.Error + "\n" + again);
     if (reread != races) Fail("read back differently", again);
     return 0;

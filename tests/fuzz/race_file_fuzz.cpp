@@ -60,7 +60,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             Fail("refused as broken, but the grammar finds no fault", result.Error);
         return 0;
     }
-    if (const auto problem = storage::json::First_Syntax_Problem(storage::json::Without_Byte_Order_Mark(text)))
+    if (const auto problem =
+            storage::json::First_Syntax_Problem(storage::json::Without_Byte_Order_Mark(text)))
         Fail("accepted a text that is not JSON", std::to_string(problem->Offset));
     Check_Ranges(race);
     const std::string written = storage::Race_File_Text(race);

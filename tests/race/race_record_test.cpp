@@ -67,11 +67,11 @@ TEST(Race_Record, New_Race_Clears_The_Runners_Date_Distance_Value_And_Keeps_Meet
     race::Reset_For_New_Race(race);
 
     const race::Race_Details kept_header{.Meeting = "Cheltenham",
-                                        .Flat = "y",
-                                        .Going = 5,
-                                        .Race_Time = "",
-                                        .Handicap = "",
-                                        .Field_Size = 0};
+                                         .Flat = "y",
+                                         .Going = 5,
+                                         .Race_Time = "",
+                                         .Handicap = "",
+                                         .Field_Size = 0};
     EXPECT_EQ(race.Details, kept_header);
     const Past_Race empty_race{.Value = 0, .Runners = 0, .Going = 3, .Result = 0, .Score = 0};
     for (int i = 1; i <= Max_Runners; ++i) {

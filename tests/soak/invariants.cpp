@@ -58,8 +58,8 @@ int Highest_Rating(const race::Rating_Settings& settings) {
     int weight = 0;
     for (const auto& row : settings.Score_Weights)
         for (const auto w : row) weight = std::max<int>(weight, w);
-    return std::min(255, 1975 * weight / 1000 + settings.Improving_Form_Bonus +
-                             4 * settings.Adjustment);
+    return std::min(255,
+                    1975 * weight / 1000 + settings.Improving_Form_Bonus + 4 * settings.Adjustment);
 }
 
 } // namespace
@@ -81,7 +81,8 @@ void Check_Race(const race::Race_Record& race) {
     });
     Expect(details.Going <= 6, [&] { return Named("the race's Going is ", details.Going); });
     const int n = details.Field_Size;
-    Expect(n == 0 || (n >= 2 && n <= race::Max_Runners), [&] { return Named("Field_Size is ", n); });
+    Expect(n == 0 || (n >= 2 && n <= race::Max_Runners),
+           [&] { return Named("Field_Size is ", n); });
 
     for (int i = 1; i <= race::Max_Runners; ++i) {
         const auto slot = [i](const char* what) { return Named(what, i); };
@@ -139,7 +140,8 @@ void Check_Result(const Virtual_Console& c, const race::Race_Record& race,
     bool results_within_runners = true;
     for (int i = 1; i <= n; ++i)
         for (int p = 1; p <= race::Past_Race_Count; ++p)
-            if (race.Runner_Form[i].Past_Races[p].Result > race.Runner_Form[i].Past_Races[p].Runners)
+            if (race.Runner_Form[i].Past_Races[p].Result >
+                race.Runner_Form[i].Past_Races[p].Runners)
                 results_within_runners = false;
     if (results_within_runners) {
         const int highest = Highest_Rating(settings);

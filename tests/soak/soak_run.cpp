@@ -272,9 +272,9 @@ bool Leaves(const std::string& screen, const Input& input) {
                              "save window", "load window"})
         if (screen == form) return input.What == Input::Kind::Byte && input.A == keys::Key_Esc.Code;
     if (screen == "runner list") return input.What == Input::Kind::Scan && input.A == 68; // F10
-    for (const char* any : {"quit question", "stop filling question", "field message",
-                            "result window", "advice window", "about", "settings message",
-                            "file message", "file question"})
+    for (const char* any :
+         {"quit question", "stop filling question", "field message", "result window",
+          "advice window", "about", "settings message", "file message", "file question"})
         if (screen == any) return true;
     return false;
 }

@@ -29,27 +29,45 @@ TEST(File_Places, Follow_The_Environment) {
          "/home/ann/.local/share/furlonix/races",
          "/home/ann/.local/state/furlonix",
          "/home/ann/.config/furlonix/rating.json"},
-        {{{"HOME", "/home/ann/"}, {"XDG_DATA_HOME", ""}, {"XDG_STATE_HOME", ""}, {"XDG_CONFIG_HOME", ""}},
+        {{{"HOME", "/home/ann/"},
+          {"XDG_DATA_HOME", ""},
+          {"XDG_STATE_HOME", ""},
+          {"XDG_CONFIG_HOME", ""}},
          "/home/ann/.local/share/furlonix/races",
          "/home/ann/.local/state/furlonix",
          "/home/ann/.config/furlonix/rating.json"},
-        {{{"HOME", "/home/ann"}, {"XDG_DATA_HOME", "/d"}, {"XDG_STATE_HOME", "/s/"}, {"XDG_CONFIG_HOME", "/c"}},
-         "/d/furlonix/races", "/s/furlonix", "/c/furlonix/rating.json"},
+        {{{"HOME", "/home/ann"},
+          {"XDG_DATA_HOME", "/d"},
+          {"XDG_STATE_HOME", "/s/"},
+          {"XDG_CONFIG_HOME", "/c"}},
+         "/d/furlonix/races",
+         "/s/furlonix",
+         "/c/furlonix/rating.json"},
         // Relative XDG folders are invalid and ignored.
-        {{{"HOME", "/home/ann"}, {"XDG_DATA_HOME", "d"}, {"XDG_STATE_HOME", "./s"}, {"XDG_CONFIG_HOME", "c/"}},
+        {{{"HOME", "/home/ann"},
+          {"XDG_DATA_HOME", "d"},
+          {"XDG_STATE_HOME", "./s"},
+          {"XDG_CONFIG_HOME", "c/"}},
          "/home/ann/.local/share/furlonix/races",
          "/home/ann/.local/state/furlonix",
          "/home/ann/.config/furlonix/rating.json"},
         // Our own variables name the place itself, relative or not, over the XDG ones.
-        {{{"HOME", "/home/ann"}, {"XDG_DATA_HOME", "/d"}, {"XDG_CONFIG_HOME", "/c"},
-          {"FURLONIX_RACES", "my races"}, {"FURLONIX_RATING", "/etc/r.json"}},
-         "my races", "/home/ann/.local/state/furlonix", "/etc/r.json"},
+        {{{"HOME", "/home/ann"},
+          {"XDG_DATA_HOME", "/d"},
+          {"XDG_CONFIG_HOME", "/c"},
+          {"FURLONIX_RACES", "my races"},
+          {"FURLONIX_RATING", "/etc/r.json"}},
+         "my races",
+         "/home/ann/.local/state/furlonix",
+         "/etc/r.json"},
         {{{"HOME", "/home/ann"}, {"FURLONIX_RACES", ""}, {"FURLONIX_RATING", ""}},
          "/home/ann/.local/share/furlonix/races",
          "/home/ann/.local/state/furlonix",
          "/home/ann/.config/furlonix/rating.json"},
         {{{"HOME", "/"}, {"XDG_STATE_HOME", "/"}},
-         "/.local/share/furlonix/races", "/furlonix", "/.config/furlonix/rating.json"},
+         "/.local/share/furlonix/races",
+         "/furlonix",
+         "/.config/furlonix/rating.json"},
     };
     for (const Places_Case& c : cases) {
         Current_Environment = &c.Environment;
@@ -66,12 +84,15 @@ TEST(File_Places, Form_Book_Follows_The_Environment) {
     const std::pair<std::map<std::string, std::string>, std::string> cases[] = {
         {{{"HOME", "/home/ann"}}, "/home/ann/.local/share/furlonix/formbook.sqlite"},
         {{{"HOME", "/home/ann"}, {"XDG_DATA_HOME", "/d/"}}, "/d/furlonix/formbook.sqlite"},
-        {{{"HOME", "/home/ann"}, {"XDG_DATA_HOME", "d"}}, "/home/ann/.local/share/furlonix/formbook.sqlite"},
-        {{{"HOME", "/home/ann"}, {"XDG_DATA_HOME", "/d"}, {"FURLONIX_FORMBOOK", "my.sqlite"}}, "my.sqlite"},
+        {{{"HOME", "/home/ann"}, {"XDG_DATA_HOME", "d"}},
+         "/home/ann/.local/share/furlonix/formbook.sqlite"},
+        {{{"HOME", "/home/ann"}, {"XDG_DATA_HOME", "/d"}, {"FURLONIX_FORMBOOK", "my.sqlite"}},
+         "my.sqlite"},
     };
     for (const auto& [environment, book] : cases) {
         Current_Environment = &environment;
-        EXPECT_EQ(storage::Form_Book_File(Lookup), book) << (environment.size() > 1 ? "with overrides" : "");
+        EXPECT_EQ(storage::Form_Book_File(Lookup), book)
+            << (environment.size() > 1 ? "with overrides" : "");
     }
 }
 

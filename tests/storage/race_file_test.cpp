@@ -34,7 +34,7 @@ Race_Record Two_Runner_Race() {
                     .Distance = "2m\xAB", // ½ in code page 437
                     .Value = 12000};
     race.Runner_Names[1] = "Red Rum";
-    race.Runner_Numbers[1] = 7; // runner 2 has no racecard number
+    race.Runner_Numbers[1] = 7;            // runner 2 has no racecard number
     race.Runner_Names[2] = "Caf\x82 \xB2"; // é and ▓ in code page 437
     auto& form = race.Runner_Form[1];
     form.Days_Since_Run = 12;
@@ -207,7 +207,8 @@ private:
     // Any bytes a text can hold (1..255: every character of code page 437 but the blank
     // that 0 also shows), of any length up to the maximum.
     std::string Text(std::size_t max_length) {
-        std::string text(static_cast<std::size_t>(Edge_Or(0, static_cast<std::int64_t>(max_length))), ' ');
+        std::string text(
+            static_cast<std::size_t>(Edge_Or(0, static_cast<std::int64_t>(max_length))), ' ');
         for (char& c : text) c = static_cast<char>(Edge_Or(1, 255));
         return text;
     }
@@ -243,11 +244,13 @@ TEST(Race_File, Random_Races_Read_Back_Equal_And_Write_Byte_Identical) {
         }
         Race_Record read{};
         if (!through_file && i % 10 == 0) {
-            ASSERT_FALSE(storage::Read_Race_Text(first.substr(0, first.size() / 2), path, read).Ok());
+            ASSERT_FALSE(
+                storage::Read_Race_Text(first.substr(0, first.size() / 2), path, read).Ok());
             ASSERT_EQ(read, Race_Record{});
         }
-        const storage::File_Result loaded = through_file ? storage::Load_Race_File(path, read)
-                                                      : storage::Read_Race_Text(first, path, read);
+        const storage::File_Result loaded = through_file
+                                                ? storage::Load_Race_File(path, read)
+                                                : storage::Read_Race_Text(first, path, read);
         ASSERT_TRUE(loaded.Ok()) << loaded.Error << "\n" << first;
         ASSERT_EQ(read, As_Read(race)) << first;
         if (through_file) {
@@ -322,31 +325,47 @@ TEST(Race_File, A_File_That_Breaks_A_Rule_Is_Refused_With_The_First_Problem_By_I
     const Refused_Case cases[] = {
         {"", "line 1, column 1: not valid JSON"},
         // good ends "  ]\n}": cut there it ends early, and nothing may follow it.
-        {Cut(good, good.size() - 2), "line " + std::to_string(Lines_Of(good) - 1) + ", column 4: not valid JSON"},
+        {Cut(good, good.size() - 2),
+         "line " + std::to_string(Lines_Of(good) - 1) + ", column 4: not valid JSON"},
         {good + " {}", "line " + std::to_string(Lines_Of(good)) + ", column 3: not valid JSON"},
         {"[1, 2]", "not a JSON object"},
         {"\"furlonix-race\"", "not a JSON object"},
-        {"{\"format\": \"furlonix-race\", \"version\": 1, \"meeting\": \"K\xE9mpton\"}", "line 1, column 56: not valid UTF-8"},
+        {"{\"format\": \"furlonix-race\", \"version\": 1, \"meeting\": \"K\xE9mpton\"}",
+         "line 1, column 56: not valid UTF-8"},
         {big, "larger than 1 MiB"},
         Change([](Json& j) { j.erase("format"); }, "format is missing"),
-        Change([](Json& j) { j["format"] = "furlonix-rating"; }, "format \"furlonix-rating\" is not \"furlonix-race\""),
+        Change([](Json& j) { j["format"] = "furlonix-rating"; },
+               "format \"furlonix-rating\" is not \"furlonix-race\""),
         Change([](Json& j) { j["format"] = 1; }, "format is not a string"),
         Change([](Json& j) { j.erase("version"); }, "version is missing"),
-        Change([](Json& j) { j["version"] = 3; j["runners"] = "a newer shape"; }, "version 3: made by a newer Furlonix"),
+        Change(
+            [](Json& j) {
+                j["version"] = 3;
+                j["runners"] = "a newer shape";
+            },
+            "version 3: made by a newer Furlonix"),
         Change([](Json& j) { j["version"] = 0; }, "version 0 is not 1..2"),
         Change([](Json& j) { j["version"] = "1"; }, "version is not an integer"),
         Change([](Json& j) { j["version"] = 1.5; }, "version 1.5 is not an integer"),
         Change([](Json& j) { j.erase("meeting"); }, "meeting is missing"),
-        Change([](Json& j) { j["meeting"] = std::string(21, 'a'); }, "meeting has 21 characters, not 0..20"),
-        Change([](Json& j) { j["meeting"] = "Kempton \xE2\x82\xAC"; }, "meeting has \"\xE2\x82\xAC\" (U+20AC), which code page 437 lacks"),
+        Change([](Json& j) { j["meeting"] = std::string(21, 'a'); },
+               "meeting has 21 characters, not 0..20"),
+        Change([](Json& j) { j["meeting"] = "Kempton \xE2\x82\xAC"; },
+               "meeting has \"\xE2\x82\xAC\" (U+20AC), which code page 437 lacks"),
         // A token of the file is shown escaped and cut, never raw to the terminal.
-        Change([](Json& j) { j["meeting"] = "line\nbreak"; }, "meeting has \"\\x0a\" (U+000A), which code page 437 lacks"),
-        Change([](Json& j) { j["meeting"] = "\x1b"; }, "meeting has \"\\x1b\" (U+001B), which code page 437 lacks"),
-        Change([](Json& j) { j["meeting"] = "\xC2\x9B"; }, "meeting has \"\\x9b\" (U+009B), which code page 437 lacks"),
-        Change([](Json& j) { j["format"] = "\x1b]0;TITLE\a\x1b[2J"; }, "format \"\\x1b]0;TITLE\\x07\\x1b[2J\" is not \"furlonix-race\""),
+        Change([](Json& j) { j["meeting"] = "line\nbreak"; },
+               "meeting has \"\\x0a\" (U+000A), which code page 437 lacks"),
+        Change([](Json& j) { j["meeting"] = "\x1b"; },
+               "meeting has \"\\x1b\" (U+001B), which code page 437 lacks"),
+        Change([](Json& j) { j["meeting"] = "\xC2\x9B"; },
+               "meeting has \"\\x9b\" (U+009B), which code page 437 lacks"),
+        Change([](Json& j) { j["format"] = "\x1b]0;TITLE\a\x1b[2J"; },
+               "format \"\\x1b]0;TITLE\\x07\\x1b[2J\" is not \"furlonix-race\""),
         {Replaced(good, "\"value\": 5000", "\"value\": " + std::string(5000, '9')),
-         "runner 1, past race 1: value " + std::string(39, '9') + "\u2026 is not -2147483648..2147483647"},
-        Change([](Json& j) { j["date"] = std::string(60, '2'); }, "date \"" + std::string(39, '2') + "\u2026\" is not a calendar day as YYYY-MM-DD"),
+         "runner 1, past race 1: value " + std::string(39, '9') +
+             "\u2026 is not -2147483648..2147483647"},
+        Change([](Json& j) { j["date"] = std::string(60, '2'); },
+               "date \"" + std::string(39, '2') + "\u2026\" is not a calendar day as YYYY-MM-DD"),
         Change([](Json& j) { j["meeting"] = nullptr; }, "meeting is not a string"),
         Change([](Json& j) { j["flat"] = "Y"; }, "flat is not true, false or null"),
         Change([](Json& j) { j.erase("flat"); }, "flat is missing"),
@@ -356,10 +375,13 @@ TEST(Race_File, A_File_That_Breaks_A_Rule_Is_Refused_With_The_First_Problem_By_I
         Change([](Json& j) { j["handicap"] = 0; }, "handicap is not true, false or null"),
         Change([](Json& j) { j.erase("date"); }, "date is missing"),
         Change([](Json& j) { j["date"] = 20261226; }, "date is not a string or null"),
-        Change([](Json& j) { j["date"] = "2026-02-29"; }, "date \"2026-02-29\" is not a calendar day as YYYY-MM-DD"),
-        Change([](Json& j) { j["date"] = "26-12-2026"; }, "date \"26-12-2026\" is not a calendar day as YYYY-MM-DD"),
+        Change([](Json& j) { j["date"] = "2026-02-29"; },
+               "date \"2026-02-29\" is not a calendar day as YYYY-MM-DD"),
+        Change([](Json& j) { j["date"] = "26-12-2026"; },
+               "date \"26-12-2026\" is not a calendar day as YYYY-MM-DD"),
         Change([](Json& j) { j.erase("distance"); }, "distance is missing"),
-        Change([](Json& j) { j["distance"] = "2m4f110yards"; }, "distance has 12 characters, not 0..10"),
+        Change([](Json& j) { j["distance"] = "2m4f110yards"; },
+               "distance has 12 characters, not 0..10"),
         Change([](Json& j) { j["distance"] = 2400; }, "distance is not a string or null"),
         Change([](Json& j) { j.erase("value"); }, "value is missing"),
         Change([](Json& j) { j["value"] = -1; }, "value -1 is not 0..2147483647"),
@@ -367,35 +389,68 @@ TEST(Race_File, A_File_That_Breaks_A_Rule_Is_Refused_With_The_First_Problem_By_I
         Change([](Json& j) { j["value"] = "12000"; }, "value is not an integer or null"),
         Change([](Json& j) { j.erase("runners"); }, "runners is missing"),
         Change([](Json& j) { j["runners"] = Json::object(); }, "runners is not an array"),
-        Change([](Json& j) { j["runners"].erase(1); j["runners"].erase(1); }, "runners has 1 runner, not 2..40"),
-        Change([](Json& j) { while (j["runners"].size() < 41) j["runners"].push_back(j["runners"][1]); }, "runners has 41 runners, not 2..40"),
+        Change(
+            [](Json& j) {
+                j["runners"].erase(1);
+                j["runners"].erase(1);
+            },
+            "runners has 1 runner, not 2..40"),
+        Change(
+            [](Json& j) {
+                while (j["runners"].size() < 41) j["runners"].push_back(j["runners"][1]);
+            },
+            "runners has 41 runners, not 2..40"),
         Change([](Json& j) { j["runners"][2] = 3; }, "runner 3 is not an object"),
         Change([](Json& j) { j["runners"][2].erase("name"); }, "runner 3: name is missing"),
-        Change([](Json& j) { j["runners"][2]["name"] = std::string(31, 'a'); }, "runner 3: name has 31 characters, not 0..30"),
-        Change([](Json& j) { j["runners"][2]["name"] = "\xF0\x9F\x90\x8E"; }, "runner 3: name has \"\xF0\x9F\x90\x8E\" (U+1F40E), which code page 437 lacks"),
+        Change([](Json& j) { j["runners"][2]["name"] = std::string(31, 'a'); },
+               "runner 3: name has 31 characters, not 0..30"),
+        Change([](Json& j) { j["runners"][2]["name"] = "\xF0\x9F\x90\x8E"; },
+               "runner 3: name has \"\xF0\x9F\x90\x8E\" (U+1F40E), which code page 437 lacks"),
         Change([](Json& j) { j["runners"][2].erase("number"); }, "runner 3: number is missing"),
         Change([](Json& j) { j["runners"][2]["number"] = 0; }, "runner 3: number 0 is not 1..99"),
-        Change([](Json& j) { j["runners"][2]["number"] = 100; }, "runner 3: number 100 is not 1..99"),
-        Change([](Json& j) { j["runners"][2]["number"] = 7.5; }, "runner 3: number 7.5 is not an integer"),
-        Change([](Json& j) { j["runners"][2]["number"] = 7; }, "runner 3: number 7 is also runner 1's"),
-        Change([](Json& j) { j["runners"][2]["days_since_run"] = 65536; }, "runner 3: days_since_run 65536 is not 0..65535"),
-        Change([](Json& j) { j["runners"][2]["days_since_run"] = 1e3; }, "runner 3: days_since_run 1000.0 is not an integer"),
-        Change([](Json& j) { j["runners"][2]["course_winner"] = "n"; }, "runner 3: course_winner is not true, false or null"),
-        Change([](Json& j) { j["runners"][2].erase("distance_winner"); }, "runner 3: distance_winner is missing"),
-        Change([](Json& j) { j["runners"][2]["past_races"] = nullptr; }, "runner 3: past_races is not an array"),
-        Change([](Json& j) { j["runners"][2]["past_races"].erase(2); }, "runner 3: past_races has 2 races, not 3"),
-        Change([](Json& j) { j["runners"][2]["past_races"][1] = Json::array(); }, "runner 3: past race 2 is not an object"),
-        Change([](Json& j) { j["runners"][2]["past_races"][1]["going"] = 9; }, "runner 3, past race 2: going 9 is not 0..6"),
-        Change([](Json& j) { j["runners"][2]["past_races"][1].erase("result"); }, "runner 3, past race 2: result is missing"),
-        Change([](Json& j) { j["runners"][2]["past_races"][1]["result"] = 41; }, "runner 3, past race 2: result 41 is not 0..40"),
-        Change([](Json& j) { j["runners"][2]["past_races"][1]["runners"] = 1; }, "runner 3, past race 2: runners 1 is not 0 or 2..40"),
-        Change([](Json& j) { j["runners"][2]["past_races"][1]["runners"] = 41; }, "runner 3, past race 2: runners 41 is not 0 or 2..40"),
-        Change([](Json& j) { j["runners"][2]["past_races"][1]["value"] = 2147483648LL; }, "runner 3, past race 2: value 2147483648 is not -2147483648..2147483647"),
-        Change([](Json& j) { j["runners"][2]["past_races"][1]["value"] = -2147483649LL; }, "runner 3, past race 2: value -2147483649 is not -2147483648..2147483647"),
+        Change([](Json& j) { j["runners"][2]["number"] = 100; },
+               "runner 3: number 100 is not 1..99"),
+        Change([](Json& j) { j["runners"][2]["number"] = 7.5; },
+               "runner 3: number 7.5 is not an integer"),
+        Change([](Json& j) { j["runners"][2]["number"] = 7; },
+               "runner 3: number 7 is also runner 1's"),
+        Change([](Json& j) { j["runners"][2]["days_since_run"] = 65536; },
+               "runner 3: days_since_run 65536 is not 0..65535"),
+        Change([](Json& j) { j["runners"][2]["days_since_run"] = 1e3; },
+               "runner 3: days_since_run 1000.0 is not an integer"),
+        Change([](Json& j) { j["runners"][2]["course_winner"] = "n"; },
+               "runner 3: course_winner is not true, false or null"),
+        Change([](Json& j) { j["runners"][2].erase("distance_winner"); },
+               "runner 3: distance_winner is missing"),
+        Change([](Json& j) { j["runners"][2]["past_races"] = nullptr; },
+               "runner 3: past_races is not an array"),
+        Change([](Json& j) { j["runners"][2]["past_races"].erase(2); },
+               "runner 3: past_races has 2 races, not 3"),
+        Change([](Json& j) { j["runners"][2]["past_races"][1] = Json::array(); },
+               "runner 3: past race 2 is not an object"),
+        Change([](Json& j) { j["runners"][2]["past_races"][1]["going"] = 9; },
+               "runner 3, past race 2: going 9 is not 0..6"),
+        Change([](Json& j) { j["runners"][2]["past_races"][1].erase("result"); },
+               "runner 3, past race 2: result is missing"),
+        Change([](Json& j) { j["runners"][2]["past_races"][1]["result"] = 41; },
+               "runner 3, past race 2: result 41 is not 0..40"),
+        Change([](Json& j) { j["runners"][2]["past_races"][1]["runners"] = 1; },
+               "runner 3, past race 2: runners 1 is not 0 or 2..40"),
+        Change([](Json& j) { j["runners"][2]["past_races"][1]["runners"] = 41; },
+               "runner 3, past race 2: runners 41 is not 0 or 2..40"),
+        Change([](Json& j) { j["runners"][2]["past_races"][1]["value"] = 2147483648LL; },
+               "runner 3, past race 2: value 2147483648 is not -2147483648..2147483647"),
+        Change([](Json& j) { j["runners"][2]["past_races"][1]["value"] = -2147483649LL; },
+               "runner 3, past race 2: value -2147483649 is not -2147483648..2147483647"),
         {Replaced(good, "\"value\": 5000", "\"value\": 99999999999999999999"),
          "runner 1, past race 1: value 99999999999999999999 is not -2147483648..2147483647"},
         // The first problem in the file's order is the one named.
-        Change([](Json& j) { j["runners"][0]["name"] = 1; j["runners"][2]["name"] = 2; }, "runner 1: name is not a string"),
+        Change(
+            [](Json& j) {
+                j["runners"][0]["name"] = 1;
+                j["runners"][2]["name"] = 2;
+            },
+            "runner 1: name is not a string"),
     };
     Expect_Each_Refused(cases, "races/kempton.json");
 }
@@ -410,9 +465,10 @@ TEST(Race_File, Keys_In_Any_Order_Any_Spacing_And_Unknown_Keys_Are_Read) {
     // escapes, empty containers; before it all a byte-order mark.
     const std::string text =
         "\xEF\xBB\xBF" +
-        Replaced(reordered.dump(), "\"later_key\":",
-                 R"("big": [1e400, -123456789012345678901234567890, 0.5E-7, "\u00e9\ud83d\udc0e\n",)"
-                 R"( {"": {}}, [], true, false, null], "later_key":)");
+        Replaced(
+            reordered.dump(), "\"later_key\":",
+            R"("big": [1e400, -123456789012345678901234567890, 0.5E-7, "\u00e9\ud83d\udc0e\n",)"
+            R"( {"": {}}, [], true, false, null], "later_key":)");
     Race_Record read{};
     const storage::File_Result result = storage::Read_Race_Text(text, "k.json", read);
     ASSERT_TRUE(result.Ok()) << result.Error;
@@ -429,7 +485,8 @@ TEST(Race_File, A_Broken_File_Is_Named_By_The_Line_And_Column_Of_Its_First_Bad_B
         {header + R"("x": [1 2 3]})", "line 2, column 9: not valid JSON"},
         {header + R"("x": {"a" 1}})", "line 2, column 11: not valid JSON"},
         {header + R"("x": [1,2,]})", "line 2, column 11: not valid JSON"},
-        {header + R"("x": "\ud800"})", "line 2, column 13: not valid JSON"}, // where its pair was due
+        {header + R"("x": "\ud800"})",
+         "line 2, column 13: not valid JSON"}, // where its pair was due
         {header + R"("x": "\ud800\u0041"})", "line 2, column 13: not valid JSON"},
         {header + R"("x": "\udc00"})", "line 2, column 7: not valid JSON"}, // a half alone
         {header + R"("x": "\x"})", "line 2, column 8: not valid JSON"},
@@ -441,10 +498,11 @@ TEST(Race_File, A_Broken_File_Is_Named_By_The_Line_And_Column_Of_Its_First_Bad_B
         {header + R"("x": 1 "y": 2})", "line 2, column 8: not valid JSON"},
         {header + R"("x": 1} x)", "line 2, column 9: not valid JSON"},
         {header + R"("x": [1, 2)", "line 2, column 11: not valid JSON"}, // it ends early
-        {header + "\"x\": \"\xC3\xA9\x01\"}", "line 2, column 8: not valid JSON"},   // é, then a control
+        {header + "\"x\": \"\xC3\xA9\x01\"}",
+         "line 2, column 8: not valid JSON"}, // é, then a control
         {header + "\"x\": \"\xC3\xA9\xFF\"}", "line 2, column 8: not valid UTF-8"},
         {header + "\"x\": \"\xED\xA0\x80\"}", "line 2, column 7: not valid UTF-8"}, // a surrogate
-        {header + "\"x\": \xC3\xA9}", "line 2, column 6: not valid JSON"},          // UTF-8, not JSON
+        {header + "\"x\": \xC3\xA9}", "line 2, column 6: not valid JSON"}, // UTF-8, not JSON
         {header + "\"x\r\n\": 1}", "line 2, column 3: not valid JSON"},
         // A byte-order mark is skipped, and not counted.
         {"\xEF\xBB\xBF{\"x\" 1}", "line 1, column 6: not valid JSON"},
@@ -475,7 +533,8 @@ TEST(Race_File, Invalid_JSON_Under_An_Unknown_Key_Of_A_Good_File_Is_Refused) {
 
 // A key given twice is refused by its name and place: no reader may pick one of the two.
 TEST(Race_File, A_Key_Given_Twice_Is_Refused_By_Its_Place) {
-    const auto twice = [](const std::string& key, const std::string& with, const std::string& text) {
+    const auto twice = [](const std::string& key, const std::string& with,
+                          const std::string& text) {
         return Replaced(text, "\"" + key + "\":", with + " \"" + key + "\":");
     };
     const std::string good = Changed_File([](Json&) {});
@@ -489,10 +548,12 @@ TEST(Race_File, A_Key_Given_Twice_Is_Refused_By_Its_Place) {
         {twice("runners", R"("version": 99,)", good), "\"version\" appears twice"},
         {twice("runners", R"("format": "furlonix-race",)", good), "\"format\" appears twice"},
         {twice("runners", R"("later": 1, "later": 2,)", good), "\"later\" appears twice"},
-        {twice("runners", R"("later": [{"a": 1, "b": {"a": 2}, "a": 3}],)", good), "\"a\" appears twice"},
+        {twice("runners", R"("later": [{"a": 1, "b": {"a": 2}, "a": 3}],)", good),
+         "\"a\" appears twice"},
         {twice("date", R"("date": "2026-12-26",)", version_1), "\"date\" appears twice"},
         {twice("days_since_run", R"("name": "Again",)", good), "runner 1: \"name\" appears twice"},
-        {twice("past_races", R"("colour": 1, "colour": 1,)", good), "runner 1: \"colour\" appears twice"},
+        {twice("past_races", R"("colour": 1, "colour": 1,)", good),
+         "runner 1: \"colour\" appears twice"},
         {twice("result", R"("going": 1,)", good), "runner 1, past race 1: \"going\" appears twice"},
     };
     Expect_Each_Refused(cases, "kempton.json");
@@ -519,7 +580,8 @@ TEST(Race_File, A_Version_1_File_Reads_With_No_Date_Distance_Value_Or_Numbers) {
     EXPECT_EQ(read, expected);
     // Saved again, it is a version 2 file with those keys null.
     EXPECT_NE(storage::Race_File_Text(read).find("\"version\": 2,"), std::string::npos);
-    EXPECT_NE(storage::Race_File_Text(read).find("\"date\": null,\n  \"distance\": null,\n  \"value\": null,"),
+    EXPECT_NE(storage::Race_File_Text(read).find(
+                  "\"date\": null,\n  \"distance\": null,\n  \"value\": null,"),
               std::string::npos);
 }
 

@@ -118,7 +118,8 @@ TEST(Rating_Settings_File, A_File_Of_Some_Keys_Keeps_The_Other_Defaults) {
     EXPECT_FALSE(settings.Tissue_Beta);
 
     // A tissue changes no rating: the ratings are still the defaults'.
-    ASSERT_EQ(storage::Read_Rating_Settings_Text(R"({"tissue_beta": 2})", "r.json", settings).Error, "");
+    ASSERT_EQ(storage::Read_Rating_Settings_Text(R"({"tissue_beta": 2})", "r.json", settings).Error,
+              "");
     EXPECT_EQ(settings.Tissue_Beta, 2.0);
     EXPECT_TRUE(race::Is_Default(settings));
 }

@@ -78,7 +78,8 @@ TEST_F(Recovery_Test, Only_Files_Nobody_Holds_Are_Left_Behind_Even_After_Atomic_
     Put_File(Slot(3), "from a Furlonix without locks");
     EXPECT_EQ(storage::Unheld_Recovery_Files(Folder()), std::vector<std::string>{Slot(3)});
     other.Release();
-    EXPECT_EQ(storage::Unheld_Recovery_Files(Folder()), (std::vector<std::string>{Slot(2), Slot(3)}));
+    EXPECT_EQ(storage::Unheld_Recovery_Files(Folder()),
+              (std::vector<std::string>{Slot(2), Slot(3)}));
 }
 
 TEST_F(Recovery_Test, A_Killed_Instance_Lets_Go_Of_Its_File) {

@@ -77,7 +77,8 @@ TEST_F(Safe_Files, A_Write_Replaces_The_File_Whole_Even_In_Short_Writes_And_Sign
         }
         return ::write(fd, data, std::min<std::size_t>(size, 3));
     };
-    const storage::File_Result result = storage::Write_File_Atomically(file, "{\"new\": 1}\n", 0755);
+    const storage::File_Result result =
+        storage::Write_File_Atomically(file, "{\"new\": 1}\n", 0755);
     EXPECT_TRUE(result.Ok()) << result.Error;
     EXPECT_EQ(Contents_Of(file), "{\"new\": 1}\n");
     EXPECT_EQ(Names_In(folder.Path()), std::set<std::string>{"kempton.json"});
@@ -92,13 +93,15 @@ struct Fault_Case {
 
 TEST_F(Safe_Files, A_Failure_At_Any_Step_Keeps_The_Old_File_And_Leaves_No_Temporary) {
     static const Fault_Case cases[] = {
-        {"open", EACCES, [](int error) {
+        {"open", EACCES,
+         [](int error) {
              File_System.Open = [error](const char* path, int flags, mode_t mode) {
                  if (Is_Temporary(path)) return errno = error, -1;
                  return ::open(path, flags, mode);
              };
          }},
-        {"write", ENOSPC, [](int error) {
+        {"write", ENOSPC,
+         [](int error) {
              // The first bytes reach the file, then the disk is full.
              File_System.Write = [error, calls = 0](int fd, const void* data,
                                                     std::size_t size) mutable -> ssize_t {
@@ -106,16 +109,17 @@ TEST_F(Safe_Files, A_Failure_At_Any_Step_Keeps_The_Old_File_And_Leaves_No_Tempor
                  return ::write(fd, data, std::min<std::size_t>(size, 5));
              };
          }},
-        {"fsync", EIO, [](int error) {
-             File_System.Sync = [error](int) { return errno = error, -1; };
-         }},
-        {"close", EDQUOT, [](int error) {
+        {"fsync", EIO,
+         [](int error) { File_System.Sync = [error](int) { return errno = error, -1; }; }},
+        {"close", EDQUOT,
+         [](int error) {
              File_System.Close = [error](int fd) {
                  ::close(fd);
                  return errno = error, -1;
              };
          }},
-        {"rename", EXDEV, [](int error) {
+        {"rename", EXDEV,
+         [](int error) {
              File_System.Rename = [error](const char*, const char*) { return errno = error, -1; };
          }},
     };
@@ -156,9 +160,7 @@ public:
     }
     bool Mounted() const { return mounted_; }
     const std::string& Reason() const { return reason_; }
-    void Read_Only() {
-        mount(nullptr, at_.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr);
-    }
+    void Read_Only() { mount(nullptr, at_.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr); }
 
 private:
     std::string at_;
@@ -176,15 +178,17 @@ TEST_F(Safe_Files, A_Real_Full_File_System_Shows_Its_Reason_And_Keeps_The_Old_Fi
     } else {
         // No mount here: the temporary file is opened on /dev/full, which fails every write
         // as a full disk does.
-        if (access("/dev/full", W_OK) != 0) GTEST_SKIP() << "cannot mount a tmpfs ("
-                                                        << tmpfs.Reason() << ") nor use /dev/full";
+        if (access("/dev/full", W_OK) != 0)
+            GTEST_SKIP() << "cannot mount a tmpfs (" << tmpfs.Reason() << ") nor use /dev/full";
         mkdir(place.c_str(), 0755);
         Put_File(file, "old\n");
         File_System.Open = [](const char* path, int flags, mode_t mode) {
             return ::open(Is_Temporary(path) ? "/dev/full" : path,
                           Is_Temporary(path) ? O_WRONLY | O_CLOEXEC : flags, mode);
         };
-        File_System.Remove = [](const char* path) { return Is_Temporary(path) ? 0 : ::unlink(path); };
+        File_System.Remove = [](const char* path) {
+            return Is_Temporary(path) ? 0 : ::unlink(path);
+        };
     }
     const storage::File_Result result =
         storage::Write_File_Atomically(file, std::string(256 * 1024, 'x'), 0755);
@@ -221,8 +225,8 @@ TEST_F(Safe_Files, A_Real_Read_Only_Folder_Shows_Its_Reason) {
 
 TEST_F(Safe_Files, A_Whole_File_Is_Read_With_Room_To_Read_Ahead) {
     const Temporary_Folder folder;
-    for (const std::size_t size : {std::size_t{0}, std::size_t{1}, std::size_t{70000},
-                                   storage::Max_File_Size}) {
+    for (const std::size_t size :
+         {std::size_t{0}, std::size_t{1}, std::size_t{70000}, storage::Max_File_Size}) {
         SCOPED_TRACE(size);
         std::string written(size, 'a');
         for (std::size_t i = 0; i < size; ++i) written[i] = static_cast<char>('a' + i % 26);
@@ -414,13 +418,13 @@ TEST_F(Safe_Files, A_Save_Removes_Only_The_Temporaries_Of_Processes_That_Ended) 
     const std::vector<std::string> stale = {".kempton.json." + gone + ".0.tmp",
                                             ".rating.json." + gone + ".17.tmp"};
     const std::vector<std::string> kept_files = {
-        ".kempton.json.1.0.tmp",                      // alive
+        ".kempton.json.1.0.tmp",                                // alive
         ".kempton.json." + std::to_string(getpid()) + ".0.tmp", // this process
-        "kempton.json." + gone + ".0.tmp",           // not hidden
-        ".kempton.json." + gone + ".tmp",            // no attempt number
-        ".kempton.txt." + gone + ".0.tmp",           // not a race or settings file
-        ".json." + gone + ".0.tmp",                  // no name
-        ".kempton.json.0" + gone + ".0.tmp",         // not as a pid is written
+        "kempton.json." + gone + ".0.tmp",                      // not hidden
+        ".kempton.json." + gone + ".tmp",                       // no attempt number
+        ".kempton.txt." + gone + ".0.tmp",                      // not a race or settings file
+        ".json." + gone + ".0.tmp",                             // no name
+        ".kempton.json.0" + gone + ".0.tmp",                    // not as a pid is written
         ".kempton.json." + gone + ".0.tmp.bak",
         ".kempton.json.99999999999999999999.0.tmp",
     };
