@@ -2,7 +2,10 @@
 // was; so a race file named m is given as ./m or after "--".
 #include "app/command_line.hpp"
 
-#include "support/shown_text.hpp"
+#include <array>
+#include <string_view>
+
+#include "support/option_reader.hpp"
 #include "support/strings.hpp"
 
 namespace app {
@@ -75,6 +78,25 @@ The whole manual: Info > Manual in the program, or man furlonix.
 
 namespace {
 
+// The commands, each named by the first argument.
+struct Command_Name {
+    std::string_view Name;
+    Command What;
+};
+constexpr std::array<Command_Name, 5> Command_Names = {{
+    {"rate", Command::Rate},
+    {"backtest", Command::Backtest},
+    {"import", Command::Import},
+    {"card", Command::Card},
+    {"book", Command::Book},
+}};
+
+constexpr support::Option_Spec Program_Options[] = {
+    {"--help", static_cast<int>(Command::Help)},
+    {"-h", static_cast<int>(Command::Help)},
+    {"--version", static_cast<int>(Command::Version)},
+};
+
 Command_Line Asking(Command what, std::string problem) {
     Command_Line line;
     line.What = what;
@@ -85,34 +107,34 @@ Command_Line Asking(Command what, std::string problem) {
 } // namespace
 
 Command_Line Read_Command_Line(std::span<const std::string> arguments) {
+    for (const Command_Name& command : Command_Names)
+        if (!arguments.empty() && arguments[0] == command.Name) return Asking(command.What, "");
     Command_Line line;
-    if (!arguments.empty() && arguments[0] == "rate") return Asking(Command::Rate, "");
-    if (!arguments.empty() && arguments[0] == "backtest") return Asking(Command::Backtest, "");
-    if (!arguments.empty() && arguments[0] == "import") return Asking(Command::Import, "");
-    if (!arguments.empty() && arguments[0] == "card") return Asking(Command::Card, "");
-    if (!arguments.empty() && arguments[0] == "book") return Asking(Command::Book, "");
-    for (const std::string& argument : arguments) {
-        if (argument == "--") break;
-        if (argument == "--help" || argument == "-h") return Asking(Command::Help, "");
-        if (argument == "--version") return Asking(Command::Version, "");
-    }
-    std::size_t next = 0;
+    std::size_t first = 0;
     if (!arguments.empty() && support::Upper_Case(arguments[0]) == "M") {
         line.Mono = true;
-        next = 1;
+        first = 1;
     }
-    bool options_over = false;
-    for (; next < arguments.size(); ++next) {
-        const std::string& argument = arguments[next];
-        if (!options_over && argument == "--") {
-            options_over = true;
-            continue;
+    std::string problem; // the first; a later --help or --version still wins over it
+    using Kind = support::Command_Word::Kind;
+    for (const support::Command_Word& word : support::Read_Options(
+             Program_Options, arguments.subspan(first), support::Lone_Dash::Refused)) {
+        switch (word.What) {
+        case Kind::Option:
+            return Asking(static_cast<Command>(word.Key), "");
+        case Kind::Problem:
+            if (problem.empty()) problem = word.Text;
+            break;
+        case Kind::Operand:
+            if (line.Race_File.empty()) {
+                line.Race_File = word.Text;
+            } else if (problem.empty()) {
+                problem = "more than one race file";
+            }
+            break;
         }
-        if (!options_over && argument.starts_with("-"))
-            return Asking(Command::Usage_Error, "unknown option " + support::Shown_Token(argument));
-        if (!line.Race_File.empty()) return Asking(Command::Usage_Error, "more than one race file");
-        line.Race_File = argument;
     }
+    if (!problem.empty()) return Asking(Command::Usage_Error, problem);
     return line;
 }
 

@@ -18,10 +18,11 @@ struct Command_Line {
 };
 
 // The arguments after the program's name. rate, backtest, import, card or book first is
-// that command, whose own options are its own (rate_command.hpp, backtest_command.hpp,
-// book_commands.hpp). Otherwise -h or --help and --version win wherever they stand before
-// "--"; any other word that starts with "-" before it is an unknown option; after it, every word is
-// a file name (m and rate too). More than one race file is a usage error too.
+// that command, whose own options are its own (commands/). Otherwise the options are read
+// as every command reads them (support/option_reader.hpp): -h or --help and --version win
+// wherever they stand before "--", over any problem; any other word that starts with "-"
+// before it is an unknown option; after it, every word is a file name (m and rate too).
+// More than one race file is a usage error too.
 Command_Line Read_Command_Line(std::span<const std::string> arguments);
 
 // The whole help, as --help prints it, and the one line a usage error shows.

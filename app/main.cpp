@@ -7,13 +7,15 @@
 #include <string>
 #include <vector>
 
-#include "app/backtest_command.hpp"
-#include "app/book_commands.hpp"
 #include "app/command_line.hpp"
-#include "app/command_output.hpp"
 #include "app/main_loop.hpp"
 #include "app/race_file_screens.hpp"
-#include "app/rate_command.hpp"
+#include "commands/backtest_command.hpp"
+#include "commands/book_command.hpp"
+#include "commands/card_command.hpp"
+#include "commands/command_output.hpp"
+#include "commands/import_command.hpp"
+#include "commands/rate_command.hpp"
 #include "platform/console.hpp"
 #include "platform/terminal_console.hpp"
 #include "storage/race_file.hpp"
@@ -21,23 +23,26 @@
 int main(int argc, char** argv) {
     const std::vector<std::string> arguments(argv + 1, argv + argc);
     const app::Command_Line line = app::Read_Command_Line(arguments);
+    // What follows a command's name is the command's.
+    const std::span<const std::string> words =
+        arguments.empty() ? std::span<const std::string>() : std::span(arguments).subspan(1);
     switch (line.What) {
     case app::Command::Help:
-        return app::Show_Text(stdout, stderr, "furlonix", app::Usage_Text);
+        return commands::Show_Text(stdout, stderr, "furlonix", app::Usage_Text);
     case app::Command::Version:
-        return app::Show_Text(stdout, stderr, "furlonix", "furlonix 5.0\n");
+        return commands::Show_Text(stdout, stderr, "furlonix", "furlonix 5.0\n");
     case app::Command::Usage_Error:
-        return app::Usage_Error(stderr, "furlonix", line.Problem, app::Usage_Line);
+        return commands::Usage_Error(stderr, "furlonix", line.Problem, app::Usage_Line);
     case app::Command::Rate: // a plain filter: it never opens the terminal
-        return app::Rate_Command(std::span<char* const>(argv + 2, argv + argc), stdout, stderr);
+        return commands::Rate_Command(words, stdout, stderr);
     case app::Command::Backtest:
-        return app::Backtest_Command(std::span<char* const>(argv + 2, argv + argc), stdout, stderr);
+        return commands::Backtest_Command(words, stdout, stderr);
     case app::Command::Import:
-        return app::Import_Command(std::span<char* const>(argv + 2, argv + argc), stdout, stderr);
+        return commands::Import_Command(words, stdout, stderr);
     case app::Command::Card:
-        return app::Card_Command(std::span<char* const>(argv + 2, argv + argc), stdout, stderr);
+        return commands::Card_Command(words, stdout, stderr);
     case app::Command::Book:
-        return app::Book_Command(std::span<char* const>(argv + 2, argv + argc), stdout, stderr);
+        return commands::Book_Command(words, stdout, stderr);
     case app::Command::Run:
         break;
     }
@@ -45,7 +50,7 @@ int main(int argc, char** argv) {
         race::Race_Record opening{};
         const storage::File_Result loaded = storage::Load_Race_File(line.Race_File, opening);
         if (!loaded.Ok()) {
-            app::Say(stderr, "furlonix", loaded.Error);
+            commands::Say(stderr, "furlonix", loaded.Error);
             return app::Exit_Refused_File;
         }
         app::Race_Files.Opening_Race = opening;

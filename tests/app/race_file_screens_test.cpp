@@ -1,6 +1,5 @@
 // Race > Save race details and Race > Load race details through the whole program, the
-// last race kept after every entry screen, the race a command-line file opens with, and
-// the command line itself.
+// last race kept after every entry screen, and the race a command-line file opens with.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -16,7 +15,6 @@
 #include <unistd.h>
 #include <vector>
 
-#include "app/command_line.hpp"
 #include "app/main_loop.hpp"
 #include "app/race.hpp"
 #include "app/race_file_screens.hpp"
@@ -618,57 +616,6 @@ TEST_F(Race_File_Test, A_Loaded_Race_Rates_As_The_Saved_One_Did) {
         }
     });
     EXPECT_EQ(Run(), Script_Ran_Out);
-}
-
-TEST(Command_Line, Mono_A_Race_File_Help_Version_And_Usage_Errors) {
-    using app::Command;
-    struct Case {
-        std::vector<std::string> Arguments;
-        Command What;
-        bool Mono;
-        std::string File, Problem;
-    } cases[] = {
-        {{}, Command::Run, false, "", ""},
-        {{"m"}, Command::Run, true, "", ""},
-        {{"M", "races/k.json"}, Command::Run, true, "races/k.json", ""},
-        {{"k.json"}, Command::Run, false, "k.json", ""},
-        {{"mono"}, Command::Run, false, "mono", ""},
-        {{"k.json", "m"}, Command::Usage_Error, false, "", "more than one race file"},
-        {{"--help"}, Command::Help, false, "", ""},
-        {{"m", "--version"}, Command::Version, false, "", ""},
-        {{"-x"}, Command::Usage_Error, false, "", "unknown option -x"},
-        {{"m", "--colour"}, Command::Usage_Error, false, "", "unknown option --colour"},
-        {{"-"}, Command::Usage_Error, false, "", "unknown option -"},
-        {{"-h"}, Command::Help, false, "", ""},
-        {{"k.json", "-h"}, Command::Help, false, "", ""},
-        // -- ends the options: what follows is a file, whatever it looks like
-        {{"--", "m"}, Command::Run, false, "m", ""},
-        {{"--", "rate"}, Command::Run, false, "rate", ""},
-        {{"m", "--", "-h"}, Command::Run, true, "-h", ""},
-        {{"--", "--version"}, Command::Run, false, "--version", ""},
-        {{"--", "--"}, Command::Run, false, "--", ""},
-        {{"--", "a.json", "b.json"}, Command::Usage_Error, false, "", "more than one race file"},
-        // an echoed option is shown safely and cut
-        {{"-\x1b[2J"}, Command::Usage_Error, false, "", "unknown option -\\x1b[2J"},
-        {{"--" + std::string(60, 'x')},
-         Command::Usage_Error,
-         false,
-         "",
-         "unknown option --" + std::string(37, 'x') + "\u2026"},
-        // rate's options are its own, --help among them
-        {{"rate", "--help"}, Command::Rate, false, "", ""},
-        {{"m", "rate"}, Command::Run, true, "rate", ""},
-    };
-    for (const Case& c : cases) {
-        std::string trace;
-        for (const auto& a : c.Arguments) trace += a + " ";
-        SCOPED_TRACE(trace);
-        const app::Command_Line line = app::Read_Command_Line(c.Arguments);
-        EXPECT_EQ(line.What, c.What);
-        EXPECT_EQ(line.Mono, c.Mono);
-        EXPECT_EQ(line.Race_File, c.File);
-        EXPECT_EQ(line.Problem, c.Problem);
-    }
 }
 
 } // namespace

@@ -26,9 +26,11 @@ BELOW = {
     "book": {"storage", "race", "support"},
     "model": {"book", "storage", "race", "support"},
     "backtest": {"model", "book", "storage", "race", "support"},
+    # The command line's commands: the racing side, no screen.
+    "commands": {"backtest", "model", "book", "storage", "race", "support"},
     "manual": {"fields", "picklist", "screen", "keys", "platform", "support"},
-    "app": {"backtest", "model", "book", "storage", "race", "menu", "fields", "picklist",
-            "screen", "keys", "platform", "support"},
+    "app": {"commands", "backtest", "model", "book", "storage", "race", "menu", "fields",
+            "picklist", "screen", "keys", "platform", "support"},
 }
 
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([a-z_]+)/', re.MULTILINE)

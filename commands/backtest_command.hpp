@@ -5,11 +5,12 @@
 
 #include <cstdio>
 #include <span>
+#include <string>
 
-namespace app {
+namespace commands {
 
 // words: what follows "backtest" on the command line. Writes the figures to out and every
 // refusal and usage message to err; returns the exit code (0, 1 refused or empty, 64 usage).
-int Backtest_Command(std::span<char* const> words, std::FILE* out, std::FILE* err);
+int Backtest_Command(std::span<const std::string> words, std::FILE* out, std::FILE* err);
 
-} // namespace app
+} // namespace commands

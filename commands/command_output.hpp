@@ -1,6 +1,6 @@
-// What every command line command shares in talking to its user: its output and messages,
-// support's (support/command_output.hpp, which the manual's --help uses too), and the
-// usage error's form.
+// What every command shares in talking to its user: its output and messages, support's
+// (support/command_output.hpp, which the manual's --help uses too), the usage error's form
+// and the exit codes the commands have in common.
 #pragma once
 
 #include <cstdio>
@@ -8,16 +8,17 @@
 
 #include "support/command_output.hpp"
 
-namespace app {
+namespace commands {
 
 using support::Command_Output;
 using support::Exit_Write_Failed;
 using support::Say;
 using support::Show_Text;
 
-inline constexpr int Exit_Usage = 64; // as sysexits.h names EX_USAGE
+inline constexpr int Exit_Refused_File = 1; // some file refused, each named on stderr
+inline constexpr int Exit_Usage = 64;       // as sysexits.h names EX_USAGE
 
-// The usage error: what is wrong, the one line of usage, and where the whole help is:
+// The usage error: what is wrong, the usage line, and where the whole help is:
 //     furlonix rate: unknown option --cvs
 //     Usage: furlonix rate [--csv|--json] [--settings FILE] PATH...
 //     Try 'furlonix rate --help' for more information.
@@ -25,4 +26,4 @@ inline constexpr int Exit_Usage = 64; // as sysexits.h names EX_USAGE
 int Usage_Error(std::FILE* err, std::string_view who, std::string_view problem,
                 std::string_view usage_line);
 
-} // namespace app
+} // namespace commands

@@ -6,14 +6,15 @@
 
 #include <cstdio>
 #include <span>
+#include <string>
 
-namespace app {
+namespace commands {
 
 inline constexpr int Rate_All_Rated = 0;
 inline constexpr int Rate_Some_Refused = 1; // each refused file named on stderr
 
 // words: what follows "rate" on the command line. Writes the ratings to out and every
 // refusal and usage message to err; returns the exit code.
-int Rate_Command(std::span<char* const> words, std::FILE* out, std::FILE* err);
+int Rate_Command(std::span<const std::string> words, std::FILE* out, std::FILE* err);
 
-} // namespace app
+} // namespace commands

@@ -1,9 +1,9 @@
 // The usage error, over support's Say.
-#include "app/command_output.hpp"
+#include "commands/command_output.hpp"
 
 #include <string>
 
-namespace app {
+namespace commands {
 
 int Usage_Error(std::FILE* err, std::string_view who, std::string_view problem,
                 std::string_view usage_line) {
@@ -18,4 +18,4 @@ int Usage_Error(std::FILE* err, std::string_view who, std::string_view problem,
     return Exit_Usage;
 }
 
-} // namespace app
+} // namespace commands

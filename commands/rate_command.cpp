@@ -1,19 +1,19 @@
 // furlonix rate: the options, the files each PATH stands for, and the three ways of
 // writing one rated race. The rating and its breakdown are the race core's; nothing here
 // knows a rule of the rating.
-#include "app/rate_command.hpp"
+#include "commands/rate_command.hpp"
 
 #include <algorithm>
 #include <charconv>
-#include <cstring>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
-#include "app/command_output.hpp"
 #include "backtest/backtest_text.hpp"
+#include "commands/command_output.hpp"
 #include "race/rating.hpp"
 #include "storage/file_places.hpp"
 #include "storage/race_file.hpp"
@@ -22,10 +22,11 @@
 #include "support/cp437_text.hpp"
 #include "support/csv_field.hpp"
 #include "support/json_string.hpp"
+#include "support/option_reader.hpp"
 #include "support/shown_text.hpp"
 #include "support/strings.hpp"
 
-namespace app {
+namespace commands {
 
 namespace {
 
@@ -58,35 +59,44 @@ enum class Output { Table, Csv, Json };
 
 struct Rate_Options {
     Output Format = Output::Table;
-    const char* Settings_File = nullptr;
-    std::vector<const char*> Paths;
+    std::optional<std::string> Settings_File;
+    std::vector<std::string> Paths;
     bool Help = false;
 };
 
+enum Rate_Option { Csv_Option, Json_Option, Settings_Option, Help_Option };
+
+constexpr support::Option_Spec Rate_Option_Specs[] = {
+    {"--csv", Csv_Option},   {"--json", Json_Option}, {"--settings", Settings_Option, "FILE"},
+    {"--help", Help_Option}, {"-h", Help_Option},
+};
+
 // "" when the words make sense, else what is wrong with them.
-std::string Parse_Options(std::span<char* const> words, Rate_Options& options) {
-    bool options_over = false;
+std::string Parse_Options(std::span<const std::string> words, Rate_Options& options) {
     bool format_given = false;
-    for (std::size_t i = 0; i < words.size(); ++i) {
-        const std::string_view word = words[i];
-        if (options_over || word == "-" || !word.starts_with("-")) {
-            options.Paths.push_back(words[i]);
-        } else if (word == "--") {
-            options_over = true;
-        } else if (word == "--csv" || word == "--json") {
-            const Output format = word == "--csv" ? Output::Csv : Output::Json;
+    using Kind = support::Command_Word::Kind;
+    for (const support::Command_Word& word :
+         support::Read_Options(Rate_Option_Specs, words, support::Lone_Dash::Operand)) {
+        if (word.What == Kind::Problem) return word.Text;
+        if (word.What == Kind::Operand) {
+            options.Paths.push_back(word.Text);
+            continue;
+        }
+        switch (word.Key) {
+        case Csv_Option:
+        case Json_Option: {
+            const Output format = word.Key == Csv_Option ? Output::Csv : Output::Json;
             if (format_given && options.Format != format) return "choose one of --csv and --json";
             options.Format = format;
             format_given = true;
-        } else if (word == "--settings") {
-            if (i + 1 == words.size()) return "--settings needs a FILE";
-            options.Settings_File = words[++i];
-        } else if (word.starts_with("--settings=")) {
-            options.Settings_File = words[i] + std::strlen("--settings=");
-        } else if (word == "--help" || word == "-h") {
+            break;
+        }
+        case Settings_Option:
+            options.Settings_File = word.Text;
+            break;
+        case Help_Option:
             options.Help = true;
-        } else {
-            return "unknown option " + support::Shown_Token(word);
+            break;
         }
     }
     if (!options.Help && options.Paths.empty()) return "no PATH given";
@@ -95,9 +105,9 @@ std::string Parse_Options(std::span<char* const> words, Rate_Options& options) {
 
 // The settings to rate with: the file named on the command line, or the one in force.
 storage::File_Result Settings_For(const Rate_Options& options, race::Rating_Settings& settings) {
-    if (options.Settings_File == nullptr)
+    if (!options.Settings_File)
         return storage::Load_Rating_Settings(storage::Rating_Settings_File(), settings);
-    return storage::Read_Rating_Settings_File(options.Settings_File, settings);
+    return storage::Read_Rating_Settings_File(*options.Settings_File, settings);
 }
 
 std::string Utf8(std::string_view cp437) {
@@ -375,10 +385,10 @@ public:
     Rater(Output format, const race::Rating_Settings& settings, Command_Output& out, std::FILE* err)
         : Format(format), Settings(settings), Out(out), Err(err) {}
 
-    void Rate_Path(const char* path) {
+    void Rate_Path(const std::string& path) {
         if (Out.Failed()) return; // nothing more would reach the output
         struct stat status {};
-        if (std::strcmp(path, "-") != 0 && ::stat(path, &status) == 0 && S_ISDIR(status.st_mode)) {
+        if (path != "-" && ::stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode)) {
             Rate_Folder(path);
         } else {
             Rate_File(path);
@@ -447,7 +457,7 @@ private:
 
 } // namespace
 
-int Rate_Command(std::span<char* const> words, std::FILE* out, std::FILE* err) {
+int Rate_Command(std::span<const std::string> words, std::FILE* out, std::FILE* err) {
     Rate_Options options;
     if (const std::string problem = Parse_Options(words, options); !problem.empty())
         return Usage_Error(err, Rate_Who, problem, Rate_Usage_Line);
@@ -462,9 +472,9 @@ int Rate_Command(std::span<char* const> words, std::FILE* out, std::FILE* err) {
         output.Write(settings.Tissue_Beta ? Tissue_Csv_Header : Csv_Header);
 
     Rater rater(options.Format, settings, output, err);
-    for (const char* path : options.Paths) rater.Rate_Path(path);
+    for (const std::string& path : options.Paths) rater.Rate_Path(path);
     if (!output.Finish(err, Rate_Who)) return Exit_Write_Failed;
     return rater.Any_Refused() ? Rate_Some_Refused : Rate_All_Rated;
 }
 
-} // namespace app
+} // namespace commands

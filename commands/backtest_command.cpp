@@ -1,12 +1,11 @@
 // furlonix backtest: the options, the settings to compare, the pass over the book (the race
 // core's), the three outputs and --store. Everything is checked before a race is rated: the
 // dates, every settings file, the book.
-#include "app/backtest_command.hpp"
-
-#include "app/command_output.hpp"
+#include "commands/backtest_command.hpp"
 
 #include <cmath>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,11 +13,13 @@
 #include "backtest/backtest_run.hpp"
 #include "backtest/backtest_text.hpp"
 #include "book/form_book.hpp"
+#include "commands/command_output.hpp"
 #include "storage/file_places.hpp"
 #include "storage/rating_settings_file.hpp"
+#include "support/option_reader.hpp"
 #include "support/shown_text.hpp"
 
-namespace app {
+namespace commands {
 
 namespace {
 
@@ -75,51 +76,65 @@ struct Options {
     bool Help = false;
 };
 
+enum Backtest_Option {
+    Csv_Option,
+    Json_Option,
+    Store_Option,
+    Help_Option,
+    Settings_Option,
+    From_Option,
+    To_Option
+};
+
+constexpr support::Option_Spec Backtest_Option_Specs[] = {
+    {"--csv", Csv_Option},
+    {"--json", Json_Option},
+    {"--store", Store_Option},
+    {"--help", Help_Option},
+    {"-h", Help_Option},
+    {"--settings", Settings_Option, "FILE", true}, // one row each
+    {"--from", From_Option, "DATE"},
+    {"--to", To_Option, "DATE"},
+};
+
 // "" when the words make sense, else what is wrong with them.
-std::string Parse_Options(std::span<char* const> words, Options& options) {
+std::string Parse_Options(std::span<const std::string> words, Options& options) {
     bool format_given = false;
-    for (std::size_t i = 0; i < words.size(); ++i) {
-        const std::string_view word = words[i];
-        // An option's value: the next word, or what follows "=".
-        const auto value_of = [&](std::string_view option, std::string& value) -> std::string {
-            if (word == option) {
-                if (i + 1 == words.size()) return std::string(option) + " needs a value";
-                value = words[++i];
-            } else {
-                value = word.substr(option.size() + 1);
-            }
-            return "";
-        };
-        const auto is = [&](std::string_view option) {
-            return word == option || (word.starts_with(option) && word.size() > option.size() &&
-                                      word[option.size()] == '=');
-        };
-        std::string value;
-        if (word == "--csv" || word == "--json") {
-            const Output format = word == "--csv" ? Output::Csv : Output::Json;
+    using Kind = support::Command_Word::Kind;
+    for (const support::Command_Word& word :
+         support::Read_Options(Backtest_Option_Specs, words, support::Lone_Dash::Refused)) {
+        if (word.What == Kind::Problem) return word.Text;
+        if (word.What == Kind::Operand)
+            return "unexpected argument " + support::Shown_Token(word.Text);
+        switch (word.Key) {
+        case Csv_Option:
+        case Json_Option: {
+            const Output format = word.Key == Csv_Option ? Output::Csv : Output::Json;
             if (format_given && options.Format != format) return "choose one of --csv and --json";
             options.Format = format;
             format_given = true;
-        } else if (word == "--store") {
+            break;
+        }
+        case Store_Option:
             options.Store = true;
-        } else if (word == "--help" || word == "-h") {
+            break;
+        case Help_Option:
             options.Help = true;
-        } else if (is("--settings")) {
-            if (auto problem = value_of("--settings", value); !problem.empty()) return problem;
-            options.Settings_Files.push_back(value);
-        } else if (is("--from") || is("--to")) {
-            const bool from = is("--from");
-            if (auto problem = value_of(from ? "--from" : "--to", value); !problem.empty())
-                return problem;
-            const std::optional<book::Day_Number> day = book::Day_From_Text(value);
+            break;
+        case Settings_Option:
+            options.Settings_Files.push_back(word.Text);
+            break;
+        case From_Option:
+        case To_Option: {
+            const bool from = word.Key == From_Option;
+            const std::optional<book::Day_Number> day = book::Day_From_Text(word.Text);
             if (!day)
-                return std::string(from ? "--from" : "--to") + " \"" + support::Shown_Token(value) +
+                return std::string(from ? "--from" : "--to") + " \"" +
+                       support::Shown_Token(word.Text) +
                        "\" is not a date (YYYY-MM-DD, a real day)";
             (from ? options.Days.From : options.Days.To) = day;
-        } else if (word.starts_with("-")) {
-            return "unknown option " + support::Shown_Token(word);
-        } else {
-            return "unexpected argument " + support::Shown_Token(word);
+            break;
+        }
         }
     }
     if (options.Store && options.Settings_Files.size() > 1)
@@ -161,7 +176,7 @@ std::string Days_Words(const backtest::Backtest_Days& days) {
 
 } // namespace
 
-int Backtest_Command(std::span<char* const> words, std::FILE* out, std::FILE* err) {
+int Backtest_Command(std::span<const std::string> words, std::FILE* out, std::FILE* err) {
     Options options;
     if (const std::string problem = Parse_Options(words, options); !problem.empty())
         return Usage_Error(err, Who, problem, Usage_Line);
@@ -252,4 +267,4 @@ int Backtest_Command(std::span<char* const> words, std::FILE* out, std::FILE* er
     return status;
 }
 
-} // namespace app
+} // namespace commands

@@ -1,0 +1,115 @@
+// furlonix import: the options, the files read before the book is touched, and the line
+// printed per file. The CSV rules and the book are book/'s.
+#include "commands/import_command.hpp"
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "book/form_book.hpp"
+#include "book/race_csv.hpp"
+#include "commands/command_output.hpp"
+#include "storage/file_places.hpp"
+#include "support/option_reader.hpp"
+#include "support/shown_text.hpp"
+#include "support/strings.hpp"
+
+namespace commands {
+
+namespace {
+
+constexpr std::string_view Import_Who = "furlonix import";
+constexpr std::string_view Import_Usage_Line = "Usage: furlonix import FILE.csv...";
+constexpr std::string_view Import_Usage = R"(Usage: furlonix import FILE.csv...
+
+Reads results (CSV, one row per runner, a header row naming the columns) into
+the form book. Each file is one transaction: a file with any bad row is refused
+whole with the row and column named, and the others are still imported. A race
+already in the book (the same date, course and time) is replaced, so importing
+a file twice changes nothing. Prints, per file, the races, runs and horses it
+added.
+
+  --help           show this help and exit
+
+The columns, the book's tables and an example query: man furlonix, or the
+manual's chapter on the form book.
+
+Exit codes: 0 every file imported; 1 some file refused (each named on stderr,
+the others still imported); 64 a usage error.
+)";
+
+enum Import_Option { Help_Option };
+
+constexpr support::Option_Spec Import_Option_Specs[] = {
+    {"--help", Help_Option},
+    {"-h", Help_Option},
+};
+
+struct Import_Options {
+    std::vector<std::string> Files;
+    bool Help = false;
+};
+
+// "" when the words make sense, else what is wrong with them.
+std::string Parse_Options(std::span<const std::string> words, Import_Options& options) {
+    using Kind = support::Command_Word::Kind;
+    for (const support::Command_Word& word :
+         support::Read_Options(Import_Option_Specs, words, support::Lone_Dash::Operand)) {
+        if (word.What == Kind::Problem) return word.Text;
+        if (word.What == Kind::Operand) {
+            options.Files.push_back(word.Text);
+        } else {
+            options.Help = true;
+        }
+    }
+    return "";
+}
+
+} // namespace
+
+int Import_Command(std::span<const std::string> words, std::FILE* out, std::FILE* err) {
+    Import_Options options;
+    if (const std::string problem = Parse_Options(words, options); !problem.empty())
+        return Usage_Error(err, Import_Who, problem, Import_Usage_Line);
+    if (options.Help) return Show_Text(out, err, Import_Who, Import_Usage);
+    if (options.Files.empty())
+        return Usage_Error(err, Import_Who, "no FILE.csv given", Import_Usage_Line);
+    Command_Output output(out);
+
+    // The files are read before the book is touched, so that a wrong name never makes one.
+    std::unique_ptr<book::Form_Book> book;
+    int status = 0;
+    for (const std::string& file : options.Files) {
+        std::vector<book::Book_Race> races;
+        if (storage::File_Result read = book::Load_Race_Csv(file, book::Csv_Kind::Results, races);
+            !read.Ok()) {
+            Say(err, Import_Who, read.Error);
+            status = Exit_Refused_File;
+            continue;
+        }
+        if (!book) {
+            // A larger page cache than the screen's: a season's import touches every index.
+            storage::File_Result opened = book::Form_Book::Open(
+                storage::Form_Book_File(), book::Form_Book::Use::Write, book, 32 * 1024);
+            if (!opened.Ok()) {
+                Say(err, Import_Who, opened.Error);
+                return Exit_Refused_File;
+            }
+        }
+        book::Store_Counts counts;
+        if (storage::File_Result stored = book->Store_Races(races, counts); !stored.Ok()) {
+            Say(err, Import_Who, stored.Error);
+            status = Exit_Refused_File;
+            continue;
+        }
+        output.Write(
+            support::Shown_Text(file) + ": " + support::Count_Text(counts.Races, "race", "races") +
+            " (" + std::to_string(counts.Replaced) + " replaced), " +
+            support::Count_Text(counts.Runs, "run", "runs") + ", " +
+            support::Count_Text(counts.New_Horses, "horse", "horses") + " new to the book\n");
+    }
+    return output.Finish(err, Import_Who) ? status : Exit_Write_Failed;
+}
+
+} // namespace commands
