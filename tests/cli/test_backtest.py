@@ -347,7 +347,6 @@ class Backtest_Test(Program_In_A_Folder, unittest.TestCase):
                 (["--to", "yesterday"], 64, '--to "yesterday" is not a date'),
                 (["--store", "--settings", refused, "--settings", refused], 64, "at most one"),
                 (["--csv", "--json"], 64, "choose one of --csv and --json"),
-                (["--bogus"], 64, "unknown option --bogus"),
                 (["--settings", refused], 1, refused + ": adjustment 99 is not 0..20"),
                 (["--settings", self.path("none.json")], 1, "No such file or directory"),
                 (["--from", "2027-01-01"], 1, "no race in the form book from 2027-01-01")):

@@ -1,8 +1,10 @@
 #!/usr/bin/env python3
-"""The command line's habits as a process: -h, the one-line usage error, "--" ending the
-options, a failed write of any output ending 1 with the system's reason, and what a
-hostile name or argument looks like on stderr. The program's path comes in
-FURLONIX_PROGRAM; the race files are test_rate.py's.
+"""The habits the program and every command share, as a process, one table over all of
+them: -h is --help, a usage error is three lines on stderr and 64, an option of one value
+given twice is a usage error, "--" ends the options, and a failed write of any output ends
+1 with the system's reason. Then what is the program's alone: m and rate after "--", and
+what a hostile name or argument looks like on stderr. The program's path comes in
+FURLONIX_PROGRAM; the race file is test_rate.py's, the season test_backtest.py's.
 """
 
 import os
@@ -10,78 +12,189 @@ import subprocess
 import tempfile
 import unittest
 
+from test_backtest import HAND_MADE
 from test_rate import PROGRAM, race_file
 
-MAIN_USAGE = "Usage: furlonix [M] [--] [RACE_FILE]"
 # The manual viewer, beside the program; a first word naming it runs it instead.
 VIEWER = os.path.join(os.path.dirname(PROGRAM), "furlonix-manual")
-RATE_USAGE = "Usage: furlonix rate [--csv|--json] [--settings FILE] PATH..."
+FULL = "cannot write the output: No space left on device\n"
 
 
-def furlonix(*words, stdout=subprocess.PIPE, cwd=None):
-    env = {k: v for k, v in os.environ.items() if k != "FURLONIX_RATING"}
+def furlonix(*words, stdout=subprocess.PIPE, cwd=None, env=None):
+    env = env or {k: v for k, v in os.environ.items() if k != "FURLONIX_RATING"}
     command = list(words) if words and words[0] == VIEWER else [PROGRAM, *words]
     return subprocess.run(command, stdout=stdout, stderr=subprocess.PIPE,
                           stdin=subprocess.DEVNULL, env=env, cwd=cwd, timeout=60)
 
 
-class Command_Line_Test(unittest.TestCase):
+class Habits:
+    """One row of the table: how a command is named and what each habit gives with it.
+    Words may name the fixture's files as {race}, {results}, {card} and {folder}."""
+
+    def __init__(self, words, usage, usage_errors, given_twice, double_dash, outputs):
+        self.words = words              # what names the command on the command line
+        self.who = " ".join(["furlonix", *words])
+        self.usage = usage              # the usage line: --help's first, a usage error's second
+        self.usage_errors = usage_errors  # (words, what is wrong)
+        self.given_twice = given_twice  # (words, what is wrong); none without such an option
+        self.double_dash = double_dash  # (words, exit status, stderr): after "--" no option
+        self.outputs = outputs          # the words of outputs that must reach stdout
+
+
+COMMANDS = [
+    Habits([], "Usage: furlonix [M] [--] [RACE_FILE]",
+           [(["-x"], "unknown option -x"), (["m", "--colour"], "unknown option --colour")],
+           # the one value the program takes is its race file
+           [(["{race}", "{race}"], "more than one race file")],
+           [(["--", "--help"], 1, "furlonix: --help: No such file or directory"),
+            (["--", "-x"], 1, "furlonix: -x: No such file or directory")],
+           [["--help"], ["--version"]]),
+    Habits(["rate"], "Usage: furlonix rate [--csv|--json] [--settings FILE] PATH...",
+           [(["--cvs", "{race}"], "unknown option --cvs"), ([], "no PATH given"),
+            (["{race}", "--settings"], "--settings needs a FILE")],
+           [(["--settings", "{folder}/a.json", "--settings={folder}/b.json", "{race}"],
+             "more than one --settings FILE")],
+           [(["--", "--help"], 1, "furlonix rate: --help: No such file or directory")],
+           [["--help"], ["{race}"], ["--csv", *["{race}"] * 300], ["--json", *["{race}"] * 300]]),
+    Habits(["import"], "Usage: furlonix import FILE.csv...",
+           [(["--bogus", "{results}"], "unknown option --bogus"), ([], "no FILE.csv given")],
+           [],
+           [(["--", "--help"], 1, "furlonix import: --help: No such file or directory")],
+           [["--help"], ["{results}"]]),
+    Habits(["card"], "Usage: furlonix card [--to FOLDER] FILE.csv...",
+           [(["--bogus", "{card}"], "unknown option --bogus"), ([], "no FILE.csv given"),
+            (["--to"], "--to needs a FOLDER")],
+           [(["--to", "{folder}", "--to={folder}", "{card}"], "more than one --to FOLDER")],
+           [(["--", "--help"], 1, "furlonix card: --help: No such file or directory")],
+           [["--help"], ["--to", "{folder}/cards", "{card}"]]),
+    Habits(["book"], "Usage: furlonix book [--csv] HORSE...",
+           [(["--bogus", "Arkle"], "unknown option --bogus"), (["--csv"], "no HORSE given"),
+            (["--csv=yes", "Arkle"], "unknown option --csv=yes")],
+           [],
+           [(["--", "--help"], 1, "furlonix book: --help: not in the form book")],
+           [["--help"], ["Arkle"], ["--csv", "Arkle"]]),
+    Habits(["backtest"],
+           "Usage: furlonix backtest [--settings FILE]... [--from DATE] [--to DATE] [--store] "
+           "[--csv|--json]",
+           [(["--bogus"], "unknown option --bogus"), (["--from"], "--from needs a DATE"),
+            (["--settings"], "--settings needs a FILE"), (["-"], "unknown option -")],
+           [(["--from", "2026-03-01", "--from=2026-03-05"], "more than one --from DATE"),
+            (["--to=2026-03-20", "--csv", "--to", "2026-03-12"], "more than one --to DATE")],
+           [(["--"], 0, ""),
+            (["--", "--help"], 64, "furlonix backtest: unexpected argument --help")],
+           [["--help"], [], ["--csv"], ["--json"]]),
+]
+
+
+class Command_Habits(unittest.TestCase):
+    """Every row of the table against one form book, imported once."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.temporary = tempfile.TemporaryDirectory()
+        folder = cls.temporary.name
+        cls.env = {k: v for k, v in os.environ.items() if k != "FURLONIX_RATING"}
+        cls.env.update({"XDG_CONFIG_HOME": os.path.join(folder, "config"),
+                        "XDG_DATA_HOME": os.path.join(folder, "data"),
+                        "XDG_STATE_HOME": os.path.join(folder, "state"),
+                        "FURLONIX_FORMBOOK": os.path.join(folder, "formbook.sqlite"),
+                        "FURLONIX_RACES": os.path.join(folder, "races")})
+        cls.files = {"folder": folder}
+        for name, key, text in (("kempton.json", "race", race_file()),
+                                ("results.csv", "results", HAND_MADE),
+                                ("card.csv", "card", "date,course,time,type,going,value,number,horse\n"
+                                                     "2027-01-01,Ascot,14:00,flat,3,100,1,Arkle\n"
+                                                     "2027-01-01,Ascot,14:00,flat,3,100,2,Mill House\n")):
+            cls.files[key] = os.path.join(folder, name)
+            with open(cls.files[key], "w", encoding="utf-8") as f:
+                f.write(text)
+        imported = furlonix("import", cls.files["results"], env=cls.env)
+        assert imported.returncode == 0, imported.stderr
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.temporary.cleanup()
+
+    def run_command(self, command, words, stdout=subprocess.PIPE):
+        words = [word.format(**self.files) for word in words]
+        return furlonix(*command.words, *words, stdout=stdout, cwd=self.files["folder"],
+                        env=self.env)
+
+    def test_h_is_help_whatever_stands_before_it(self):
+        before = {"": ["m"], "rate": ["--csv"], "import": [], "card": ["--to", "x"],
+                  "book": ["--csv"], "backtest": ["--store"]}
+        for command in COMMANDS:
+            helped = self.run_command(command, ["--help"])
+            for words in (["-h"], before[" ".join(command.words)] + ["-h"]):
+                with self.subTest(command=command.who, words=words):
+                    done = self.run_command(command, words)
+                    self.assertEqual((done.returncode, done.stderr), (0, b""))
+                    self.assertEqual(done.stdout.decode().splitlines()[0], command.usage)
+                    self.assertIn("--help", done.stdout.decode())
+                    self.assertEqual(done.stdout, helped.stdout)
+
+    def assert_usage_error(self, command, words, problem):
+        done = self.run_command(command, words)
+        self.assertEqual((done.returncode, done.stdout), (64, b""))
+        self.assertEqual(done.stderr.decode().splitlines(), [
+            f"{command.who}: {problem}", command.usage,
+            f"Try '{command.who} --help' for more information."])
+
+    def test_a_usage_error_is_three_lines_naming_the_help_to_read(self):
+        for command in COMMANDS:
+            for words, problem in command.usage_errors:
+                with self.subTest(command=command.who, words=words):
+                    self.assert_usage_error(command, words, problem)
+
+    def test_an_option_of_one_value_given_twice_is_a_usage_error(self):
+        for command in COMMANDS:
+            for words, problem in command.given_twice:
+                with self.subTest(command=command.who, words=words):
+                    self.assert_usage_error(command, words, problem)
+
+    def test_double_dash_ends_the_options(self):
+        for command in COMMANDS:
+            for words, status, said in command.double_dash:
+                with self.subTest(command=command.who, words=words):
+                    done = self.run_command(command, words)
+                    self.assertEqual(done.returncode, status, done.stderr)
+                    self.assertEqual(done.stderr.decode().splitlines()[:1], [said] if said else [])
+                    self.assertFalse(done.stdout.startswith(b"Usage:"), done.stdout)
+
+    def test_a_failed_write_of_any_output_exits_1_with_the_reason(self):
+        for command in COMMANDS:
+            for words in command.outputs:
+                with self.subTest(command=command.who, words=words[:2]):
+                    with open("/dev/full", "wb") as out:
+                        done = self.run_command(command, words, stdout=out)
+                    self.assertEqual(done.returncode, 1)
+                    self.assertEqual(done.stderr.decode(), f"{command.who}: {FULL}")
+
+
+class Program_Command_Line(unittest.TestCase):
     def setUp(self):
         self.folder = tempfile.TemporaryDirectory()
         self.addCleanup(self.folder.cleanup)
-        self.race = os.path.join(self.folder.name, "kempton.json")
-        with open(self.race, "w", encoding="utf-8") as f:
-            f.write(race_file())
 
-    def test_h_is_help_for_the_program_rate_and_the_viewer(self):
-        for words, first_line in ((["-h"], MAIN_USAGE), (["m", "-h"], MAIN_USAGE),
-                                  (["rate", "-h"], RATE_USAGE),
-                                  (["rate", "--csv", "-h"], RATE_USAGE),
-                                  ([VIEWER, "-h"], "Usage: furlonix-manual [M]")):
+    def test_the_manual_viewer_answers_h_and_a_failed_write_alike(self):
+        done = furlonix(VIEWER, "-h")
+        self.assertEqual((done.returncode, done.stderr), (0, b""))
+        self.assertEqual(done.stdout.decode().splitlines()[0], "Usage: furlonix-manual [M]")
+        for words in (["--help"], ["--version"]):
             with self.subTest(words=words):
-                done = furlonix(*words)
-                self.assertEqual((done.returncode, done.stderr), (0, b""))
-                self.assertEqual(done.stdout.decode().splitlines()[0], first_line)
-                self.assertIn("--help", done.stdout.decode())
+                with open("/dev/full", "wb") as out:
+                    done = furlonix(VIEWER, *words, stdout=out)
+                self.assertEqual(done.returncode, 1)
+                self.assertEqual(done.stderr.decode(), f"furlonix-manual: {FULL}")
 
-    def test_a_usage_error_is_three_lines_naming_the_help_to_read(self):
-        main_try = "Try 'furlonix --help' for more information."
-        rate_try = "Try 'furlonix rate --help' for more information."
-        for words, problem, usage, try_help in (
-                (["-x"], "furlonix: unknown option -x", MAIN_USAGE, main_try),
-                (["a.json", "b.json"], "furlonix: more than one race file", MAIN_USAGE, main_try),
-                (["rate"], "furlonix rate: no PATH given", RATE_USAGE, rate_try),
-                (["rate", "--cvs", "a.json"], "furlonix rate: unknown option --cvs", RATE_USAGE,
-                 rate_try)):
-            with self.subTest(words=words):
-                done = furlonix(*words)
-                self.assertEqual((done.returncode, done.stdout), (64, b""))
-                self.assertEqual(done.stderr.decode().splitlines(), [problem, usage, try_help])
-
-    def test_double_dash_makes_m_rate_and_options_file_names(self):
+    def test_double_dash_makes_m_and_rate_file_names(self):
         # Each is then a race file to load, missing here: refused before the terminal.
-        for word in ("m", "rate", "--help", "-x"):
+        for word in ("m", "rate"):
             with self.subTest(word=word):
                 done = furlonix("--", word, cwd=self.folder.name)
                 self.assertEqual(done.returncode, 1, done.stderr)
                 self.assertEqual(done.stderr.decode(),
                                  f"furlonix: {word}: No such file or directory\n")
-
-    def test_a_failed_write_of_any_output_exits_1_with_the_reason(self):
-        full = "cannot write the output: No space left on device\n"
-        many = [self.race] * 300  # far more than one buffer of output
-        for words, who in ((["--help"], "furlonix"), (["--version"], "furlonix"),
-                           (["rate", "--help"], "furlonix rate"),
-                           (["rate", self.race], "furlonix rate"),
-                           (["rate", "--csv", *many], "furlonix rate"),
-                           (["rate", "--json", *many], "furlonix rate"),
-                           ([VIEWER, "--help"], "furlonix-manual"),
-                           ([VIEWER, "--version"], "furlonix-manual")):
-            with self.subTest(words=words[:2]):
-                with open("/dev/full", "wb") as out:
-                    done = furlonix(*words, stdout=out)
-                self.assertEqual(done.returncode, 1)
-                self.assertEqual(done.stderr.decode(), f"{who}: {full}")
 
     def test_hostile_names_and_arguments_reach_stderr_escaped(self):
         hostile = "\x1b]0;TITLE\x07\x1b[2J\x9b\\"
@@ -94,7 +207,9 @@ class Command_Line_Test(unittest.TestCase):
                                     "No such file or directory\n"),
                 (["-" + hostile], f"furlonix: unknown option -{shown}\n"),
                 (["rate", "--" + hostile + "x" * 50],
-                 "furlonix rate: unknown option --" + shown + "x" * 8 + "\u2026\n")):
+                 "furlonix rate: unknown option --" + shown + "x" * 8 + "\u2026\n"),
+                (["card", "--" + hostile + "x" * 50],
+                 "furlonix card: unknown option --" + shown + "x" * 8 + "\u2026\n")):
             with self.subTest(words=words):
                 done = furlonix(*words)
                 self.assertEqual(done.stderr.decode().splitlines(True)[0], expected)

@@ -289,19 +289,17 @@ class Rate_Test(unittest.TestCase):
         self.assertNotIn("tissue", done.stdout)
         self.assertNotIn("Tissue", self.rate(plain).stdout)
 
-    def test_usage_errors_exit_64_with_the_usage_on_stderr(self):
+    def test_both_formats_or_options_alone_are_a_usage_error(self):
+        # The habits every command shares (unknown options, -h, "--") are test_command_line.py's.
         plain = self.write("plain.json", race_file())
-        for words in (["--bogus", plain], [], ["--csv"], ["--settings"], ["--csv", "--json", plain],
-                      ["-x", plain]):
+        for words, problem in ((["--csv", "--json", plain], "choose one of --csv and --json"),
+                               (["--csv"], "no PATH given"),
+                               (["--settings", plain], "no PATH given")):
             with self.subTest(words=words):
                 done = self.rate(*words)
-                self.assertEqual(done.returncode, 64)
-                self.assertEqual(done.stdout, "")
-                self.assertIn("Usage: furlonix rate", done.stderr)
-        helped = self.rate("--help")
-        self.assertEqual(helped.returncode, 0)
-        self.assertIn("--settings FILE", helped.stdout)
-
+                self.assertEqual((done.returncode, done.stdout), (64, ""))
+                self.assertEqual(done.stderr.splitlines()[0], "furlonix rate: " + problem)
+        self.assertEqual(self.rate("--csv", "--csv", plain).returncode, 0)
 
 if __name__ == "__main__":
     if not PROGRAM:
