@@ -10,7 +10,7 @@
 
 #include "app/form_entry_screen.hpp"
 #include "app/main_loop.hpp"
-#include "app/race.hpp"
+#include "app/program.hpp"
 #include "keys/key_codes.hpp"
 #include "picklist/pick_list.hpp"
 #include "program_fixture.hpp"
@@ -60,7 +60,7 @@ protected:
     bool Run_Form_Entry(int n = 8, const std::vector<std::string>& names = Names) {
         app::Start_Up();
         app::Draw_Backdrop();
-        auto& race = app::Race;
+        auto& race = app::Program.Race;
         race::Reset_For_New_Race(race);
         race.Details.Meeting = "Chester";
         race.Details.Race_Time = "2:30";
@@ -300,7 +300,7 @@ TEST_F(Form_Entry_Test, A_Whole_Form_Goes_Into_The_Runners_Record) {
     console.Key(keys::Key_F10);
     Finish();
     ASSERT_TRUE(Run_Form_Entry());
-    const auto& form = app::Race.Runner_Form[3];
+    const auto& form = app::Program.Race.Runner_Form[3];
     EXPECT_EQ(form.Days_Since_Run, 21);
     EXPECT_EQ(form.Course_Winner, "Y");
     EXPECT_EQ(form.Distance_Winner, "n");
@@ -310,7 +310,8 @@ TEST_F(Form_Entry_Test, A_Whole_Form_Goes_Into_The_Runners_Record) {
     // No other runner's form changed.
     race::Race_Record fresh;
     race::Reset_For_New_Race(fresh);
-    for (int r : {1, 2, 4, 8}) EXPECT_EQ(app::Race.Runner_Form[r], fresh.Runner_Form[r]) << r;
+    for (int r : {1, 2, 4, 8})
+        EXPECT_EQ(app::Program.Race.Runner_Form[r], fresh.Runner_Form[r]) << r;
 }
 
 TEST_F(Form_Entry_Test, Help_Messages_Cover_The_Next_Race_Line_While_Their_Field_Is_Current) {
@@ -400,10 +401,10 @@ TEST_F(Form_Entry_Test, Every_Way_Out_Of_A_Form_Marks_The_Runner_Done) {
             c.Type(" ");
         });
         ASSERT_TRUE(Run_Form_Entry());
-        EXPECT_EQ(app::Race.Pick_Texts[3], "Charlie -Done");
-        EXPECT_EQ(app::Race.Pick_Texts[4], "Desert Orchid      ");
-        EXPECT_EQ(app::Race.Runner_Form[3].Days_Since_Run, 12);
-        EXPECT_EQ(app::Race.Runner_Form[3].Past_Races[1].Value, k.Value);
+        EXPECT_EQ(app::Program.Race.Pick_Texts[3], "Charlie -Done");
+        EXPECT_EQ(app::Program.Race.Pick_Texts[4], "Desert Orchid      ");
+        EXPECT_EQ(app::Program.Race.Runner_Form[3].Days_Since_Run, 12);
+        EXPECT_EQ(app::Program.Race.Runner_Form[3].Past_Races[1].Value, k.Value);
         EXPECT_EQ(screen::State.Window_Count(), 0);
     }
 }
@@ -425,7 +426,7 @@ TEST_F(Form_Entry_Test, A_Runner_Chosen_Again_Shows_What_Was_Stored) {
     });
     console.Then([](Virtual_Console& c) {
         EXPECT_EQ(c.Text(56, 10, 4), Repeat(Dot, 4));
-        EXPECT_EQ(app::Race.Runner_Form[2].Days_Since_Run, 0);
+        EXPECT_EQ(app::Program.Race.Runner_Form[2].Days_Since_Run, 0);
     });
     EXPECT_FALSE(Run_Form_Entry());
 }
@@ -436,7 +437,7 @@ TEST_F(Form_Entry_Test, A_Name_Of_30_Characters_Marked_Done_Shows_Cut_To_35_Colu
     console.Key(keys::Key_Enter);
     console.Key(keys::Key_F10);
     console.Then([&](Virtual_Console& c) {
-        EXPECT_EQ(app::Race.Pick_Texts[1], long_name + " -Done");
+        EXPECT_EQ(app::Program.Race.Pick_Texts[1], long_name + " -Done");
         EXPECT_EQ(c.Text(4, 11, 41), "│►  " + long_name + " -Don◄│");
         Finish();
     });
@@ -460,7 +461,7 @@ TEST_F(Form_Entry_Test, Twenty_Runners_Scroll_In_Twelve_Rows) {
         c.Key(keys::Key_F10);
     });
     console.Then([](Virtual_Console& c) {
-        EXPECT_EQ(app::Race.Pick_Texts[20], "Persian Punch -Done");
+        EXPECT_EQ(app::Program.Race.Pick_Texts[20], "Persian Punch -Done");
         // The list starts again at the top.
         EXPECT_EQ(c.Text(4, 11, 41), "│►  " + Shown("Red Rum      ") + "◄│");
         EXPECT_EQ(c.Text(44, 11, 1), "│");

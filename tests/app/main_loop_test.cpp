@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "app/main_loop.hpp"
-#include "app/race.hpp"
+#include "app/program.hpp"
 #include "fields/fields.hpp"
 #include "keys/keys.hpp"
 #include "menu/menu.hpp"
@@ -185,7 +185,7 @@ TEST_F(Program_Test, Keys_And_Mouse_Moves_During_The_Analysing_Pauses_Leave_The_
     };
     // A race with runners, so that the top two are shown and Enter would open the field.
     console.Then([](Virtual_Console& c) {
-        app::Race.Details.Field_Size = 2;
+        app::Program.Race.Details.Field_Size = 2;
         c.Type("a");
         c.Key(keys::Key_Enter);
     });
@@ -207,7 +207,7 @@ TEST_F(Program_Test, Keys_And_Mouse_Moves_During_The_Analysing_Pauses_Leave_The_
 TEST_F(Program_Test, Analysis_Shows_The_Top_Two_Of_An_Entered_Race) {
     // Start-up clears the race, so it is filled in at the first wait in the menu.
     console.Then([](Virtual_Console& c) {
-        auto& race = app::Race;
+        auto& race = app::Program.Race;
         race.Details.Meeting = "Chester";
         race.Details.Race_Time = "2.30";
         race.Details.Going = 3;
@@ -228,8 +228,8 @@ TEST_F(Program_Test, Analysis_Shows_The_Top_Two_Of_An_Entered_Race) {
         EXPECT_EQ(c.Text(21, 11, 39), "            Chester - 2.30             ");
         EXPECT_EQ(c.Text(22, 13, 13), "Second Horse ");
         EXPECT_EQ(c.Text(22, 14, 13), "First Horse 0");
-        EXPECT_EQ(app::Race.Sorted_Names[1], "Second Horse");
-        EXPECT_GT(app::Race.Ratings[1], 0);
+        EXPECT_EQ(app::Program.Race.Sorted_Names[1], "Second Horse");
+        EXPECT_GT(app::Program.Race.Ratings[1], 0);
     });
     EXPECT_EQ(Run(), Script_Ran_Out);
 }

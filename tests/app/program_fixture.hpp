@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/main_loop.hpp"
+#include "app/program.hpp"
 #include "keys/key_codes.hpp"
 #include "platform/virtual_console.hpp"
 #include "screen/screen.hpp"

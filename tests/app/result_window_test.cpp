@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "app/race.hpp"
+#include "app/program.hpp"
 #include "keys/key_codes.hpp"
 #include "program_fixture.hpp"
 #include "race/race_record.hpp"
@@ -49,7 +49,7 @@ TEST_F(Program_Test, Result_Window_Prompts_On_Row_16_And_Only_Enter_Opens_The_Wh
         SCOPED_TRACE(k.Name);
         Fresh();
         console.Then([](Virtual_Console& c) {
-            Two_Runner_Race(app::Race);
+            Two_Runner_Race(app::Program.Race);
             c.Type("a");
             c.Key(keys::Key_Enter);
         });
@@ -79,7 +79,7 @@ TEST_F(Program_Test, No_Runners_Say_There_Is_No_Race_Instead_Of_Old_Names) {
         Fresh();
         if (raced_before) {
             console.Then([](Virtual_Console& c) {
-                Two_Runner_Race(app::Race);
+                Two_Runner_Race(app::Program.Race);
                 c.Type("a");
                 c.Key(keys::Key_Enter);
             });
@@ -89,7 +89,7 @@ TEST_F(Program_Test, No_Runners_Say_There_Is_No_Race_Instead_Of_Old_Names) {
             });
         }
         console.Then([](Virtual_Console& c) {
-            race::Reset_For_New_Race(app::Race);
+            race::Reset_For_New_Race(app::Program.Race);
             c.Type("a");
             c.Key(keys::Key_Enter);
         });

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "app/main_loop.hpp"
-#include "app/race.hpp"
+#include "app/program.hpp"
 #include "app/runner_names_screen.hpp"
 #include "keys/key_codes.hpp"
 #include "program_fixture.hpp"
@@ -56,7 +56,7 @@ protected:
     // they waited.
     bool Run_Names(int n, const std::function<void(race::Race_Record&)>& fill = {}) {
         app::Start_Up();
-        auto& race = app::Race;
+        auto& race = app::Program.Race;
         race.Details.Meeting = "Chester";
         race.Details.Race_Time = "2.30";
         race.Details.Field_Size = static_cast<std::uint8_t>(n);
@@ -330,7 +330,7 @@ TEST_F(Runner_Names_Test, Pick_Texts_Are_Rebuilt_Not_Done_However_The_Screens_En
             race.Runner_Names[3] = "";
             for (int r = 1; r <= race::Max_Runners; ++r) race.Pick_Texts[r] = "Old -Done";
         }));
-        const auto& race = app::Race;
+        const auto& race = app::Program.Race;
         EXPECT_EQ(race.Runner_Names[1], "Red Rum");
         EXPECT_EQ(race.Runner_Names[21], way.Last_Entry_Kept ? "Runner 21 II" : "Runner 21");
         for (int r = 1; r <= 21; ++r) {
