@@ -382,8 +382,7 @@ TEST_F(Race_Details_Test, A_Header_Typed_In_Full_Heads_The_Names_Screen) {
         EXPECT_EQ(c.Beep_Count(), 8);
         EXPECT_TRUE(Names_Shown(c));
         const std::string title = " Newmarket Rowley Mil - 12:45:- Enter the names of the horses. ";
-        EXPECT_EQ(c.Text(app_test::Centred_At(6, 76, title), 8, static_cast<int>(title.size())),
-                  title);
+        EXPECT_EQ(c.Text(10, 8, static_cast<int>(title.size())), title); // centred in 6..76
     });
     EXPECT_EQ(Run(), app_test::Script_Ran_Out);
     const race::Race_Details expected{.Meeting = "Newmarket Rowley Mil",

@@ -17,16 +17,8 @@ using app_test::Analysis_Highlighted;
 using app_test::Program_Test;
 using app_test::Script_Ran_Out;
 using app_test::Spaces;
+using app_test::Two_Runner_Race;
 using platform::Virtual_Console;
-
-void Two_Runner_Race(race::Race_Record& race) {
-    race.Details.Meeting = "Chester";
-    race.Details.Race_Time = "2.30";
-    race.Details.Going = 3;
-    race.Details.Field_Size = 2;
-    race.Runner_Names[1] = "First Horse";
-    race.Runner_Names[2] = "Second Horse";
-}
 
 bool Whole_Field_Open(const Virtual_Console& c) {
     return c.Row_Text(5).find("the whole field") != std::string::npos;
@@ -94,6 +86,12 @@ TEST_F(Program_Test, No_Runners_Say_There_Is_No_Race_Instead_Of_Old_Names) {
             c.Key(keys::Key_Enter);
         });
         console.Then([](Virtual_Console& c) {
+            // The analysing window has gone; the result window stands in its place.
+            EXPECT_EQ(screen::State.Window_Count(), 1);
+            EXPECT_EQ(c.Text(20, 10, 1), "╒");
+            EXPECT_EQ(c.Text(20, 17, 1), "╘");
+            EXPECT_EQ(c.Char(19, 18), 219); // the shadow, black on black
+            EXPECT_EQ(c.Attr(19, 18), 0x00);
             EXPECT_EQ(c.Text(21, 11, 39), Spaces(39));
             EXPECT_EQ(c.Text(21, 12, 39), "     There is no race to analyse:      ");
             EXPECT_EQ(c.Text(21, 13, 39), "     no runners have been entered.     ");
