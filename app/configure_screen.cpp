@@ -202,14 +202,15 @@ void Draw_Window() {
 // defaults, as Alt-E asks before erasing. Alt-B goes on as F10, so that the engine checks
 // the current field and the form is checked whole before anything is back-tested.
 void Configure_Hook(keys::Key& key, std::uint8_t& /*field*/, std::uint8_t& action) {
-    Program.Configure_Form.Back_Testing = key == Key_Alt_B;
-    if (Program.Configure_Form.Back_Testing) key = keys::Key_F10;
-    Program.Configure_Form.Finishing = key == keys::Key_F10;
+    Configure_Form_State& form = Program.Configure_Form;
+    form.Back_Testing = key == Key_Alt_B;
+    if (form.Back_Testing) key = keys::Key_F10;
+    form.Finishing = key == keys::Key_F10;
     if (key == keys::Key_Esc || key == keys::Key_Right_Button) {
         const bool stop = Ask_Yes("Do you want to stop filling this in?");
         screen::Close_Window();
         if (stop) {
-            Program.Configure_Form.Left = true;
+            form.Left = true;
             action = fields::Abandon_Form;
         } else {
             key = keys::No_Key;
@@ -218,7 +219,7 @@ void Configure_Hook(keys::Key& key, std::uint8_t& /*field*/, std::uint8_t& actio
         key = keys::No_Key;
         const keys::Key answer = fields::Engine_Message(Defaults_Question);
         if (answer != 'Y' && answer != 'y') return;
-        Program.Configure_Form.Editing = race::Default_Rating_Settings;
+        form.Editing = race::Default_Rating_Settings;
         fields::Hide_Field_Message();
         fields::Show_All_Fields();
         fields::Show_Field_Message(fields::Table().Current);
@@ -256,16 +257,17 @@ Form_Problem First_Bad_Field(const race::Rating_Settings& s) {
 // Runs the form until it is left, or finished with every number one the settings can take.
 // Alt-B back-tests those numbers and goes back to the form where it was.
 void Run_Configure_Form() {
+    Configure_Form_State& form = Program.Configure_Form;
     fields::Set_Key_Hook(Configure_Hook);
     int start = 1;
     for (;;) {
         fields::Run_Fields(start);
-        if (Program.Configure_Form.Left || !Program.Configure_Form.Finishing) return;
-        const Form_Problem problem = First_Bad_Field(Program.Configure_Form.Editing);
-        if (problem.Field == 0 && Program.Configure_Form.Back_Testing) {
-            Program.Configure_Form.Back_Testing = false;
+        if (form.Left || !form.Finishing) return;
+        const Form_Problem problem = First_Bad_Field(form.Editing);
+        if (problem.Field == 0 && form.Back_Testing) {
+            form.Back_Testing = false;
             start = fields::Table().Current;
-            Back_Test_Settings(Program.Configure_Form.Editing);
+            Back_Test_Settings(form.Editing);
             continue;
         }
         if (problem.Field == 0) return;
@@ -289,17 +291,17 @@ void Put_In_Force(const race::Rating_Settings& settings) {
 } // namespace
 
 void Configure() {
-    Program.Configure_Form = Configure_Form_State{.Editing = Program.Settings};
+    Configure_Form_State& form = Program.Configure_Form;
+    form = Configure_Form_State{.Editing = Program.Settings};
     Begin_Entry_Form(Configure_Table, Field_Count,
                      fields::Right_Aligned + fields::Clear_On_First_Key);
     Draw_Window();
     Place_Fields();
-    Bind_Fields(Program.Configure_Form.Editing);
+    Bind_Fields(form.Editing);
     Run_Configure_Form();
     fields::Dispose_fields();
     screen::Close_Window();
-    if (!Program.Configure_Form.Left && Program.Configure_Form.Finishing)
-        Put_In_Force(Program.Configure_Form.Editing);
+    if (!form.Left && form.Finishing) Put_In_Force(form.Editing);
 }
 
 std::string Load_Settings_In_Force() {

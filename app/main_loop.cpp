@@ -137,6 +137,7 @@ void Start_Up() {
     // makes anew, so it is taken out first.
     const std::optional<race::Race_Record> opening = std::move(Program.Race_Files.Opening_Race);
     Reset_Program();
+    // A monochrome screen, or the command line's m, read as main reads it.
     Program.Mono_Mode = !screen::State.Colour_Screen || Read_Command_Line(Con().Parameters()).Mono;
 
     // Tables 1..4 are the race entry's; 5 is the Save window's file name.
