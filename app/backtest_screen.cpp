@@ -11,8 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "app/main_loop.hpp"
-#include "app/race.hpp"
+#include "app/program.hpp"
 #include "backtest/backtest_run.hpp"
 #include "backtest/backtest_text.hpp"
 #include "book/form_book.hpp"
@@ -274,7 +273,8 @@ Backtest_Table Backtest_Table_Lines(std::span<const backtest::Backtest_Row> rows
 }
 
 void Back_Test() {
-    Run(Settings, backtest::Settings_Row_Name(Settings), "Back-test of the rating in force");
+    Run(Program.Settings, backtest::Settings_Row_Name(Program.Settings),
+        "Back-test of the rating in force");
 }
 
 void Back_Test_Settings(const race::Rating_Settings& settings) {

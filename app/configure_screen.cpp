@@ -13,10 +13,9 @@
 #include <variant>
 
 #include "app/backtest_screen.hpp"
+#include "app/dialogs.hpp"
 #include "app/entry_form.hpp"
-#include "app/main_loop.hpp"
-#include "app/race.hpp"
-#include "app/race_file_screens.hpp"
+#include "app/program.hpp"
 #include "fields/fields.hpp"
 #include "keys/keys.hpp"
 #include "race/rating_settings.hpp"
@@ -94,16 +93,6 @@ constexpr std::array<Other_Number, Other_Count> Other_Numbers = {{
 constexpr const char* Band_Order_Message =
     "Each value band must be below the one before it - press any key & correct";
 constexpr const char* Defaults_Question = "Bring back the default ratings!  Are you sure? (Y/N)";
-
-// The copy the form edits, and how the form ended.
-struct Configure_State {
-    race::Rating_Settings Editing;
-    bool Left = false;         // Esc answered with Y: nothing changes
-    bool Finishing = false;    // the last key the form saw was F10
-    bool Back_Testing = false; // ... or Alt-B, which ends the form as F10 does to check it
-};
-
-Configure_State Form;
 
 std::string Range_Words(const race::Setting_Range& range) {
     return support::Number_To_Text(range.Minimum) + " to " + support::Number_To_Text(range.Maximum);
@@ -213,14 +202,15 @@ void Draw_Window() {
 // defaults, as Alt-E asks before erasing. Alt-B goes on as F10, so that the engine checks
 // the current field and the form is checked whole before anything is back-tested.
 void Configure_Hook(keys::Key& key, std::uint8_t& /*field*/, std::uint8_t& action) {
-    Form.Back_Testing = key == Key_Alt_B;
-    if (Form.Back_Testing) key = keys::Key_F10;
-    Form.Finishing = key == keys::Key_F10;
+    Configure_Form_State& form = Program.Configure_Form;
+    form.Back_Testing = key == Key_Alt_B;
+    if (form.Back_Testing) key = keys::Key_F10;
+    form.Finishing = key == keys::Key_F10;
     if (key == keys::Key_Esc || key == keys::Key_Right_Button) {
         const bool stop = Ask_Yes("Do you want to stop filling this in?");
         screen::Close_Window();
         if (stop) {
-            Form.Left = true;
+            form.Left = true;
             action = fields::Abandon_Form;
         } else {
             key = keys::No_Key;
@@ -229,7 +219,7 @@ void Configure_Hook(keys::Key& key, std::uint8_t& /*field*/, std::uint8_t& actio
         key = keys::No_Key;
         const keys::Key answer = fields::Engine_Message(Defaults_Question);
         if (answer != 'Y' && answer != 'y') return;
-        Form.Editing = race::Default_Rating_Settings;
+        form.Editing = race::Default_Rating_Settings;
         fields::Hide_Field_Message();
         fields::Show_All_Fields();
         fields::Show_Field_Message(fields::Table().Current);
@@ -267,16 +257,17 @@ Form_Problem First_Bad_Field(const race::Rating_Settings& s) {
 // Runs the form until it is left, or finished with every number one the settings can take.
 // Alt-B back-tests those numbers and goes back to the form where it was.
 void Run_Configure_Form() {
+    Configure_Form_State& form = Program.Configure_Form;
     fields::Set_Key_Hook(Configure_Hook);
     int start = 1;
     for (;;) {
         fields::Run_Fields(start);
-        if (Form.Left || !Form.Finishing) return;
-        const Form_Problem problem = First_Bad_Field(Form.Editing);
-        if (problem.Field == 0 && Form.Back_Testing) {
-            Form.Back_Testing = false;
+        if (form.Left || !form.Finishing) return;
+        const Form_Problem problem = First_Bad_Field(form.Editing);
+        if (problem.Field == 0 && form.Back_Testing) {
+            form.Back_Testing = false;
             start = fields::Table().Current;
-            Back_Test_Settings(Form.Editing);
+            Back_Test_Settings(form.Editing);
             continue;
         }
         if (problem.Field == 0) return;
@@ -291,7 +282,7 @@ void Run_Configure_Form() {
 }
 
 void Put_In_Force(const race::Rating_Settings& settings) {
-    Settings = settings;
+    Program.Settings = settings;
     const storage::File_Result saved =
         storage::Save_Rating_Settings(storage::Rating_Settings_File(), settings);
     if (!saved.Ok()) Show_Failure("The settings are in force but could not be saved:", saved.Error);
@@ -300,22 +291,23 @@ void Put_In_Force(const race::Rating_Settings& settings) {
 } // namespace
 
 void Configure() {
-    Form = Configure_State{.Editing = Settings};
+    Configure_Form_State& form = Program.Configure_Form;
+    form = Configure_Form_State{.Editing = Program.Settings};
     Begin_Entry_Form(Configure_Table, Field_Count,
                      fields::Right_Aligned + fields::Clear_On_First_Key);
     Draw_Window();
     Place_Fields();
-    Bind_Fields(Form.Editing);
+    Bind_Fields(form.Editing);
     Run_Configure_Form();
     fields::Dispose_fields();
     screen::Close_Window();
-    if (!Form.Left && Form.Finishing) Put_In_Force(Form.Editing);
+    if (!form.Left && form.Finishing) Put_In_Force(form.Editing);
 }
 
 std::string Load_Settings_In_Force() {
-    Settings = race::Default_Rating_Settings;
+    Program.Settings = race::Default_Rating_Settings;
     const storage::File_Result loaded =
-        storage::Load_Rating_Settings(storage::Rating_Settings_File(), Settings);
+        storage::Load_Rating_Settings(storage::Rating_Settings_File(), Program.Settings);
     return loaded.Error;
 }
 

@@ -12,9 +12,9 @@
 #include <optional>
 #include <vector>
 
+#include "app/dialogs.hpp"
 #include "app/entry_form.hpp"
-#include "app/main_loop.hpp"
-#include "app/race.hpp"
+#include "app/program.hpp"
 #include "app/race_date_screen.hpp"
 #include "app/race_facts_form.hpp"
 #include "app/race_file_screens.hpp"
@@ -120,7 +120,7 @@ int Price_Id(int row) {
 
 // The race, and on a page of a long field which of its runners the page shows.
 std::string Page_Title(const Result_Form& form) {
-    const auto& details = Race.Details;
+    const auto& details = Program.Race.Details;
     std::string title = " " + std::string(details.Meeting.view()) + " - " +
                         std::string(details.Race_Time.view()) + ": the result";
     if (form.Pages > 1) {
@@ -175,7 +175,7 @@ void Set_Up_Page(Result_Form& form) {
             const Runner_Result& runner = form.Runners[static_cast<std::size_t>(first + row)];
             const std::string number = Number_Text(runner.Number);
             line.replace(3 - number.size(), number.size(), number);
-            const std::string_view name = Race.Runner_Names[runner.Runner].view();
+            const std::string_view name = Program.Race.Runner_Names[runner.Runner].view();
             line.replace(Name_Column - Number_Column, name.size(), name);
         }
         screen::Write_Current(Number_Column, First_Runner_Row + row, line);
@@ -256,7 +256,7 @@ int First_Without_Place(const Result_Form& form) {
 
 // The race as the book holds it, with the facts asked for and the result typed.
 book::Book_Race Book_Race_Of(const Race_Fact_Texts& facts, const Result_Form& form) {
-    race::Race_Details details = Race.Details;
+    race::Race_Details details = Program.Race.Details;
     details.Date = Date_Of(facts.Date.view());
     details.Distance = Distance_Of(facts.Distance.view());
     details.Value = Value_Of(facts.Value.view());
@@ -265,7 +265,7 @@ book::Book_Race Book_Race_Of(const Race_Fact_Texts& facts, const Result_Form& fo
     for (const Runner_Result& runner : form.Runners) {
         race.Runners.push_back(book::Book_Runner{
             .Number = static_cast<std::uint8_t>(runner.Number),
-            .Horse = support::Trimmed(Race.Runner_Names[runner.Runner].view()),
+            .Horse = support::Trimmed(Program.Race.Runner_Names[runner.Runner].view()),
             .Finish = static_cast<std::uint8_t>(*Place_Of(runner.Place.view(), field_size)),
             .Starting_Price = book::Starting_Price_From_Text(runner.Price.view())});
     }
@@ -378,27 +378,27 @@ std::string Missing_For_The_Book(const race::Race_Record& race) {
 }
 
 void Enter_Result() {
-    if (const std::string missing = Missing_For_The_Book(Race); !missing.empty()) {
+    if (const std::string missing = Missing_For_The_Book(Program.Race); !missing.empty()) {
         Show_Message({"The form book cannot hold this race yet:", missing});
         return;
     }
-    Race_Fact_Texts facts = Race_Fact_Texts_Of(Race.Details);
+    Race_Fact_Texts facts = Race_Fact_Texts_Of(Program.Race.Details);
     std::vector<Race_Fact> asked;
-    if (!Race.Details.Value) asked.push_back(Race_Fact::Value);
-    if (!Race.Details.Date) {
+    if (!Program.Race.Details.Value) asked.push_back(Race_Fact::Value);
+    if (!Program.Race.Details.Date) {
         asked.push_back(Race_Fact::Date);
         facts.Date = Date_Digits(Today_On_The_Clock());
     }
-    if (!Race.Details.Distance) asked.push_back(Race_Fact::Distance);
+    if (!Program.Race.Details.Distance) asked.push_back(Race_Fact::Distance);
     if (!asked.empty() &&
         Run_Race_Facts_Form("The race for the form book", asked, facts) != Form_Ending::Finished)
         return;
 
-    Result_Form form = Result_Form_For(Race);
+    Result_Form form = Result_Form_For(Program.Race);
     bool replaced = false;
     if (!Run_Result_Form(form, facts, replaced)) return;
 
-    auto& details = Race.Details;
+    auto& details = Program.Race.Details;
     details.Value = Value_Of(facts.Value.view());
     details.Date = Date_Of(facts.Date.view());
     details.Distance = Distance_Of(facts.Distance.view());

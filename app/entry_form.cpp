@@ -1,7 +1,8 @@
 // The entry forms' shared steps, in the order the field engine wants them.
 #include "app/entry_form.hpp"
 
-#include "app/main_loop.hpp"
+#include "app/dialogs.hpp"
+#include "app/program.hpp"
 #include "fields/fields.hpp"
 #include "keys/keys.hpp"
 #include "screen/screen.hpp"

@@ -11,8 +11,7 @@
 
 #include "app/entry_form.hpp"
 #include "app/form_from_book.hpp"
-#include "app/main_loop.hpp"
-#include "app/race.hpp"
+#include "app/program.hpp"
 #include "app/race_file_screens.hpp"
 #include "fields/fields.hpp"
 #include "keys/key_codes.hpp"
@@ -180,9 +179,9 @@ void Enter_Form(int r) {
     screen::Open_Window(15, 7, 76, 22, 15, 1, 9);
     screen::State.Current_Foreground = 15;
     screen::State.Current_Background = 1;
-    const std::string title = " " + std::string(Race.Details.Race_Time.view()) +
-                              " Enter the form for:- " + std::string(Race.Runner_Names[r].view()) +
-                              " ";
+    const std::string title = " " + std::string(Program.Race.Details.Race_Time.view()) +
+                              " Enter the form for:- " +
+                              std::string(Program.Race.Runner_Names[r].view()) + " ";
     screen::Write_Centred(15, 76, 8, In_Scheme(4, 0), 7, title);
 
     Begin_Entry_Form(Form_Table, Form_Field_Count, Form_Default_Options);
@@ -191,11 +190,11 @@ void Enter_Form(int r) {
     screen::Write_Centred(16, 76, 21, 15, 1, "Press F10 when complete.");
     for (const auto& label : Form_Labels)
         screen::Write_Current(label.Column, label.Row, label.Text);
-    Add_Form_Fields(Race.Runner_Form[r]);
+    Add_Form_Fields(Program.Race.Runner_Form[r]);
     Run_Entry_Form();
 
     // Done however the form ended: what was stored before an Esc counts as entered.
-    Race.Pick_Texts[r] = std::string(Race.Runner_Names[r].view()) + Done_Mark;
+    Program.Race.Pick_Texts[r] = std::string(Program.Race.Runner_Names[r].view()) + Done_Mark;
     screen::Close_Window(); // the form window
     screen::Close_Window(); // the help window
     Keep_Last_Race();
@@ -232,19 +231,19 @@ void Use_Runner_List_Settings() {
 }
 
 void Input_Runner_Forms() {
-    const int n = Race.Details.Field_Size;
+    const int n = Program.Race.Details.Field_Size;
     for (;;) {
         Use_Runner_List_Settings();
         Open_Help_Window();
-        picklist::Pick_From_List(Race.Pick_Texts.Slots, static_cast<int>(race::Pick_Text_Length),
-                                 n);
+        picklist::Pick_From_List(Program.Race.Pick_Texts.Slots,
+                                 static_cast<int>(race::Pick_Text_Length), n);
         // Enter and F10 are the list's only end keys. Anything but Enter (F10, or no key at
         // all for an empty list) ends the entry, so no runner outside 1..n is ever opened.
         if (picklist::State.Pick_Last_Key != keys::Key_Enter) break;
         Enter_Form(picklist::State.Pick_Chosen);
     }
-    Program.Main_Pick = 2; // Analysis, which has no drop-down
-    Program.Sub_Pick = 0;
+    Program.Main_Pick = Analysis_Title;
+    Program.Sub_Pick = No_Item;
     Show_Advice();
 }
 

@@ -1,6 +1,6 @@
 // The form entry, the last step of entering a race: the runners in a pick list beside a
 // help window; Enter opens the chosen runner's form window (field table 4), F10 ends the
-// entry with advice to run Analysis. The names screens have built Race.Pick_Texts before.
+// entry with advice to run Analysis. The names screens have built Program.Race.Pick_Texts before.
 #pragma once
 
 namespace app {

@@ -5,7 +5,8 @@
 #include <memory>
 #include <vector>
 
-#include "app/race.hpp"
+#include "app/dialogs.hpp"
+#include "app/program.hpp"
 #include "app/race_date_screen.hpp"
 #include "app/race_file_screens.hpp"
 #include "book/form_book.hpp"
@@ -13,8 +14,6 @@
 #include "support/strings.hpp"
 
 namespace app {
-
-Book_Fill_State Book_Fills;
 
 namespace {
 
@@ -24,10 +23,10 @@ constexpr std::string_view Book_Mark = " -Book";
 std::vector<int>
 Runners_To_Fill(const race::Numbered<race::Runner_Name, race::Max_Runners>& names_before) {
     std::vector<int> runners;
-    for (int r = 1; r <= Race.Details.Field_Size; ++r) {
-        if (support::Trimmed(Race.Runner_Names[r].view()).empty()) continue;
-        if (Race.Runner_Names[r] == names_before[r]) continue;
-        if (Book_Fills.Opened[r] || !Form_Untouched(Race.Runner_Form[r])) continue;
+    for (int r = 1; r <= Program.Race.Details.Field_Size; ++r) {
+        if (support::Trimmed(Program.Race.Runner_Names[r].view()).empty()) continue;
+        if (Program.Race.Runner_Names[r] == names_before[r]) continue;
+        if (Program.Book_Fills.Opened[r] || !Form_Untouched(Program.Race.Runner_Form[r])) continue;
         runners.push_back(r);
     }
     return runners;
@@ -42,8 +41,10 @@ bool Fill_Known_Runners(const std::vector<int>& runners) {
         Show_Failure("The form book cannot be read, so no form was filled from it:", result.Error);
         return false;
     }
-    const race::Calendar_Day date = Race.Details.Date ? *Race.Details.Date : Today_On_The_Clock();
-    result = book::Fill_Known_Forms(*book, Race, book::Day_Of(date), runners, Book_Fills.Filled);
+    const race::Calendar_Day date =
+        Program.Race.Details.Date ? *Program.Race.Details.Date : Today_On_The_Clock();
+    result = book::Fill_Known_Forms(*book, Program.Race, book::Day_Of(date), runners,
+                                    Program.Book_Fills.Filled);
     if (!result.Ok()) {
         Show_Failure("The form book cannot be read, so not every form was filled:", result.Error);
         return false;
@@ -54,7 +55,7 @@ bool Fill_Known_Runners(const std::vector<int>& runners) {
 } // namespace
 
 void Forget_Book_Fills() {
-    Book_Fills = Book_Fill_State{};
+    Program.Book_Fills = Book_Fill_State{};
 }
 
 bool Form_Book_Present() {
@@ -70,17 +71,18 @@ void Fill_Forms_From_Book(
     const std::vector<int> runners = Runners_To_Fill(names_before);
     if (!runners.empty() && Form_Book_Present()) Fill_Known_Runners(runners);
     bool any = false;
-    for (int r = 1; r <= Race.Details.Field_Size; ++r) {
-        if (!Book_Fills.Filled[r]) continue;
-        Race.Pick_Texts[r] = std::string(Race.Runner_Names[r].view()) + std::string(Book_Mark);
+    for (int r = 1; r <= Program.Race.Details.Field_Size; ++r) {
+        if (!Program.Book_Fills.Filled[r]) continue;
+        Program.Race.Pick_Texts[r] =
+            std::string(Program.Race.Runner_Names[r].view()) + std::string(Book_Mark);
         any = true;
     }
     if (any) Keep_Last_Race();
 }
 
 void Note_Form_Opened(int r) {
-    Book_Fills.Opened[r] = true;
-    Book_Fills.Filled[r] = false;
+    Program.Book_Fills.Opened[r] = true;
+    Program.Book_Fills.Filled[r] = false;
 }
 
 } // namespace app

@@ -9,16 +9,7 @@
 
 namespace app {
 
-struct Book_Fill_State {
-    // Filled from the book and not opened since: the runner list marks it " -Book".
-    race::Numbered<bool, race::Max_Runners> Filled{};
-    // Its form window has been opened in this race.
-    race::Numbered<bool, race::Max_Runners> Opened{};
-};
-
-extern Book_Fill_State Book_Fills;
-
-// A new race, a loaded one, start-up: no runner filled or opened yet.
+// A new race or a loaded one: no runner filled or opened yet (as after start-up).
 void Forget_Book_Fills();
 
 // Whether there is a form book (the file is there), whatever it holds.

@@ -4,14 +4,18 @@
 #include "app/main_loop.hpp"
 
 #include <array>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "app/backtest_screen.hpp"
+#include "app/command_line.hpp"
 #include "app/configure_screen.hpp"
+#include "app/dialogs.hpp"
 #include "app/enter_result_screen.hpp"
 #include "app/form_entry_screen.hpp"
 #include "app/form_from_book.hpp"
-#include "app/race.hpp"
+#include "app/program.hpp"
 #include "app/race_date_screen.hpp"
 #include "app/race_details_screen.hpp"
 #include "app/race_file_screens.hpp"
@@ -29,34 +33,60 @@
 #include "storage/race_file.hpp"
 #include "support/clock_text.hpp"
 #include "support/program_folder.hpp"
-#include "support/strings.hpp"
 
 namespace app {
-
-Program_State Program;
-race::Race_Record Race{};
-race::Rating_Settings Settings{};
 
 namespace {
 
 using platform::Con;
 
-constexpr std::array<const char*, 14> Menu_Lines = {
-    "\\Race",
-    " New race ",
-    " Continue with current race ",
-    " Load race details ",
-    " Save race details ",
-    " Enter result ",
-    " Back-test ",
-    "\\Analysis",
-    "\\Info",
-    " About ",
-    " Manual ",
-    "\\Configure",
-    "\\Quit",
-    "\\\\",
+// Where a line of the main menu stands: its title's place on the bar and its own place in
+// the title's drop-down (No_Item for the title itself).
+struct Menu_Place {
+    int Title = No_Title;
+    int Item = No_Item;
+    constexpr bool operator==(const Menu_Place&) const = default;
 };
+
+struct Main_Menu_Line {
+    const char* Text;
+    Menu_Place Place;
+};
+
+constexpr std::array<Main_Menu_Line, 14> Menu_Lines = {{
+    {"\\Race", {Race_Title, No_Item}},
+    {" New race ", {Race_Title, New_Race_Item}},
+    {" Continue with current race ", {Race_Title, Continue_Race_Item}},
+    {" Load race details ", {Race_Title, Load_Race_Item}},
+    {" Save race details ", {Race_Title, Save_Race_Item}},
+    {" Enter result ", {Race_Title, Enter_Result_Item}},
+    {" Back-test ", {Race_Title, Back_Test_Item}},
+    {"\\Analysis", {Analysis_Title, No_Item}},
+    {"\\Info", {Info_Title, No_Item}},
+    {" About ", {Info_Title, About_Item}},
+    {" Manual ", {Info_Title, Manual_Item}},
+    {"\\Configure", {Configure_Title, No_Item}},
+    {"\\Quit", {Quit_Title, No_Item}},
+    {"\\\\", {}},
+}};
+
+// Each line stands at the place its entry's name says, as the menu counts them: a title
+// (a line starting with \) is the next place on the bar, any other line the next item of
+// the title above it.
+constexpr bool Lines_Stand_At_Their_Places() {
+    Menu_Place place;
+    for (std::size_t i = 0; i + 1 < Menu_Lines.size(); ++i) {
+        if (Menu_Lines[i].Text[0] == '\\') {
+            ++place.Title;
+            place.Item = No_Item;
+        } else {
+            ++place.Item;
+        }
+        if (Menu_Lines[i].Place != place) return false;
+    }
+    return true;
+}
+static_assert(Lines_Stand_At_Their_Places(), "a menu line moved without its entry's place");
 
 void Run_Main_Menu() {
     Use_Main_Menu_Settings();
@@ -77,7 +107,7 @@ void Run_Main_Menu() {
 
 menu::Menu_Definition Main_Menu_Definition() {
     menu::Menu_Definition definition{};
-    for (std::size_t i = 0; i < Menu_Lines.size(); ++i) definition[i] = Menu_Lines[i];
+    for (std::size_t i = 0; i < Menu_Lines.size(); ++i) definition[i] = Menu_Lines[i].Text;
     return definition;
 }
 
@@ -103,25 +133,23 @@ void Start_Up() {
 
     screen::Clear_Area(1, 1, 80, screen::State.Screen_Rows, 0, 7);
 
-    Program = Program_State{};
-    Program.Mono_Mode = !screen::State.Colour_Screen;
-    const auto& parameters = Con().Parameters();
-    if (!parameters.empty() && support::Upper_Case(parameters.front()) == "M")
-        Program.Mono_Mode = true;
+    // The race main took from the command line is handed over in the state the reset
+    // makes anew, so it is taken out first.
+    const std::optional<race::Race_Record> opening = std::move(Program.Race_Files.Opening_Race);
+    Reset_Program();
+    // A monochrome screen, or the command line's m, read as main reads it.
+    Program.Mono_Mode = !screen::State.Colour_Screen || Read_Command_Line(Con().Parameters()).Mono;
 
     // Tables 1..4 are the race entry's; 5 is the Save window's file name.
     fields::Create_Tables(5);
-    Race = race::Race_Record{};
     Start_Race_Files();
-    Forget_Book_Fills();
-    if (Race_Files.Opening_Race) {
+    if (opening) {
         // A race from the command line: kept as loaded, and the menu on Continue with it.
-        Race = *Race_Files.Opening_Race;
-        Race_Files.Opening_Race.reset();
-        Date_If_Undated(Race);
-        Race_Files.Kept_Text = storage::Race_File_Text(Race);
-        Program.Main_Pick = 1;
-        Program.Sub_Pick = 2;
+        Program.Race = *opening;
+        Date_If_Undated(Program.Race);
+        Program.Race_Files.Kept_Text = storage::Race_File_Text(Program.Race);
+        Program.Main_Pick = Race_Title;
+        Program.Sub_Pick = Continue_Race_Item;
     }
     Program.Settings_Problem = Load_Settings_In_Force();
 }
@@ -156,8 +184,8 @@ void Analysis() {
     screen::Write_Current(31, 13, "Please wait . . ");
     Con().Delay(1000);
     screen::Write_Current(31, 13, "Please wait . . . ");
-    race::Rate_Runners(Race, Settings);
-    race::Sort_By_Rating(Race);
+    race::Rate_Runners(Program.Race, Program.Settings);
+    race::Sort_By_Rating(Program.Race);
     // What was typed or moved while the user waited would close the result window before
     // it was ever seen.
     while (Con().Key_Waiting()) Con().Read_Keyboard();
@@ -191,19 +219,12 @@ void Manual() {
     Con().Run_Program(folder + "/" + std::string(Manual_Viewer), viewer_options);
 }
 
-bool Ask_Yes(std::string_view question) {
-    screen::Open_Window(21, 12, 61, 14, In_Scheme(15, 0), 7, 9);
-    screen::Write_Centred(22, 60, 13, In_Scheme(1, 0), 7, question);
-    const keys::Key key = keys::Read_Key();
-    return key == 'Y' || key == 'y';
-}
-
 void Quit_Confirmation() {
     if (Ask_Yes("Do you really want to quit?")) {
-        Program.Main_Pick = 0; // the window stays for the exit sequence
+        Program.Main_Pick = No_Title; // the window stays for the exit sequence
     } else {
         screen::Close_Window();
-        Program.Main_Pick = 1;
+        Program.Main_Pick = Race_Title;
     }
 }
 
@@ -213,15 +234,15 @@ void Quit_Confirmation() {
 // With a form book, the race's date and distance follow the details (the book's form
 // depends on them), and the forms the book knows are filled once the names are in.
 void Enter_Race() {
-    Date_If_Undated(Race);
+    Date_If_Undated(Program.Race);
     Input_Race_Details();
     Keep_Last_Race();
-    if (Race.Details.Field_Size > 1) {
+    if (Program.Race.Details.Field_Size > 1) {
         if (Form_Book_Present()) {
             Input_Race_Date_And_Distance();
             Keep_Last_Race();
         }
-        const auto names_before = Race.Runner_Names;
+        const auto names_before = Program.Race.Runner_Names;
         Input_Runner_Names();
         Fill_Forms_From_Book(names_before);
         Input_Runner_Forms();
@@ -232,7 +253,7 @@ void Enter_Race() {
 // says so: until then neither it nor its recovery file is touched.
 void New_Race() {
     if (!May_Replace_Race()) return;
-    race::Reset_For_New_Race(Race);
+    race::Reset_For_New_Race(Program.Race);
     Forget_Book_Fills();
     Enter_Race();
 }
@@ -249,36 +270,36 @@ void Run_Program() {
         }
         Run_Main_Menu();
         switch (Program.Main_Pick) {
-        case 0:
+        case No_Title:
             Quit_Confirmation();
             break;
-        case 1:
+        case Race_Title:
             // Each Race entry is tested against the sub pick as the previous one left it:
-            // the form entry ends by preselecting Analysis (main 2, sub 0).
-            if (Program.Sub_Pick == 1) New_Race();
-            if (Program.Sub_Pick == 2) Enter_Race();
-            if (Program.Sub_Pick == 3) Load_Race_Details();
-            if (Program.Sub_Pick == 4) Save_Race_Details();
-            if (Program.Sub_Pick == 5) Enter_Result();
-            if (Program.Sub_Pick == 6) Back_Test();
+            // the form entry ends by preselecting Analysis (no item).
+            if (Program.Sub_Pick == New_Race_Item) New_Race();
+            if (Program.Sub_Pick == Continue_Race_Item) Enter_Race();
+            if (Program.Sub_Pick == Load_Race_Item) Load_Race_Details();
+            if (Program.Sub_Pick == Save_Race_Item) Save_Race_Details();
+            if (Program.Sub_Pick == Enter_Result_Item) Enter_Result();
+            if (Program.Sub_Pick == Back_Test_Item) Back_Test();
             break;
-        case 2:
+        case Analysis_Title:
             Analysis();
             break;
-        case 3:
-            if (Program.Sub_Pick == 1) About();
-            if (Program.Sub_Pick == 2) Manual();
+        case Info_Title:
+            if (Program.Sub_Pick == About_Item) About();
+            if (Program.Sub_Pick == Manual_Item) Manual();
             break;
-        case 5:
+        case Quit_Title:
             Quit_Confirmation();
             break;
-        case 4:
+        case Configure_Title:
             Configure();
             break;
         default:
             break;
         }
-        if (Program.Main_Pick == 0) Exit_Sequence();
+        if (Program.Main_Pick == No_Title) Exit_Sequence();
     }
 }
 

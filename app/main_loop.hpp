@@ -3,27 +3,11 @@
 // manual viewer, Quit), and the exit sequence.
 #pragma once
 
-#include <cstdint>
-#include <string>
 #include <string_view>
 
 #include "menu/menu_state.hpp"
 
 namespace app {
-
-struct Program_State {
-    bool Mono_Mode = false;
-    std::uint8_t Main_Pick = 0; // kept between menu runs, so the menu opens where it was left
-    std::uint8_t Sub_Pick = 0;
-    std::string Settings_Problem; // why the settings file was not used, until it is shown
-};
-
-extern Program_State Program;
-
-// A colour that differs between the schemes: the colour one, or the monochrome one.
-inline int In_Scheme(int colour, int mono) {
-    return Program.Mono_Mode ? mono : colour;
-}
 
 // Runs the whole program on the installed console, from start-up to the exit sequence,
 // which ends through the console's Exit with code 0.
@@ -46,10 +30,6 @@ void Manual();
 inline constexpr std::string_view Own_Manual_Program = "manual.exe";
 inline constexpr std::string_view Manual_Viewer = "furlonix-manual";
 void Quit_Confirmation();
-
-// The program's yes/no question box over the screen: true when the answer is Y or y. The
-// box stays open for the caller to close (the quit question keeps it for the exit).
-bool Ask_Yes(std::string_view question);
 
 // The entry screens the Race commands run, in order; screens not built yet are absent.
 void Enter_Race();

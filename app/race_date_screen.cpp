@@ -4,7 +4,7 @@
 
 #include <array>
 
-#include "app/race.hpp"
+#include "app/program.hpp"
 #include "app/race_facts_form.hpp"
 #include "platform/console.hpp"
 
@@ -20,12 +20,12 @@ void Date_If_Undated(race::Race_Record& race) {
 }
 
 void Input_Race_Date_And_Distance() {
-    Date_If_Undated(Race);
-    Race_Fact_Texts texts = Race_Fact_Texts_Of(Race.Details);
+    Date_If_Undated(Program.Race);
+    Race_Fact_Texts texts = Race_Fact_Texts_Of(Program.Race.Details);
     constexpr std::array<Race_Fact, 2> Facts = {Race_Fact::Date, Race_Fact::Distance};
     Run_Race_Facts_Form("Race date and distance", Facts, texts);
-    if (const auto date = Date_Of(texts.Date.view())) Race.Details.Date = date;
-    Race.Details.Distance = Distance_Of(texts.Distance.view());
+    if (const auto date = Date_Of(texts.Date.view())) Program.Race.Details.Date = date;
+    Program.Race.Details.Distance = Distance_Of(texts.Distance.view());
 }
 
 } // namespace app

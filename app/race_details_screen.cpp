@@ -9,8 +9,7 @@
 #include <string_view>
 
 #include "app/entry_form.hpp"
-#include "app/main_loop.hpp"
-#include "app/race.hpp"
+#include "app/program.hpp"
 #include "fields/fields.hpp"
 #include "screen/screen.hpp"
 #include "screen/windows.hpp"
@@ -64,7 +63,7 @@ void Add_Detail_Fields() {
         const Detail_Field& f = Detail_Fields[static_cast<std::size_t>(id - 1)];
         Add_Cycle_Field(id, Detail_Field_Count, f.Column, f.Row);
     }
-    auto& details = Race.Details;
+    auto& details = Program.Race.Details;
     // The picture admits 30 characters, but the engine keeps a text field within its
     // variable, so the meeting field has the 20 positions Meeting holds.
     fields::Add_Text_Field(1, details.Meeting, std::string(30, '*'));

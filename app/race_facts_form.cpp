@@ -8,7 +8,7 @@
 #include <limits>
 
 #include "app/entry_form.hpp"
-#include "app/main_loop.hpp"
+#include "app/program.hpp"
 #include "fields/fields.hpp"
 #include "keys/key_codes.hpp"
 #include "screen/screen.hpp"

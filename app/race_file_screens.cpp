@@ -1,4 +1,4 @@
-// The Save and Load windows, the recovery file and the message window. Both windows use
+// The Save and Load windows and the recovery file. Both windows use
 // the race details screen's colours; the Save window's one field is a form of its own in
 // field table 5, the Load window's list the pick list.
 #include "app/race_file_screens.hpp"
@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "app/dialogs.hpp"
 #include "app/entry_form.hpp"
 #include "app/form_from_book.hpp"
-#include "app/main_loop.hpp"
-#include "app/race.hpp"
+#include "app/program.hpp"
 #include "app/race_date_screen.hpp"
 #include "fields/fields.hpp"
 #include "keys/keys.hpp"
@@ -28,53 +28,17 @@
 
 namespace app {
 
-Race_File_State Race_Files;
-
 namespace {
 
 constexpr int Save_Table = 5;
 constexpr std::size_t File_Name_Length = storage::Offered_Name_Length;
 constexpr std::string_view Last_Race_Line = "Last race (not saved)";
-constexpr int Message_Width = 70; // the longest line of a message window
 // The Load window's sides: room for a last race's row with a meeting of 20 characters.
 constexpr int Load_Left = 10;
 constexpr int Load_Right = 71;
 
 void Write_Help(int x1, int x2, int row, std::string_view text) {
     screen::Write_Centred(x1, x2, row, In_Scheme(15, 0), Entry_Window_Bg(), text);
-}
-
-// A text of the system's (UTF-8) in lines of at most Message_Width, broken after a blank
-// or a "/" where one is near the end.
-std::vector<std::string> Wrapped(std::string_view utf8) {
-    std::string text = support::Cp437_Shown(utf8);
-    std::vector<std::string> lines;
-    while (text.size() > Message_Width) {
-        std::size_t cut = text.find_last_of(" /", Message_Width - 1);
-        cut = (cut == std::string::npos || cut < Message_Width / 2) ? Message_Width : cut + 1;
-        lines.push_back(text.substr(0, cut));
-        text.erase(0, cut);
-    }
-    lines.push_back(text);
-    return lines;
-}
-
-void Show_Lines(const std::vector<std::string>& lines) {
-    constexpr std::string_view Close_Text = "Press any key to continue ...";
-    std::size_t widest = Close_Text.size();
-    for (const std::string& line : lines) widest = std::max(widest, line.size());
-    const int width = static_cast<int>(widest) + 4;
-    const int x1 = (80 - width) / 2 + 1;
-    const int x2 = x1 + width - 1;
-    const int y1 = 10;
-    const int y2 = y1 + static_cast<int>(lines.size()) + 3;
-    screen::Open_Window(x1, y1, x2, y2, In_Scheme(15, 0), 7, 9);
-    for (std::size_t i = 0; i < lines.size(); ++i)
-        screen::Write_Centred(x1 + 1, x2 - 1, y1 + 1 + static_cast<int>(i), In_Scheme(1, 0), 7,
-                              lines[i]);
-    screen::Write_Centred(x1 + 1, x2 - 1, y2 - 1, In_Scheme(4, 0), 7, Close_Text);
-    keys::Read_Key();
-    screen::Close_Window();
 }
 
 // The one-field form of the Save window. Enter saves as F10 does; Esc and the right button
@@ -190,7 +154,8 @@ struct Recovery_File {
 };
 std::vector<Recovery_File> Recovery_Files() {
     std::vector<Recovery_File> found;
-    if (Race_Files.Recovery.Held()) found.push_back({Race_Files.Recovery.Path(), false});
+    if (Program.Race_Files.Recovery.Held())
+        found.push_back({Program.Race_Files.Recovery.Path(), false});
     for (std::string& path : storage::Unheld_Recovery_Files(storage::State_Folder()))
         found.push_back({std::move(path), true});
     return found;
@@ -266,17 +231,17 @@ bool Load_Choice_Into_Race(const Load_Choice& choice) {
         return false;
     }
     if (!May_Replace_Race()) return false;
-    Race = loaded;
+    Program.Race = loaded;
     Forget_Book_Fills();
-    Date_If_Undated(Race);
+    Date_If_Undated(Program.Race);
     // The last race is not saved anywhere but in a recovery file, which the next entry
     // screen overwrites: so it counts as changed until it is saved.
-    Race_Files.Kept_Text = choice.Last_Race ? "" : storage::Race_File_Text(Race);
+    Program.Race_Files.Kept_Text = choice.Last_Race ? "" : storage::Race_File_Text(Program.Race);
     // A race an ended instance left behind becomes this one's, so the list does not offer
     // it twice: its file is this instance's from now on, or, when this one has its own
     // already, the race is kept there and the other file goes.
     if (choice.Left_Behind) {
-        if (Race_Files.Recovery.Adopt(choice.Path)) {
+        if (Program.Race_Files.Recovery.Adopt(choice.Path)) {
             Keep_Last_Race();
         } else if (Keep_Last_Race()) {
             storage::Remove_Unheld_Recovery_File(choice.Path);
@@ -295,28 +260,9 @@ std::string Refused_Name_Reason(std::string_view typed) {
     return "";
 }
 
-void Show_Message(std::initializer_list<std::string_view> lines) {
-    Show_Lines(std::vector<std::string>(lines.begin(), lines.end()));
-}
-
-// A message of the program's, then the system's "path: reason" below it, the reason on a
-// line of its own so that a long path never breaks it.
-void Show_Failure(std::string_view what, std::string_view system_message) {
-    std::vector<std::string> lines{std::string(what)};
-    const auto colon = system_message.find(": ");
-    const std::string_view path = system_message.substr(
-        0, colon == std::string_view::npos ? system_message.size() : colon + 1);
-    for (std::string& line : Wrapped(path)) lines.push_back(std::move(line));
-    if (colon != std::string_view::npos) {
-        for (std::string& line : Wrapped(system_message.substr(colon + 2)))
-            lines.push_back(std::move(line));
-    }
-    Show_Lines(lines);
-}
-
 bool Race_Changed() {
-    return Race.Details.Field_Size >= storage::Min_Saved_Runners &&
-           storage::Race_File_Text(Race) != Race_Files.Kept_Text;
+    return Program.Race.Details.Field_Size >= storage::Min_Saved_Runners &&
+           storage::Race_File_Text(Program.Race) != Program.Race_Files.Kept_Text;
 }
 
 bool May_Replace_Race() {
@@ -327,34 +273,32 @@ bool May_Replace_Race() {
 }
 
 bool Keep_Last_Race() {
-    if (Race.Details.Field_Size < storage::Min_Saved_Runners) return false;
+    if (Program.Race.Details.Field_Size < storage::Min_Saved_Runners) return false;
     storage::File_Result kept =
-        Race_Files.Recovery.Claim(storage::State_Folder(), storage::State_Folder_Mode);
+        Program.Race_Files.Recovery.Claim(storage::State_Folder(), storage::State_Folder_Mode);
     if (kept.Ok())
-        kept =
-            storage::Save_Race_File(Race_Files.Recovery.Path(), Race, storage::State_Folder_Mode);
+        kept = storage::Save_Race_File(Program.Race_Files.Recovery.Path(), Program.Race,
+                                       storage::State_Folder_Mode);
     if (kept.Ok()) return true;
-    if (!Race_Files.Keeping_Failed) {
-        Race_Files.Keeping_Failed = true;
+    if (!Program.Race_Files.Keeping_Failed) {
+        Program.Race_Files.Keeping_Failed = true;
         Show_Failure("The race could not be kept for recovery (save it):", kept.Error);
     }
     return false;
 }
 
 void Start_Race_Files() {
-    Race_Files.Kept_Text.clear();
-    Race_Files.Keeping_Failed = false;
-    Race_Files.Recovery.Release();
     storage::Remove_Saved_Recovery_Files(storage::State_Folder(), storage::Races_Folder());
 }
 
 void Save_Race_Details() {
-    if (Race.Details.Field_Size < storage::Min_Saved_Runners) {
+    if (Program.Race.Details.Field_Size < storage::Min_Saved_Runners) {
         Show_Message({"There is no race to save:", "it needs two runners or more."});
         return;
     }
     const std::string folder = storage::Races_Folder();
-    support::Bounded_String<File_Name_Length> name = storage::Offered_File_Name(Race.Details);
+    support::Bounded_String<File_Name_Length> name =
+        storage::Offered_File_Name(Program.Race.Details);
 
     Open_Entry_Window(13, 8, 68, 17, "Save Race Details");
     std::string shown_folder = support::Cp437_Shown(folder);
@@ -380,12 +324,12 @@ void Save_Race_Details() {
             if (!replace) continue;
         }
         const storage::File_Result saved =
-            storage::Save_Race_File(path, Race, storage::Folder_Mode);
+            storage::Save_Race_File(path, Program.Race, storage::Folder_Mode);
         if (!saved.Ok()) {
             Show_Failure("The race was not saved:", saved.Error);
             continue;
         }
-        Race_Files.Kept_Text = storage::Race_File_Text(Race);
+        Program.Race_Files.Kept_Text = storage::Race_File_Text(Program.Race);
         Show_Message({"The race is saved as " + file + ".json."});
         break;
     }
@@ -401,9 +345,7 @@ void Load_Race_Details() {
             Show_Failure("The races folder cannot be read:", listed.Error);
             return;
         }
-        std::vector<std::string> lines{"There are no saved races in"};
-        for (std::string& line : Wrapped(folder)) lines.push_back(std::move(line));
-        Show_Lines(lines);
+        Show_Path_Message("There are no saved races in", folder);
         return;
     }
     std::vector<std::string_view> lines;
@@ -430,8 +372,8 @@ void Load_Race_Details() {
         if (key != keys::Key_Enter && key != keys::Key_Left_Button) break;
         if (Load_Choice_Into_Race(
                 choices[static_cast<std::size_t>(picklist::State.Pick_Chosen - 1)])) {
-            Program.Main_Pick = 1;
-            Program.Sub_Pick = 2; // Continue with current race
+            Program.Main_Pick = Race_Title;
+            Program.Sub_Pick = Continue_Race_Item;
             break;
         }
     }

@@ -4,28 +4,15 @@
 // themselves are storage/'s; this is their screens.
 #pragma once
 
-#include <optional>
 #include <string>
 #include <string_view>
 
-#include "race/race_record.hpp"
-#include "storage/recovery_files.hpp"
+#include "app/program.hpp"
 
 namespace app {
 
-struct Race_File_State {
-    // The file text of the race when it was last saved or loaded from a saved file; empty
-    // when it never was, so that any race of two runners or more counts as changed.
-    std::string Kept_Text;
-    // Set by main from the command line; Start_Up takes it as the race to start with.
-    std::optional<race::Race_Record> Opening_Race;
-    // The recovery file could not be written: said once, not after every screen.
-    bool Keeping_Failed = false;
-    // This instance's own recovery file, claimed when the first race is kept.
-    storage::Recovery_Claim Recovery;
-};
-
-extern Race_File_State Race_Files;
+// Where main hands over the race of its command line, before start-up.
+inline Race_File_State& Race_Files = Program.Race_Files;
 
 // Race > Save race details: asks for a file name in the races folder, offered from the
 // meeting and the time, and saves the race there, asking before it replaces a file.
@@ -42,8 +29,8 @@ void Load_Race_Details();
 // when the race is kept.
 bool Keep_Last_Race();
 
-// At start: forgets any claim of a run before (a test's) and removes the recovery files
-// that nothing holds and whose race is saved.
+// At start, after the program's reset has let go of any claim of a run before (a test's):
+// removes the recovery files that nothing holds and whose race is saved.
 void Start_Race_Files();
 
 // The race has two runners or more and differs from the one last saved or loaded.
@@ -56,12 +43,5 @@ bool May_Replace_Race();
 // Why a typed name cannot be saved under (empty when it can): nothing in it, a "/" in it,
 // or a leading ".". Blanks at either end do not count.
 std::string Refused_Name_Reason(std::string_view name);
-
-// The program's message window: the lines centred, then a key to close it.
-void Show_Message(std::initializer_list<std::string_view> lines);
-
-// The message window for a failure: what failed, then the system's "path: reason" below
-// it, wrapped, the reason on a line of its own.
-void Show_Failure(std::string_view what, std::string_view system_message);
 
 } // namespace app

@@ -5,7 +5,7 @@
 #include <array>
 #include <string>
 
-#include "app/race.hpp"
+#include "app/program.hpp"
 #include "app/whole_field_window.hpp"
 #include "keys/key_codes.hpp"
 #include "keys/keys.hpp"
@@ -29,8 +29,8 @@ constexpr std::array<const char*, 3> No_Race_Lines = {
 };
 
 std::string Result_Line(int place) {
-    return std::string(Race.Sorted_Names[place].view()) + " " +
-           support::Number_To_Text(Race.Ratings[place]);
+    return std::string(Program.Race.Sorted_Names[place].view()) + " " +
+           support::Number_To_Text(Program.Race.Ratings[place]);
 }
 
 void Show_No_Race() {
@@ -41,10 +41,11 @@ void Show_No_Race() {
 }
 
 void Show_Result() {
-    std::string title = std::string(Race.Details.Meeting.view()) + " - " +
-                        std::string(Race.Details.Race_Time.view());
+    std::string title = std::string(Program.Race.Details.Meeting.view()) + " - " +
+                        std::string(Program.Race.Details.Race_Time.view());
     // Ratings of other numbers than the defaults are not comparable with anyone else's.
-    if (!race::Is_Default(Settings)) title += title.size() <= 25 ? ", own weights" : " (own)";
+    if (!race::Is_Default(Program.Settings))
+        title += title.size() <= 25 ? ", own weights" : " (own)";
     screen::Write_Centred(21, 59, 11, 15, 4, title);
     screen::Write_Centred(21, 59, 12, 15, 4, "Top Two rated horses:-");
     screen::Write_At(22, 13, 15, 4, Result_Line(1));
@@ -61,7 +62,7 @@ void Show_Result() {
 void Show_Top_Two() {
     screen::Close_Window();
     screen::Open_Window(20, 10, 60, 17, 15, 4, 9);
-    if (Race.Details.Field_Size == 0) {
+    if (Program.Race.Details.Field_Size == 0) {
         Show_No_Race();
     } else {
         Show_Result();

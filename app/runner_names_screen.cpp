@@ -7,8 +7,7 @@
 #include <string_view>
 
 #include "app/entry_form.hpp"
-#include "app/main_loop.hpp"
-#include "app/race.hpp"
+#include "app/program.hpp"
 #include "app/race_file_screens.hpp"
 #include "fields/fields.hpp"
 #include "screen/screen.hpp"
@@ -39,7 +38,7 @@ constexpr Names_Screen Second_Screen{
     "    Use Cursor Keys, Tab, or Enter to move through fields.   "};
 
 std::string Title(const Names_Screen& names) {
-    const auto& details = Race.Details;
+    const auto& details = Program.Race.Details;
     return " " + std::string(details.Meeting.view()) + " - " +
            std::string(details.Race_Time.view()) + std::string(names.Title_Suffix);
 }
@@ -59,7 +58,7 @@ void Run_Names_Screen(const Names_Screen& names, int count) {
     for (int j = 1; j <= count; ++j) {
         const bool left_column = j <= Names_Per_Column;
         Add_Cycle_Field(j, count, left_column ? 8 : 45, left_column ? 9 + j : j - 1);
-        fields::Add_Text_Field(j, Race.Runner_Names[names.First_Runner + j - 1],
+        fields::Add_Text_Field(j, Program.Race.Runner_Names[names.First_Runner + j - 1],
                                std::string(race::Runner_Name_Length, '*'));
     }
     Run_Entry_Form();
@@ -68,7 +67,7 @@ void Run_Names_Screen(const Names_Screen& names, int count) {
 } // namespace
 
 void Input_Runner_Names() {
-    const int runners = Race.Details.Field_Size;
+    const int runners = Program.Race.Details.Field_Size;
     if (runners <= Names_Per_Screen) {
         Run_Names_Screen(Only_Screen, runners);
     } else {
@@ -79,7 +78,8 @@ void Input_Runner_Names() {
     }
     // Every runner starts the form entry as not yet done, also on Continue with current race.
     for (int r = 1; r <= runners; ++r) {
-        Race.Pick_Texts[r] = std::string(Race.Runner_Names[r].view()) + std::string(Not_Done);
+        Program.Race.Pick_Texts[r] =
+            std::string(Program.Race.Runner_Names[r].view()) + std::string(Not_Done);
     }
     screen::Close_Window();
     Keep_Last_Race();

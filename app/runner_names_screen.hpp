@@ -1,5 +1,5 @@
 // The runner names screens: the names of runners 1..Field_Size, twenty to a screen in two
-// columns of ten, each screen one form bound to Race.Runner_Names. Afterwards every
+// columns of ten, each screen one form bound to Program.Race.Runner_Names. Afterwards every
 // runner's pick-list line is rebuilt as not yet done.
 #pragma once
 

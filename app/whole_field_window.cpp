@@ -8,8 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/main_loop.hpp"
-#include "app/race.hpp"
+#include "app/program.hpp"
 #include "backtest/backtest_text.hpp"
 #include "keys/key_codes.hpp"
 #include "picklist/pick_list.hpp"
@@ -85,10 +84,11 @@ void Draw_Window(const Scheme& colours, int rows, int runners) {
     const int bottom = list_bottom + 3; // two legend rows, then the border
     screen::Open_Window(Window_Left, Window_Top, Window_Right, bottom, colours.Window_Fg,
                         colours.Window_Bg, 9);
-    const std::string title = " " + std::string(Race.Details.Meeting.view()) + " - " +
-                              std::string(Race.Details.Race_Time.view()) + "   the whole field, " +
-                              support::Number_To_Text(runners) + " runners" +
-                              (race::Is_Default(Settings) ? " " : ", own weights ");
+    const std::string title = " " + std::string(Program.Race.Details.Meeting.view()) + " - " +
+                              std::string(Program.Race.Details.Race_Time.view()) +
+                              "   the whole field, " + support::Number_To_Text(runners) +
+                              " runners" +
+                              (race::Is_Default(Program.Settings) ? " " : ", own weights ");
     screen::Write_Centred(Window_Left + 1, Window_Right - 1, Window_Top + 1, colours.Title_Fg,
                           colours.Title_Bg, title);
     screen::Write_At(Text_Column - 2, Window_Top + 2, colours.Head_Fg, colours.Window_Bg,
@@ -98,10 +98,11 @@ void Draw_Window(const Scheme& colours, int rows, int runners) {
                               colours.Legend_Fg, colours.Window_Bg, Legend_Lines[k]);
     }
     // In the bottom border, as the backdrop carries its texts in its frame.
-    screen::Write_Centred(
-        Window_Left + 1, Window_Right - 1, bottom, colours.Prompt_Fg, colours.Window_Bg,
-        Settings.Tissue_Beta ? " Tab: tissue price or breakdown   Esc or Enter: back to the menu "
-                             : " Esc or Enter: back to the menu ");
+    screen::Write_Centred(Window_Left + 1, Window_Right - 1, bottom, colours.Prompt_Fg,
+                          colours.Window_Bg,
+                          Program.Settings.Tissue_Beta
+                              ? " Tab: tissue price or breakdown   Esc or Enter: back to the menu "
+                              : " Esc or Enter: back to the menu ");
 }
 
 // The runners inside the window, in its colours, with no border of their own (style 0);
@@ -155,22 +156,22 @@ std::string Field_Line(const race::Ranked_Runner& runner, int number, std::strin
 }
 
 void Show_Whole_Field() {
-    const std::vector<race::Ranked_Runner> field = race::Rank_Field(Race, Settings);
+    const std::vector<race::Ranked_Runner> field = race::Rank_Field(Program.Race, Program.Settings);
     if (field.empty()) return;
     const Scheme& colours = Program.Mono_Mode ? Mono_Scheme : Colour_Scheme;
 
     std::vector<std::string> lines, tissue_lines;
     lines.reserve(field.size());
     for (const race::Ranked_Runner& runner : field)
-        lines.push_back(Field_Line(runner, race::Displayed_Number(Race, runner.Number),
-                                   Race.Runner_Names[runner.Number].view()));
-    if (Settings.Tissue_Beta) {
+        lines.push_back(Field_Line(runner, race::Displayed_Number(Program.Race, runner.Number),
+                                   Program.Race.Runner_Names[runner.Number].view()));
+    if (Program.Settings.Tissue_Beta) {
         const std::vector<std::string> prices =
-            backtest::Tissue_Price_Texts(field, *Settings.Tissue_Beta);
+            backtest::Tissue_Price_Texts(field, *Program.Settings.Tissue_Beta);
         for (std::size_t k = 0; k < field.size(); ++k)
             tissue_lines.push_back(
-                Tissue_Line(field[k], race::Displayed_Number(Race, field[k].Number),
-                            Race.Runner_Names[field[k].Number].view(), prices[k]));
+                Tissue_Line(field[k], race::Displayed_Number(Program.Race, field[k].Number),
+                            Program.Race.Runner_Names[field[k].Number].view(), prices[k]));
     }
     const std::vector<std::string_view> items(lines.begin(), lines.end());
     const std::vector<std::string_view> tissue_items(tissue_lines.begin(), tissue_lines.end());
@@ -182,7 +183,7 @@ void Show_Whole_Field() {
     const picklist::Settings saved = picklist::State.Pick_Settings;
     picklist::Use_Preset(Program.Mono_Mode ? Mono_List : Colour_List);
     // With a tissue, Tab ends the list too, to show it again with the other column.
-    if (Settings.Tissue_Beta) picklist::State.Pick_Settings.End_Keys.set(keys::Key_Tab);
+    if (Program.Settings.Tissue_Beta) picklist::State.Pick_Settings.End_Keys.set(keys::Key_Tab);
     bool tissue = false;
     for (;;) {
         picklist::Pick_From_List(tissue ? tissue_items : items);

@@ -3,7 +3,7 @@
 // it, the race files hold it. This file holds the data and its reset; the rating is
 // rating.hpp's. It knows nothing of screens, keys or terminals.
 //
-// The program's one record is app::Race, owned by the application for the whole run.
+// The program's one record is app::Program.Race, owned by the application for the whole run.
 // Runners are numbered 1..Field_Size in the order their names were entered, and every
 // per-runner array is indexed by that number: Runner_Names[1] is the first runner. Slots above
 // Field_Size keep what they held.

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "app/backtest_screen.hpp"
-#include "app/race.hpp"
+#include "app/program.hpp"
 #include "book/form_book.hpp"
 #include "keys/key_codes.hpp"
 #include "program_fixture.hpp"
@@ -148,7 +148,7 @@ TEST_F(Backtest_Screen_Test, TheFiguresAndTheChartOfTheNumbersOnTheForm) {
 TEST_F(Backtest_Screen_Test, RaceBackTestRatesWithTheSettingsInForce) {
     Fill_Book();
     Step([](Virtual_Console& c) {
-        app::Settings.Score_Weights[0][2] = 5; // a win worth 5000 scores little
+        app::Program.Settings.Score_Weights[0][2] = 5; // a win worth 5000 scores little
         c.Type("r");
         c.Type("b");
     });

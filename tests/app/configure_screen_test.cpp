@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "app/configure_screen.hpp"
-#include "app/race.hpp"
+#include "app/program.hpp"
 #include "keys/key_codes.hpp"
 #include "program_fixture.hpp"
 #include "screen/screen.hpp"
@@ -32,7 +32,7 @@ using platform::Virtual_Console;
 //   Charlie  2nd of 8 worth 5000:   1750 x 25 (result 2, third band) = 43
 // With result 1's weight "otherwise" 40, Bravo gets 1875 x 40 = 75.
 void Enter_Three_Runners() {
-    auto& race = app::Race;
+    auto& race = app::Program.Race;
     race.Details = {.Meeting = "Chester",
                     .Flat = "N",
                     .Going = 3,
@@ -163,17 +163,17 @@ TEST_F(Configure_Test, A_Saved_Weight_Rates_Every_Analysis_Until_The_Defaults_Co
     });
     Step([this](Virtual_Console&) {
         EXPECT_EQ(screen::State.Window_Count(), 0);
-        EXPECT_EQ(app::Settings.Score_Weights[0][4], 40);
+        EXPECT_EQ(app::Program.Settings.Score_Weights[0][4], 40);
         race::Rating_Settings saved;
         EXPECT_EQ(storage::Load_Rating_Settings(Settings_File(), saved).Error, "");
-        EXPECT_EQ(saved, app::Settings);
+        EXPECT_EQ(saved, app::Program.Settings);
     });
     Analyse_And_Expect("Chester - 2.30, own weights", "Bravo 75", "Alpha 65");
     Step([this](Virtual_Console&) { Then_Quit(); });
     ASSERT_EQ(Run(), 0);
 
     Fresh(); // a new start-up on the same settings folder
-    Step([](Virtual_Console&) { EXPECT_EQ(app::Settings.Score_Weights[0][4], 40); });
+    Step([](Virtual_Console&) { EXPECT_EQ(app::Program.Settings.Score_Weights[0][4], 40); });
     Enter_Race();
     Analyse_And_Expect("Chester - 2.30, own weights", "Bravo 75", "Alpha 65");
     Open_Configure();
@@ -190,7 +190,7 @@ TEST_F(Configure_Test, A_Saved_Weight_Rates_Every_Analysis_Until_The_Defaults_Co
         EXPECT_EQ(c.Text(70, 8, 2), "20");
         c.Key(keys::Key_F10);
     });
-    Step([](Virtual_Console&) { EXPECT_TRUE(race::Is_Default(app::Settings)); });
+    Step([](Virtual_Console&) { EXPECT_TRUE(race::Is_Default(app::Program.Settings)); });
     Analyse_And_Expect("Chester - 2.30", "Alpha 65", "Charlie 43");
     EXPECT_EQ(Run(), Script_Ran_Out);
     race::Rating_Settings saved;
@@ -205,8 +205,8 @@ TEST_F(Configure_Test, The_Own_Weights_Note_Fits_A_Title_Of_28_Characters) {
     ASSERT_EQ(storage::Save_Rating_Settings(Settings_File(), own).Error, "");
     Step([](Virtual_Console&) {
         Enter_Three_Runners();
-        app::Race.Details.Meeting = "Market Rasen Evening";
-        app::Race.Details.Race_Time = "12:45";
+        app::Program.Race.Details.Meeting = "Market Rasen Evening";
+        app::Program.Race.Details.Race_Time = "12:45";
     });
     Analyse_And_Expect("Market Rasen Evening - 12:45 (own)", "Alpha 65", "Charlie 43");
     EXPECT_EQ(Run(), Script_Ran_Out);
@@ -269,7 +269,7 @@ TEST_F(Configure_Test, Refused_Values_Keep_The_Form_Open_In_Their_Field) {
             EXPECT_EQ(Trimmed(v.Text(4, 5, 74)), "Configure the Rating"); // still open
             EXPECT_EQ(v.Shown().Cursor.Column, c.Column);
             EXPECT_EQ(v.Shown().Cursor.Row, c.Row);
-            EXPECT_TRUE(race::Is_Default(app::Settings));
+            EXPECT_TRUE(race::Is_Default(app::Program.Settings));
         });
         EXPECT_EQ(Run(), Script_Ran_Out);
         EXPECT_FALSE(std::filesystem::exists(Settings_File()));
@@ -295,7 +295,7 @@ TEST_F(Configure_Test, Esc_Asks_And_Y_Leaves_Everything_As_It_Was) {
     });
     Step([](Virtual_Console&) {
         EXPECT_EQ(screen::State.Window_Count(), 0);
-        EXPECT_TRUE(race::Is_Default(app::Settings));
+        EXPECT_TRUE(race::Is_Default(app::Program.Settings));
     });
     Open_Configure();
     Step([](Virtual_Console& c) { EXPECT_EQ(c.Text(70, 8, 2), "20"); });
@@ -312,7 +312,7 @@ TEST_F(Configure_Test, A_Settings_File_That_Cannot_Be_Used_Is_Named_Once_And_The
                   (std::vector<std::string>{
                       "The rating settings could not be read; the defaults are in force:",
                       Settings_File() + ":", "adjustment 30 is not 0..20"}));
-        EXPECT_TRUE(race::Is_Default(app::Settings));
+        EXPECT_TRUE(race::Is_Default(app::Program.Settings));
         c.Type(" ");
     });
     Step([](Virtual_Console&) { EXPECT_EQ(screen::State.Window_Count(), 0); });
@@ -344,7 +344,7 @@ TEST_F(Configure_Test, Settings_That_Cannot_Be_Saved_Are_In_Force_And_Say_So) {
         EXPECT_EQ(Message_Lines(c),
                   (std::vector<std::string>{"The settings are in force but could not be saved:",
                                             blocked + "/rating.json:", "Not a directory"}));
-        EXPECT_EQ(app::Settings.Score_Weights[0][4], 40);
+        EXPECT_EQ(app::Program.Settings.Score_Weights[0][4], 40);
     });
     EXPECT_EQ(Run(), Script_Ran_Out);
 }

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "app/enter_result_screen.hpp"
-#include "app/race.hpp"
+#include "app/program.hpp"
 #include "app/race_file_screens.hpp"
 #include "fields/fields.hpp"
 #include "form_book_fixture.hpp"
@@ -114,12 +114,12 @@ TEST_F(Form_Book_Screens_Test, A_Result_Entered_Is_The_Form_Of_The_Next_Race) {
 
     // Seven days on, at the same course over the same distance: Arkle won there, Red Rum
     // was second; one run each, the other two slots empty.
-    const auto& forms = app::Race.Runner_Form;
+    const auto& forms = app::Program.Race.Runner_Form;
     EXPECT_EQ(forms[1], Form(7, "N", "N", {Past(5000, 3, 3, 2)}));
     EXPECT_EQ(forms[2], Form(7, "Y", "Y", {Past(5000, 3, 3, 1)}));
     EXPECT_EQ(forms[3].Days_Since_Run, 0);
     EXPECT_EQ(forms[3].Course_Winner, "n");
-    EXPECT_EQ(app::Race.Details.Value, std::nullopt) << "the new race has no prize yet";
+    EXPECT_EQ(app::Program.Race.Details.Value, std::nullopt) << "the new race has no prize yet";
 }
 
 TEST(Missing_For_The_Book, Names_The_First_Thing_To_Fill_In) {
@@ -162,7 +162,7 @@ TEST(Missing_For_The_Book, Names_The_First_Thing_To_Fill_In) {
 TEST_F(Form_Book_Screens_Test, A_Race_The_Book_Cannot_Hold_Is_Not_Entered) {
     race::Race_Record entered = Entered_Race({"Red Rum", "Arkle"});
     entered.Details.Flat = "";
-    app::Race_Files.Opening_Race = entered;
+    app::Program.Race_Files.Opening_Race = entered;
     console.Type("e"); // the menu opens on Race's drop-down: Enter result
     console.Then([](Virtual_Console& c) {
         EXPECT_TRUE(Shows(c, "The form book cannot hold this race yet:"));
@@ -178,7 +178,7 @@ TEST_F(Form_Book_Screens_Test, A_Race_The_Book_Cannot_Hold_Is_Not_Entered) {
 // Esc asks; leaving stores nothing, neither in the book nor in the race; a starting price
 // that is none is refused like a number out of range.
 TEST_F(Form_Book_Screens_Test, Nothing_Is_Stored_Until_F10) {
-    app::Race_Files.Opening_Race = Entered_Race({"Red Rum", "Arkle"});
+    app::Program.Race_Files.Opening_Race = Entered_Race({"Red Rum", "Arkle"});
     console.Type("e");
     console.Then([](Virtual_Console& c) {
         Tab_In(c, "7000"); // the prize; the distance left empty
@@ -210,7 +210,7 @@ TEST_F(Form_Book_Screens_Test, Nothing_Is_Stored_Until_F10) {
         [](Virtual_Console&) { EXPECT_EQ(screen::State.Window_Count(), 0) << "back at the menu"; });
     EXPECT_EQ(Run(), app_test::Script_Ran_Out);
     EXPECT_FALSE(book::Form_Book_Exists(storage::Form_Book_File()));
-    EXPECT_EQ(app::Race.Details.Value, std::nullopt);
+    EXPECT_EQ(app::Program.Race.Details.Value, std::nullopt);
 }
 
 // Forty runners take three pages, in racecard-number order: the places typed straight on
@@ -223,7 +223,7 @@ TEST_F(Form_Book_Screens_Test, Forty_Runners_Page_By_Page_In_Racecard_Order) {
     entered.Details.Value = 20000;
     entered.Details.Distance = "5f";
     for (int r = 1; r <= 40; ++r) entered.Runner_Numbers[r] = static_cast<std::uint8_t>(41 - r);
-    app::Race_Files.Opening_Race = entered;
+    app::Program.Race_Files.Opening_Race = entered;
 
     console.Type("e"); // nothing to ask of the race: the result window at once
     console.Then([](Virtual_Console& c) {

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "app/race.hpp"
+#include "app/program.hpp"
 #include "app/race_facts_form.hpp"
 #include "app/race_file_screens.hpp"
 #include "fields/fields.hpp"
@@ -65,8 +65,8 @@ TEST_F(Form_Book_Screens_Test, The_Date_Must_Be_A_Real_Day) {
             EXPECT_TRUE(Shows(vc, "Enter the names of the horses")) << "the names follow";
         });
         EXPECT_EQ(Run(), app_test::Script_Ran_Out);
-        EXPECT_EQ(app::Race.Details.Date, c.Taken.value_or(race::Calendar_Day{1998, 3, 3}));
-        EXPECT_EQ(app::Race.Details.Distance.has_value(), c.Taken.has_value());
+        EXPECT_EQ(app::Program.Race.Details.Date, c.Taken.value_or(race::Calendar_Day{1998, 3, 3}));
+        EXPECT_EQ(app::Program.Race.Details.Distance.has_value(), c.Taken.has_value());
     }
 }
 
@@ -126,7 +126,7 @@ TEST_F(Form_Book_Screens_Test, A_Runner_Is_Filled_Once_And_Never_Over_What_Was_O
     });
     EXPECT_EQ(Run(), 0);
 
-    const auto& forms = app::Race.Runner_Form;
+    const auto& forms = app::Program.Race.Runner_Form;
     // Filled in the first pass, on 1998-03-03 with no distance known, and kept since.
     EXPECT_EQ(forms[1], Form(30, "Y", "", {Past(3000, 4, 4, 1)}));
     EXPECT_EQ(forms[2], Form(0, "n", "n", {Past(0, 0, 3, 0), Past(0, 0, 3, 0), Past(0, 0, 3, 0)}));
@@ -144,7 +144,7 @@ TEST_F(Form_Book_Screens_Test, A_Form_That_Came_With_The_Race_Is_Not_Filled) {
                               {{"Red Rum", 1}, {"Denman", 2}})});
     race::Race_Record loaded = Entered_Race({"Nobody", "Somebody"});
     loaded.Runner_Form[1].Days_Since_Run = 5;
-    app::Race_Files.Opening_Race = loaded;
+    app::Program.Race_Files.Opening_Race = loaded;
     // The menu opens on Continue with current race.
     console.Key(keys::Key_Enter);
     console.Key(keys::Key_F10);
@@ -159,8 +159,8 @@ TEST_F(Form_Book_Screens_Test, A_Form_That_Came_With_The_Race_Is_Not_Filled) {
         EXPECT_EQ(c.Text(8, 12, 35), Listed("Denman -Book"));
     });
     EXPECT_EQ(Run(), app_test::Script_Ran_Out);
-    EXPECT_EQ(app::Race.Runner_Form[1].Days_Since_Run, 5);
-    EXPECT_EQ(app::Race.Runner_Form[2], Form(30, "N", "", {Past(3000, 2, 4, 2)}));
+    EXPECT_EQ(app::Program.Race.Runner_Form[1].Days_Since_Run, 5);
+    EXPECT_EQ(app::Program.Race.Runner_Form[2], Form(30, "N", "", {Past(3000, 2, 4, 2)}));
 }
 
 // A loaded race keeps its own date; one that has none (a version 1 file) takes today's,
@@ -181,11 +181,12 @@ TEST_F(Form_Book_Screens_Test, A_Loaded_Race_Keeps_Its_Date_Or_Takes_Todays) {
                 console.Type("rl");
                 console.Key(keys::Key_Enter);
             } else {
-                app::Race_Files.Opening_Race = saved;
+                app::Program.Race_Files.Opening_Race = saved;
             }
             EXPECT_EQ(Run(), app_test::Script_Ran_Out);
-            EXPECT_EQ(app::Race.Runner_Names[2], "Arkle") << "the race is loaded";
-            EXPECT_EQ(app::Race.Details.Date, date.value_or(race::Calendar_Day{1998, 3, 3}));
+            EXPECT_EQ(app::Program.Race.Runner_Names[2], "Arkle") << "the race is loaded";
+            EXPECT_EQ(app::Program.Race.Details.Date,
+                      date.value_or(race::Calendar_Day{1998, 3, 3}));
             EXPECT_FALSE(app::Race_Changed());
         }
     }

@@ -10,7 +10,7 @@
 
 #include "app/form_entry_screen.hpp"
 #include "app/main_loop.hpp"
-#include "app/race.hpp"
+#include "app/program.hpp"
 #include "keys/key_codes.hpp"
 #include "picklist/pick_list.hpp"
 #include "program_fixture.hpp"
@@ -26,7 +26,6 @@ const std::vector<std::string> Names = {
     "Golden Miller",    "Mill House",    "Best Mate", "Kauto Star",    "Denman",
     "Frankel",          "Sea The Stars", "Dawn Run",  "Istabraq",      "Persian Punch"};
 
-using app_test::Centred_At;
 using app_test::Dot;
 using app_test::Dots;
 using app_test::Repeat;
@@ -37,9 +36,15 @@ std::string Shown(const std::string& text) {
     return (text + std::string(35, ' ')).substr(0, 35);
 }
 
-void Expect_Centred(const Virtual_Console& c, int x1, int x2, int row, const std::string& text) {
-    EXPECT_EQ(c.Text(Centred_At(x1, x2, text), row, static_cast<int>(text.size())), text)
-        << "row " << row;
+// A text of the screen's centred lines, and the column it starts at.
+struct Centred_Line {
+    int Column, Row;
+    std::string Text;
+};
+
+void Expect_Line(const Virtual_Console& c, const Centred_Line& line) {
+    EXPECT_EQ(c.Text(line.Column, line.Row, static_cast<int>(line.Text.size())), line.Text)
+        << "row " << line.Row;
 }
 
 // The engine's one-line message on row 24, whatever it is; empty when none is shown.
@@ -60,7 +65,7 @@ protected:
     bool Run_Form_Entry(int n = 8, const std::vector<std::string>& names = Names) {
         app::Start_Up();
         app::Draw_Backdrop();
-        auto& race = app::Race;
+        auto& race = app::Program.Race;
         race::Reset_For_New_Race(race);
         race.Details.Meeting = "Chester";
         race.Details.Race_Time = "2:30";
@@ -102,16 +107,17 @@ TEST_F(Form_Entry_Test, List_Beside_The_Help_Window_Ignores_Esc_And_Ends_With_F1
         EXPECT_EQ(c.Attr(8, 12), 0x4F); // other runners, 15 on 4
         EXPECT_EQ(c.Text(48, 10, 1), "╒");
         EXPECT_EQ(c.Text(77, 22, 1), "╛");
-        for (const auto& [row, text] :
-             std::vector<std::pair<int, std::string>>{{11, " Use Cursor Keys and press "},
-                                                      {12, " Enter to select the horse "},
-                                                      {13, " to analyse, "},
-                                                      {15, " Press F10 when analysis "},
-                                                      {16, " is complete. "},
-                                                      {18, " 'Done' = Analysis has "},
-                                                      {19, " been done for that horse "}}) {
-            Expect_Centred(c, 49, 77, row, text);
-            EXPECT_EQ(c.Attr(Centred_At(49, 77, text), row), 0x1F);
+        // Centred between columns 49 and 77.
+        for (const Centred_Line& line :
+             std::vector<Centred_Line>{{50, 11, " Use Cursor Keys and press "},
+                                       {50, 12, " Enter to select the horse "},
+                                       {57, 13, " to analyse, "},
+                                       {51, 15, " Press F10 when analysis "},
+                                       {56, 16, " is complete. "},
+                                       {52, 18, " 'Done' = Analysis has "},
+                                       {50, 19, " been done for that horse "}}) {
+            Expect_Line(c, line);
+            EXPECT_EQ(c.Attr(line.Column, line.Row), 0x1F);
         }
         EXPECT_EQ(screen::State.Window_Count(), 1);
         c.Key(keys::Key_Esc);
@@ -132,14 +138,15 @@ TEST_F(Form_Entry_Test, List_Beside_The_Help_Window_Ignores_Esc_And_Ends_With_F1
         EXPECT_EQ(picklist::State.Pick_Last_Key, keys::Key_F10);
         EXPECT_EQ(c.Text(23, 14, 1), "╒");
         EXPECT_EQ(c.Text(56, 21, 1), "╛");
-        for (const auto& [row, text] :
-             std::vector<std::pair<int, std::string>>{{15, " If you have entered data"},
-                                                      {16, " for all the horses you  "},
-                                                      {17, " want to analyse, choose "},
-                                                      {18, " Analysis from the menu. "},
-                                                      {20, " Press any key to continue ..."}}) {
-            Expect_Centred(c, 24, 55, row, text);
-            EXPECT_EQ(c.Attr(Centred_At(24, 55, text), row), 0x7F);
+        // Centred between columns 24 and 55.
+        for (const Centred_Line& line :
+             std::vector<Centred_Line>{{27, 15, " If you have entered data"},
+                                       {27, 16, " for all the horses you  "},
+                                       {27, 17, " want to analyse, choose "},
+                                       {27, 18, " Analysis from the menu. "},
+                                       {25, 20, " Press any key to continue ..."}}) {
+            Expect_Line(c, line);
+            EXPECT_EQ(c.Attr(line.Column, line.Row), 0x7F);
         }
         EXPECT_EQ(screen::State.Window_Count(), 2); // the advice window over the help window
         EXPECT_EQ(app::Program.Main_Pick, 2);
@@ -166,9 +173,9 @@ TEST_F(Form_Entry_Test, Form_Window_Shows_Title_Labels_And_The_New_Race_Defaults
 
         EXPECT_EQ(c.Text(15, 7, 1), "╒");
         EXPECT_EQ(c.Text(76, 22, 1), "╛");
-        const std::string title = " 2:30 Enter the form for:- Desert Orchid ";
-        Expect_Centred(c, 15, 76, 8, title);
-        EXPECT_EQ(c.Attr(Centred_At(15, 76, title), 8), 0x74);
+        // The title centred between columns 15 and 76, the advice between 16 and 76.
+        Expect_Line(c, {25, 8, " 2:30 Enter the form for:- Desert Orchid "});
+        EXPECT_EQ(c.Attr(25, 8), 0x74);
         EXPECT_EQ(c.Text(31, 10, 24), "No. days since last run:");
         EXPECT_EQ(c.Text(27, 12, 14), "Course Winner?");
         EXPECT_EQ(c.Text(47, 12, 16), "Distance Winner?");
@@ -177,8 +184,8 @@ TEST_F(Form_Entry_Test, Form_Window_Shows_Title_Labels_And_The_New_Race_Defaults
         EXPECT_EQ(c.Text(16, 16, 21), "2nd Most Recent Race:");
         EXPECT_EQ(c.Text(16, 17, 21), "3rd Most Recent Race:");
         EXPECT_EQ(c.Attr(16, 15), 0x1F);
-        Expect_Centred(c, 16, 76, 20, " Use Cursor Keys, Tab, or Enter to move through fields.");
-        Expect_Centred(c, 16, 76, 21, "Press F10 when complete.");
+        Expect_Line(c, {19, 20, " Use Cursor Keys, Tab, or Enter to move through fields."});
+        Expect_Line(c, {34, 21, "Press F10 when complete."});
         EXPECT_EQ(c.Attr(40, 21), 0x1F);
 
         // Days 0 shows blank; the Y/N texts as "n"; each race: value and runners blank,
@@ -300,7 +307,7 @@ TEST_F(Form_Entry_Test, A_Whole_Form_Goes_Into_The_Runners_Record) {
     console.Key(keys::Key_F10);
     Finish();
     ASSERT_TRUE(Run_Form_Entry());
-    const auto& form = app::Race.Runner_Form[3];
+    const auto& form = app::Program.Race.Runner_Form[3];
     EXPECT_EQ(form.Days_Since_Run, 21);
     EXPECT_EQ(form.Course_Winner, "Y");
     EXPECT_EQ(form.Distance_Winner, "n");
@@ -310,7 +317,8 @@ TEST_F(Form_Entry_Test, A_Whole_Form_Goes_Into_The_Runners_Record) {
     // No other runner's form changed.
     race::Race_Record fresh;
     race::Reset_For_New_Race(fresh);
-    for (int r : {1, 2, 4, 8}) EXPECT_EQ(app::Race.Runner_Form[r], fresh.Runner_Form[r]) << r;
+    for (int r : {1, 2, 4, 8})
+        EXPECT_EQ(app::Program.Race.Runner_Form[r], fresh.Runner_Form[r]) << r;
 }
 
 TEST_F(Form_Entry_Test, Help_Messages_Cover_The_Next_Race_Line_While_Their_Field_Is_Current) {
@@ -400,10 +408,10 @@ TEST_F(Form_Entry_Test, Every_Way_Out_Of_A_Form_Marks_The_Runner_Done) {
             c.Type(" ");
         });
         ASSERT_TRUE(Run_Form_Entry());
-        EXPECT_EQ(app::Race.Pick_Texts[3], "Charlie -Done");
-        EXPECT_EQ(app::Race.Pick_Texts[4], "Desert Orchid      ");
-        EXPECT_EQ(app::Race.Runner_Form[3].Days_Since_Run, 12);
-        EXPECT_EQ(app::Race.Runner_Form[3].Past_Races[1].Value, k.Value);
+        EXPECT_EQ(app::Program.Race.Pick_Texts[3], "Charlie -Done");
+        EXPECT_EQ(app::Program.Race.Pick_Texts[4], "Desert Orchid      ");
+        EXPECT_EQ(app::Program.Race.Runner_Form[3].Days_Since_Run, 12);
+        EXPECT_EQ(app::Program.Race.Runner_Form[3].Past_Races[1].Value, k.Value);
         EXPECT_EQ(screen::State.Window_Count(), 0);
     }
 }
@@ -425,7 +433,7 @@ TEST_F(Form_Entry_Test, A_Runner_Chosen_Again_Shows_What_Was_Stored) {
     });
     console.Then([](Virtual_Console& c) {
         EXPECT_EQ(c.Text(56, 10, 4), Repeat(Dot, 4));
-        EXPECT_EQ(app::Race.Runner_Form[2].Days_Since_Run, 0);
+        EXPECT_EQ(app::Program.Race.Runner_Form[2].Days_Since_Run, 0);
     });
     EXPECT_FALSE(Run_Form_Entry());
 }
@@ -436,7 +444,7 @@ TEST_F(Form_Entry_Test, A_Name_Of_30_Characters_Marked_Done_Shows_Cut_To_35_Colu
     console.Key(keys::Key_Enter);
     console.Key(keys::Key_F10);
     console.Then([&](Virtual_Console& c) {
-        EXPECT_EQ(app::Race.Pick_Texts[1], long_name + " -Done");
+        EXPECT_EQ(app::Program.Race.Pick_Texts[1], long_name + " -Done");
         EXPECT_EQ(c.Text(4, 11, 41), "│►  " + long_name + " -Don◄│");
         Finish();
     });
@@ -456,11 +464,11 @@ TEST_F(Form_Entry_Test, Twenty_Runners_Scroll_In_Twelve_Rows) {
         c.Key(keys::Key_Enter);
     });
     console.Then([](Virtual_Console& c) {
-        Expect_Centred(c, 15, 76, 8, " 2:30 Enter the form for:- Persian Punch ");
+        Expect_Line(c, {25, 8, " 2:30 Enter the form for:- Persian Punch "});
         c.Key(keys::Key_F10);
     });
     console.Then([](Virtual_Console& c) {
-        EXPECT_EQ(app::Race.Pick_Texts[20], "Persian Punch -Done");
+        EXPECT_EQ(app::Program.Race.Pick_Texts[20], "Persian Punch -Done");
         // The list starts again at the top.
         EXPECT_EQ(c.Text(4, 11, 41), "│►  " + Shown("Red Rum      ") + "◄│");
         EXPECT_EQ(c.Text(44, 11, 1), "│");
@@ -476,8 +484,8 @@ protected:
 TEST_F(Monochrome_Form_Entry_Test, Form_Window_In_The_Monochrome_Scheme) {
     Choose_Runner(1);
     console.Then([](Virtual_Console& c) {
-        EXPECT_EQ(c.Attr(3, 11), 0x0F); // painted over in 15 on 0
-        EXPECT_EQ(c.Attr(Centred_At(15, 76, " 2:30 Enter the form for:- Red Rum "), 8), 0x70);
+        EXPECT_EQ(c.Attr(3, 11), 0x0F);  // painted over in 15 on 0
+        EXPECT_EQ(c.Attr(28, 8), 0x70);  // the title " 2:30 Enter the form for:- Red Rum "
         EXPECT_EQ(c.Attr(56, 10), 0x1F); // current field 15 on 1
         EXPECT_EQ(c.Attr(42, 12), 0x7F); // other fields 15 on 7
         EXPECT_EQ(c.Attr(20, 15), 0x1F); // labels and window as in colour

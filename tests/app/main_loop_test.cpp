@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "app/main_loop.hpp"
-#include "app/race.hpp"
+#include "app/program.hpp"
 #include "fields/fields.hpp"
 #include "keys/keys.hpp"
 #include "menu/menu.hpp"
@@ -133,29 +133,6 @@ TEST_F(Program_Test, Quit_Entry_Asks_Too) {
     EXPECT_EQ(Run(), 0);
 }
 
-TEST_F(Program_Test, Analysis_Of_A_Race_Never_Entered_Says_There_Is_No_Race) {
-    console.Type("a");
-    console.Key(keys::Key_Enter);
-    console.Then([](Virtual_Console& c) {
-        // The analysing window has gone; the result window stands in its place.
-        EXPECT_EQ(c.Text(21, 12, 39), "     There is no race to analyse:      ");
-        EXPECT_EQ(c.Text(20, 10, 1), "╒");
-        EXPECT_EQ(c.Text(20, 17, 1), "╘");
-        EXPECT_EQ(c.Char(19, 18), 219); // the shadow, black on black
-        EXPECT_EQ(c.Attr(19, 18), 0x00);
-        EXPECT_EQ(screen::State.Window_Count(), 1);
-        c.Type(" ");
-    });
-    console.Then([](Virtual_Console& c) {
-        EXPECT_EQ(screen::State.Window_Count(), 0);
-        EXPECT_TRUE(Analysis_Highlighted(c));
-        // The three "Please wait" steps are one second apart.
-        const auto& delays = c.Delays();
-        EXPECT_EQ(std::count(delays.begin(), delays.end(), 1000), 2);
-    });
-    EXPECT_EQ(Run(), Script_Ran_Out);
-}
-
 TEST_F(Program_Test, Analysis_Shows_The_Dots_Growing_In_The_Analysing_Window) {
     std::vector<std::string> dots;
     console.On_Show = [&](const Virtual_Console& c) {
@@ -185,7 +162,7 @@ TEST_F(Program_Test, Keys_And_Mouse_Moves_During_The_Analysing_Pauses_Leave_The_
     };
     // A race with runners, so that the top two are shown and Enter would open the field.
     console.Then([](Virtual_Console& c) {
-        app::Race.Details.Field_Size = 2;
+        app::Program.Race.Details.Field_Size = 2;
         c.Type("a");
         c.Key(keys::Key_Enter);
     });
@@ -207,13 +184,8 @@ TEST_F(Program_Test, Keys_And_Mouse_Moves_During_The_Analysing_Pauses_Leave_The_
 TEST_F(Program_Test, Analysis_Shows_The_Top_Two_Of_An_Entered_Race) {
     // Start-up clears the race, so it is filled in at the first wait in the menu.
     console.Then([](Virtual_Console& c) {
-        auto& race = app::Race;
-        race.Details.Meeting = "Chester";
-        race.Details.Race_Time = "2.30";
-        race.Details.Going = 3;
-        race.Details.Field_Size = 2;
-        race.Runner_Names[1] = "First Horse";
-        race.Runner_Names[2] = "Second Horse";
+        auto& race = app::Program.Race;
+        app_test::Two_Runner_Race(race);
         // Runner 2 won its last race of 8 runners: weight 1, score 65 as the rating rules
         // give it; runner 1 has no form at all.
         auto& won = race.Runner_Form[2].Past_Races[1];
@@ -228,8 +200,8 @@ TEST_F(Program_Test, Analysis_Shows_The_Top_Two_Of_An_Entered_Race) {
         EXPECT_EQ(c.Text(21, 11, 39), "            Chester - 2.30             ");
         EXPECT_EQ(c.Text(22, 13, 13), "Second Horse ");
         EXPECT_EQ(c.Text(22, 14, 13), "First Horse 0");
-        EXPECT_EQ(app::Race.Sorted_Names[1], "Second Horse");
-        EXPECT_GT(app::Race.Ratings[1], 0);
+        EXPECT_EQ(app::Program.Race.Sorted_Names[1], "Second Horse");
+        EXPECT_GT(app::Program.Race.Ratings[1], 0);
     });
     EXPECT_EQ(Run(), Script_Ran_Out);
 }

@@ -12,8 +12,10 @@
 #include <vector>
 
 #include "app/main_loop.hpp"
+#include "app/program.hpp"
 #include "keys/key_codes.hpp"
 #include "platform/virtual_console.hpp"
+#include "race/race_record.hpp"
 #include "screen/screen.hpp"
 #include "tests/common/temporary_folder.hpp"
 
@@ -46,11 +48,14 @@ inline std::string Trimmed(std::string row) {
     return row;
 }
 
-// The column at which Write_Centred starts a text between x1 and x2.
-inline int Centred_At(int x1, int x2, const std::string& text) {
-    const int span = x2 - x1 + 1;
-    const int length = static_cast<int>(text.size());
-    return x1 + (length < span ? (span - length) / 2 : 0);
+// A race of two runners without form, as the result window and Analysis take it.
+inline void Two_Runner_Race(race::Race_Record& race) {
+    race.Details.Meeting = "Chester";
+    race.Details.Race_Time = "2.30";
+    race.Details.Going = 3;
+    race.Details.Field_Size = 2;
+    race.Runner_Names[1] = "First Horse";
+    race.Runner_Names[2] = "Second Horse";
 }
 
 // Analysis is highlighted on the bar when its 'n' stands in the select colours, 14 on 4.

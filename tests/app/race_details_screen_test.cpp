@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "app/main_loop.hpp"
-#include "app/race.hpp"
+#include "app/program.hpp"
 #include "app/race_file_screens.hpp"
 #include "keys/key_codes.hpp"
 #include "program_fixture.hpp"
@@ -72,8 +72,8 @@ protected:
     void Choose_With_Race(const race::Race_Details& previous, const char* entry,
                           std::function<void(Virtual_Console&)> then = {}) {
         console.Then([previous, entry, then](Virtual_Console& c) {
-            app::Race.Details = previous;
-            app::Race_Files.Kept_Text = storage::Race_File_Text(app::Race);
+            app::Program.Race.Details = previous;
+            app::Program.Race_Files.Kept_Text = storage::Race_File_Text(app::Program.Race);
             c.Type(std::string("r") + entry);
             if (then) then(c);
         });
@@ -180,7 +180,7 @@ TEST_F(Race_Details_Test, Flat_Takes_Only_Y_And_N_In_Either_Case) {
     });
     console.Then([](Virtual_Console& c) {
         EXPECT_EQ(Current_Field(c), 3);
-        EXPECT_EQ(app::Race.Details.Flat, "y"); // kept as typed
+        EXPECT_EQ(app::Program.Race.Details.Flat, "y"); // kept as typed
     });
     EXPECT_EQ(Run(), app_test::Script_Ran_Out);
 }
@@ -213,7 +213,7 @@ TEST_F(Race_Details_Test, The_First_Digit_Typed_Replaces_The_Old_Going) {
         EXPECT_EQ(Run(), app_test::Script_Ran_Out);
         EXPECT_EQ(message_seen, !going.Accepted);
         if (going.Accepted) {
-            EXPECT_EQ(app::Race.Details.Going, std::atoi(going.Typed));
+            EXPECT_EQ(app::Program.Race.Details.Going, std::atoi(going.Typed));
         }
     }
 }
@@ -264,7 +264,7 @@ TEST_F(Race_Details_Test, Size_Of_The_Field_Takes_2_To_40_And_Only_Digits) {
         EXPECT_EQ(Run(), app_test::Script_Ran_Out);
         EXPECT_EQ(message_seen, !size.Accepted);
         EXPECT_EQ(names_shown, size.Accepted);
-        EXPECT_EQ(app::Race.Details.Field_Size, size.Accepted ? std::atoi(size.Typed) : 0);
+        EXPECT_EQ(app::Program.Race.Details.Field_Size, size.Accepted ? std::atoi(size.Typed) : 0);
     }
 }
 
@@ -288,12 +288,12 @@ TEST_F(Race_Details_Test, Esc_Then_Any_Key_But_Y_Goes_On_Editing_In_The_Same_Fie
             EXPECT_EQ(Field_Text(c, 1), "Chester Park" + Dots(8));
             EXPECT_EQ(c.Shown().Cursor.Column, 38);
             EXPECT_EQ(c.Shown().Cursor.Row, 10);
-            EXPECT_EQ(app::Race.Details.Meeting, "Chester");
+            EXPECT_EQ(app::Program.Race.Details.Meeting, "Chester");
             c.Key(keys::Key_Tab);
         });
         console.Then([](Virtual_Console& c) {
             EXPECT_EQ(Current_Field(c), 2);
-            EXPECT_EQ(app::Race.Details.Meeting, "Chester Park");
+            EXPECT_EQ(app::Program.Race.Details.Meeting, "Chester Park");
         });
         EXPECT_EQ(Run(), app_test::Script_Ran_Out);
     }
@@ -318,7 +318,7 @@ TEST_F(Race_Details_Test, Esc_Then_Y_Keeps_What_Was_Stored_And_Drops_The_Current
             EXPECT_FALSE(Names_Shown(c));
         });
         EXPECT_EQ(Run(), app_test::Script_Ran_Out);
-        const auto& details = app::Race.Details;
+        const auto& details = app::Program.Race.Details;
         EXPECT_EQ(details.Meeting, "Chester");
         EXPECT_EQ(details.Flat, "y");
         EXPECT_EQ(details.Going, 4);
@@ -382,8 +382,7 @@ TEST_F(Race_Details_Test, A_Header_Typed_In_Full_Heads_The_Names_Screen) {
         EXPECT_EQ(c.Beep_Count(), 8);
         EXPECT_TRUE(Names_Shown(c));
         const std::string title = " Newmarket Rowley Mil - 12:45:- Enter the names of the horses. ";
-        EXPECT_EQ(c.Text(app_test::Centred_At(6, 76, title), 8, static_cast<int>(title.size())),
-                  title);
+        EXPECT_EQ(c.Text(10, 8, static_cast<int>(title.size())), title); // centred in 6..76
     });
     EXPECT_EQ(Run(), app_test::Script_Ran_Out);
     const race::Race_Details expected{.Meeting = "Newmarket Rowley Mil",
@@ -393,7 +392,7 @@ TEST_F(Race_Details_Test, A_Header_Typed_In_Full_Heads_The_Names_Screen) {
                                       .Handicap = "n",
                                       .Field_Size = 8,
                                       .Date = race::Calendar_Day{1998, 3, 3}}; // New race: today
-    EXPECT_EQ(app::Race.Details, expected);
+    EXPECT_EQ(app::Program.Race.Details, expected);
 }
 
 TEST_F(Race_Details_Test, Continue_After_Start_Up_Shows_Empty_Texts_And_Going_0) {

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "app/main_loop.hpp"
-#include "app/race.hpp"
+#include "app/program.hpp"
 #include "app/race_file_screens.hpp"
 #include "keys/key_codes.hpp"
 #include "program_fixture.hpp"
@@ -93,7 +93,7 @@ protected:
         utimensat(AT_FDCWD, path.c_str(), times, 0);
     }
     // Starts the program with the race loaded, as a file on the command line does.
-    void Start_With(const race::Race_Record& race) { app::Race_Files.Opening_Race = race; }
+    void Start_With(const race::Race_Record& race) { app::Program.Race_Files.Opening_Race = race; }
 
     // Saved as last written at noon, local time, of that day.
     void Put_Saved_On(const std::string& name, const race::Race_Record& race, int year, int month,
@@ -251,7 +251,7 @@ TEST_F(Race_File_Test, A_Failed_Save_Shows_The_Reason_And_Keeps_The_Race_And_The
     EXPECT_EQ(Run(), Script_Ran_Out);
     storage::File_System = storage::Real_File_System();
     EXPECT_EQ(Contents_Of(Races() + "/Kempton-12-45.json"), old_text);
-    EXPECT_EQ(app::Race, Dated(Kempton()));
+    EXPECT_EQ(app::Program.Race, Dated(Kempton()));
 }
 
 TEST_F(Race_File_Test, Fewer_Than_Two_Runners_Have_Nothing_To_Save) {
@@ -294,7 +294,7 @@ TEST_F(Race_File_Test, Load_Lists_The_Races_Newest_First_And_Loads_The_Chosen_On
         EXPECT_EQ(c.Text(3, 5, 30), "► Continue with current race ◄");
     });
     EXPECT_EQ(Run(), Script_Ran_Out);
-    EXPECT_EQ(app::Race, Dated(Kempton()));
+    EXPECT_EQ(app::Program.Race, Dated(Kempton()));
     EXPECT_FALSE(app::Race_Changed());
 }
 
@@ -332,7 +332,7 @@ TEST_F(Race_File_Test, A_Refused_File_In_The_List_Says_Why_And_Loads_Nothing) {
     console.Then([](Virtual_Console& c) { c.Key(keys::Key_Esc); }); // the list, left
     console.Then([](Virtual_Console&) { EXPECT_EQ(screen::State.Window_Count(), 0); });
     EXPECT_EQ(Run(), Script_Ran_Out);
-    EXPECT_EQ(app::Race, race::Race_Record{});
+    EXPECT_EQ(app::Program.Race, race::Race_Record{});
 }
 
 TEST_F(Race_File_Test, A_Changed_Race_Is_Replaced_Only_When_The_User_Says_So) {
@@ -342,7 +342,7 @@ TEST_F(Race_File_Test, A_Changed_Race_Is_Replaced_Only_When_The_User_Says_So) {
         Fresh();
         Start_With(Kempton());
         console.Then([](Virtual_Console& c) {
-            app::Race.Runner_Names[1] = "Changed"; // as an entry screen would
+            app::Program.Race.Runner_Names[1] = "Changed"; // as an entry screen would
             c.Type("l");
             c.Key(keys::Key_Enter);
         });
@@ -353,7 +353,8 @@ TEST_F(Race_File_Test, A_Changed_Race_Is_Replaced_Only_When_The_User_Says_So) {
         if (answer == 'n') console.Then([](Virtual_Console& c) { c.Key(keys::Key_Esc); });
         console.Then([](Virtual_Console&) { EXPECT_EQ(screen::State.Window_Count(), 0); });
         EXPECT_EQ(Run(), Script_Ran_Out);
-        EXPECT_EQ(app::Race.Details.Meeting.view(), answer == 'n' ? "Kempton" : "Newmarket");
+        EXPECT_EQ(app::Program.Race.Details.Meeting.view(),
+                  answer == 'n' ? "Kempton" : "Newmarket");
     }
 }
 
@@ -378,7 +379,8 @@ TEST_F(Race_File_Test, New_Race_Throws_A_Changed_Race_Away_Only_When_The_User_Sa
         Put_Race(Last_Race(), changed);
         const std::string kept = Contents_Of(Last_Race());
         console.Then([&t](Virtual_Console& c) {
-            if (t.Changed) app::Race.Runner_Names[1] = "Changed"; // as an entry screen would
+            if (t.Changed)
+                app::Program.Race.Runner_Names[1] = "Changed"; // as an entry screen would
             c.Type("n");
         });
         if (t.Changed) {
@@ -391,7 +393,7 @@ TEST_F(Race_File_Test, New_Race_Throws_A_Changed_Race_Away_Only_When_The_User_Sa
         console.Then([&t, this, &kept](Virtual_Console& c) {
             const bool details_shown = c.Screen_Text().find("Input Race Data") != std::string::npos;
             EXPECT_EQ(details_shown, t.Replaced);
-            EXPECT_EQ(app::Race.Details.Field_Size, t.Replaced ? 0 : 3);
+            EXPECT_EQ(app::Program.Race.Details.Field_Size, t.Replaced ? 0 : 3);
             EXPECT_EQ(Contents_Of(Last_Race()), kept) << "no screen completed yet";
             if (t.Replaced) {
                 c.Key(keys::Key_Esc); // out of the details form
@@ -399,7 +401,7 @@ TEST_F(Race_File_Test, New_Race_Throws_A_Changed_Race_Away_Only_When_The_User_Sa
             }
         });
         EXPECT_EQ(Run(), Script_Ran_Out);
-        EXPECT_EQ(app::Race.Runner_Names[1].view(), t.Replaced ? "" : "Changed");
+        EXPECT_EQ(app::Program.Race.Runner_Names[1].view(), t.Replaced ? "" : "Changed");
     }
 }
 
@@ -444,10 +446,10 @@ TEST_F(Race_File_Test, The_Last_Race_Comes_First_While_It_Is_Not_Saved) {
         });
         EXPECT_EQ(Run(), Script_Ran_Out);
         if (c.Listed) {
-            EXPECT_EQ(app::Race, Dated(Newmarket()));
+            EXPECT_EQ(app::Program.Race, Dated(Newmarket()));
             EXPECT_TRUE(app::Race_Changed()) << "only in the recovery file: not saved";
             // Left by an instance that ended, the file is now this instance's own.
-            EXPECT_EQ(app::Race_Files.Recovery.Path(), Last_Race());
+            EXPECT_EQ(app::Program.Race_Files.Recovery.Path(), Last_Race());
             EXPECT_EQ(Names_In(files / "state/furlonix"),
                       (std::set<std::string>{"last-race.json", "last-race.json.lock"}));
         }
@@ -479,7 +481,7 @@ TEST_F(Race_File_Test, Fifos_In_The_Files_Places_Neither_Block_Start_Up_Nor_The_
     });
     EXPECT_EQ(Run(), Script_Ran_Out);
     alarm(0);
-    EXPECT_EQ(app::Race, Dated(Kempton()));
+    EXPECT_EQ(app::Program.Race, Dated(Kempton()));
 }
 
 TEST_F(Race_File_Test, A_Races_Folder_That_Cannot_Be_Read_Still_Offers_The_Last_Race) {
@@ -559,7 +561,7 @@ TEST_F(Race_File_Test, Each_Instance_Keeps_Its_Own_Recovery_File_And_Offers_What
         c.Type("y");
     });
     EXPECT_EQ(Run(), Script_Ran_Out);
-    EXPECT_EQ(storage::Race_File_Text(app::Race), storage::Race_File_Text(typed));
+    EXPECT_EQ(storage::Race_File_Text(app::Program.Race), storage::Race_File_Text(typed));
     // The race left behind is now this instance's own, and offered once.
     EXPECT_EQ(Contents_Of(own), first_kept);
     EXPECT_FALSE(std::filesystem::exists(Last_Race()));

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "app/race.hpp"
+#include "app/program.hpp"
 #include "keys/key_codes.hpp"
 #include "program_fixture.hpp"
 #include "race/race_record.hpp"
@@ -17,16 +17,8 @@ using app_test::Analysis_Highlighted;
 using app_test::Program_Test;
 using app_test::Script_Ran_Out;
 using app_test::Spaces;
+using app_test::Two_Runner_Race;
 using platform::Virtual_Console;
-
-void Two_Runner_Race(race::Race_Record& race) {
-    race.Details.Meeting = "Chester";
-    race.Details.Race_Time = "2.30";
-    race.Details.Going = 3;
-    race.Details.Field_Size = 2;
-    race.Runner_Names[1] = "First Horse";
-    race.Runner_Names[2] = "Second Horse";
-}
 
 bool Whole_Field_Open(const Virtual_Console& c) {
     return c.Row_Text(5).find("the whole field") != std::string::npos;
@@ -49,7 +41,7 @@ TEST_F(Program_Test, Result_Window_Prompts_On_Row_16_And_Only_Enter_Opens_The_Wh
         SCOPED_TRACE(k.Name);
         Fresh();
         console.Then([](Virtual_Console& c) {
-            Two_Runner_Race(app::Race);
+            Two_Runner_Race(app::Program.Race);
             c.Type("a");
             c.Key(keys::Key_Enter);
         });
@@ -79,7 +71,7 @@ TEST_F(Program_Test, No_Runners_Say_There_Is_No_Race_Instead_Of_Old_Names) {
         Fresh();
         if (raced_before) {
             console.Then([](Virtual_Console& c) {
-                Two_Runner_Race(app::Race);
+                Two_Runner_Race(app::Program.Race);
                 c.Type("a");
                 c.Key(keys::Key_Enter);
             });
@@ -89,11 +81,17 @@ TEST_F(Program_Test, No_Runners_Say_There_Is_No_Race_Instead_Of_Old_Names) {
             });
         }
         console.Then([](Virtual_Console& c) {
-            race::Reset_For_New_Race(app::Race);
+            race::Reset_For_New_Race(app::Program.Race);
             c.Type("a");
             c.Key(keys::Key_Enter);
         });
         console.Then([](Virtual_Console& c) {
+            // The analysing window has gone; the result window stands in its place.
+            EXPECT_EQ(screen::State.Window_Count(), 1);
+            EXPECT_EQ(c.Text(20, 10, 1), "╒");
+            EXPECT_EQ(c.Text(20, 17, 1), "╘");
+            EXPECT_EQ(c.Char(19, 18), 219); // the shadow, black on black
+            EXPECT_EQ(c.Attr(19, 18), 0x00);
             EXPECT_EQ(c.Text(21, 11, 39), Spaces(39));
             EXPECT_EQ(c.Text(21, 12, 39), "     There is no race to analyse:      ");
             EXPECT_EQ(c.Text(21, 13, 39), "     no runners have been entered.     ");

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "app/main_loop.hpp"
-#include "app/race.hpp"
+#include "app/program.hpp"
 #include "app/runner_names_screen.hpp"
 #include "keys/key_codes.hpp"
 #include "program_fixture.hpp"
@@ -19,7 +19,6 @@ namespace {
 
 using platform::Virtual_Console;
 
-using app_test::Centred_At;
 using app_test::Dot;
 using app_test::Dots;
 using app_test::Repeat;
@@ -56,7 +55,7 @@ protected:
     // they waited.
     bool Run_Names(int n, const std::function<void(race::Race_Record&)>& fill = {}) {
         app::Start_Up();
-        auto& race = app::Race;
+        auto& race = app::Program.Race;
         race.Details.Meeting = "Chester";
         race.Details.Race_Time = "2.30";
         race.Details.Field_Size = static_cast<std::uint8_t>(n);
@@ -75,13 +74,18 @@ void Name_Every_Runner(race::Race_Record& race) {
 }
 
 TEST_F(Runner_Names_Test, Twenty_Names_To_A_Screen_In_Two_Columns_Of_Ten) {
+    // Row 20's advice, centred between columns 6 and 76.
+    struct Advice {
+        int Column;
+        std::string Text;
+    };
     struct Screen_Shown {
         int First_Runner, Last_Runner;
-        std::string Advice; // row 20
+        Advice Row_20;
     };
-    const std::string Move = "Use Cursor Keys, Tab, or Enter to move through fields.";
-    const std::string First = "Enter the first 20 horses then press F10 to move to screen 2.";
-    const std::string Second = "    Use Cursor Keys, Tab, or Enter to move through fields.   ";
+    const Advice Move = {14, "Use Cursor Keys, Tab, or Enter to move through fields."};
+    const Advice First = {11, "Enter the first 20 horses then press F10 to move to screen 2."};
+    const Advice Second = {11, "    Use Cursor Keys, Tab, or Enter to move through fields.   "};
     struct Case {
         int N;
         std::vector<Screen_Shown> Screens;
@@ -112,9 +116,9 @@ TEST_F(Runner_Names_Test, Twenty_Names_To_A_Screen_In_Two_Columns_Of_Ten) {
                     EXPECT_EQ(c.Text(7, row, 69), expected) << "row " << row;
                 }
                 // Its blanks too stand in the advice colours, 15 on 4, against the window's.
-                const int at = Centred_At(6, 76, s.Advice);
-                const int end = at + static_cast<int>(s.Advice.size());
-                EXPECT_EQ(c.Text(at, 20, static_cast<int>(s.Advice.size())), s.Advice);
+                const int at = s.Row_20.Column;
+                const int end = at + static_cast<int>(s.Row_20.Text.size());
+                EXPECT_EQ(c.Text(at, 20, static_cast<int>(s.Row_20.Text.size())), s.Row_20.Text);
                 EXPECT_EQ(c.Attr(at - 1, 20), 0x4E);
                 EXPECT_EQ(c.Attr(at, 20), 0x4F);
                 EXPECT_EQ(c.Attr(end - 1, 20), 0x4F);
@@ -218,23 +222,26 @@ TEST_F(Runner_Names_Test, Right_Column_Of_Screen_2_Holds_Runners_31_To_40) {
 }
 
 TEST_F(Runner_Names_Test, Titles_Name_The_Meeting_And_The_Time) {
+    // The titles are centred between columns 6 and 76: the first screen's starts at
+    // First_At, the second's, a character longer, at Second_At.
     struct Case {
         const char* Meeting;
         const char* Time;
+        int First_At, Second_At;
     } cases[] = {
-        {"Chester", "2.30"},
-        {"Newmarket Rowley Mil", "12:45"}, // as long as the record holds: 20 and 5
-        {"", ""},
+        {"Chester", "2.30", 17, 16},
+        {"Newmarket Rowley Mil", "12:45", 10, 9}, // as long as the record holds: 20 and 5
+        {"", "", 22, 22},
     };
     for (const Case& header : cases) {
         SCOPED_TRACE(header.Meeting);
         Fresh();
         const std::string race = std::string(" ") + header.Meeting + " - " + header.Time;
-        std::vector<std::string> titles = {race + ":- Enter the names of the horses. ",
-                                           race + ":- Continue from runner number 21. "};
-        for (const std::string& title : titles) {
-            console.Then([&title](Virtual_Console& c) {
-                const int at = Centred_At(6, 76, title);
+        const std::vector<std::pair<int, std::string>> titles = {
+            {header.First_At, race + ":- Enter the names of the horses. "},
+            {header.Second_At, race + ":- Continue from runner number 21. "}};
+        for (const auto& [at, title] : titles) {
+            console.Then([at, &title](Virtual_Console& c) {
                 EXPECT_EQ(c.Text(at, 8, static_cast<int>(title.size())), title);
                 EXPECT_EQ(c.Attr(at, 8), 0x74);
                 EXPECT_EQ(c.Attr(at + static_cast<int>(title.size()) - 1, 8), 0x74);
@@ -330,7 +337,7 @@ TEST_F(Runner_Names_Test, Pick_Texts_Are_Rebuilt_Not_Done_However_The_Screens_En
             race.Runner_Names[3] = "";
             for (int r = 1; r <= race::Max_Runners; ++r) race.Pick_Texts[r] = "Old -Done";
         }));
-        const auto& race = app::Race;
+        const auto& race = app::Program.Race;
         EXPECT_EQ(race.Runner_Names[1], "Red Rum");
         EXPECT_EQ(race.Runner_Names[21], way.Last_Entry_Kept ? "Runner 21 II" : "Runner 21");
         for (int r = 1; r <= 21; ++r) {

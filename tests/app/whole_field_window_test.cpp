@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/race.hpp"
+#include "app/program.hpp"
 #include "app/whole_field_window.hpp"
 #include "backtest/backtest_text.hpp"
 #include "keys/key_codes.hpp"
@@ -166,7 +166,7 @@ TEST_F(Program_Test, Whole_Field_Of_40_Scrolls_With_Joint_Places_In_Both_Schemes
         SCOPED_TRACE(s.Name);
         Fresh(s.Parameters);
         console.Then([](Virtual_Console& c) {
-            Forty_Runners(app::Race);
+            Forty_Runners(app::Program.Race);
             c.Type("a");
             c.Key(keys::Key_Enter);
         });
@@ -266,11 +266,11 @@ TEST_F(Program_Test, Whole_Field_Of_40_Scrolls_With_Joint_Places_In_Both_Schemes
 
 TEST_F(Program_Test, A_Small_Field_Gets_A_Window_Of_Its_Size_Without_Marks) {
     console.Then([](Virtual_Console& c) {
-        auto& race = app::Race;
+        auto& race = app::Program.Race;
         race.Details.Field_Size = 3;
         for (int i = 1; i <= 3; ++i) race.Runner_Names[i] = "Horse " + std::to_string(i);
-        race.Runner_Numbers[1] = 12;  // a racecard's number; the others go by position
-        app::Settings.Adjustment = 4; // own weights, which the title says
+        race.Runner_Numbers[1] = 12;          // a racecard's number; the others go by position
+        app::Program.Settings.Adjustment = 4; // own weights, which the title says
         c.Type("a");
         c.Key(keys::Key_Enter);
     });
@@ -307,7 +307,7 @@ TEST_F(Program_Test, A_Small_Field_Gets_A_Window_Of_Its_Size_Without_Marks) {
 // 70), one with no form (0); at beta 0.02 their chances are 1 : exp(-1.4).
 TEST_F(Program_Test, Tab_Switches_The_Breakdown_To_The_Tissue_Price_And_Back) {
     console.Then([](Virtual_Console& c) {
-        auto& race = app::Race;
+        auto& race = app::Program.Race;
         race.Details = {.Meeting = "Ayr",
                         .Flat = "Y",
                         .Going = 3,
@@ -317,7 +317,7 @@ TEST_F(Program_Test, Tab_Switches_The_Breakdown_To_The_Tissue_Price_And_Back) {
         race.Runner_Names[1] = "Winner";
         race.Runner_Names[2] = "Novice";
         race.Runner_Form[1].Past_Races[1] = {12000, 8, 3, 1, 0};
-        app::Settings.Tissue_Beta = 0.02;
+        app::Program.Settings.Tissue_Beta = 0.02;
         c.Type("a");
         c.Key(keys::Key_Enter);
     });

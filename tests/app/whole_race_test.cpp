@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "app/main_loop.hpp"
-#include "app/race.hpp"
+#include "app/program.hpp"
 #include "keys/key_codes.hpp"
 #include "program_fixture.hpp"
 #include "screen/screen.hpp"
@@ -175,9 +175,10 @@ TEST_F(Whole_Race_Test, Eight_Runners_From_New_Race_To_The_Top_Two) {
     EXPECT_EQ(Run(), Script_Ran_Out);
     EXPECT_TRUE(console.Script_Empty()); // every checkpoint ran, the result window's last
     EXPECT_TRUE(analysis_highlighted);
-    EXPECT_EQ(app::Race.Pick_Texts[3], "Red Rum -Done");
-    EXPECT_EQ(app::Race.Pick_Texts[1], "Arkle      ");
-    EXPECT_EQ(app::Race.Runner_Form[6].Past_Races[2].Result, 0); // the rating left it as entered
+    EXPECT_EQ(app::Program.Race.Pick_Texts[3], "Red Rum -Done");
+    EXPECT_EQ(app::Program.Race.Pick_Texts[1], "Arkle      ");
+    EXPECT_EQ(app::Program.Race.Runner_Form[6].Past_Races[2].Result,
+              0); // the rating left it as entered
 }
 
 TEST_F(Whole_Race_Test, Twenty_Runners_With_The_Last_Reached_By_Scrolling) {
@@ -265,7 +266,7 @@ TEST_F(Whole_Race_Test, Twenty_Runners_With_The_Last_Reached_By_Scrolling) {
     EXPECT_EQ(Run(), Script_Ran_Out);
     EXPECT_TRUE(console.Script_Empty()); // every checkpoint ran, the result window's last
     EXPECT_TRUE(analysis_highlighted);
-    EXPECT_EQ(app::Race.Pick_Texts[20], "Persian Punch -Done");
+    EXPECT_EQ(app::Program.Race.Pick_Texts[20], "Persian Punch -Done");
 }
 
 } // namespace

@@ -13,7 +13,7 @@
 #include <string>
 
 #include "app/main_loop.hpp"
-#include "app/race.hpp"
+#include "app/program.hpp"
 #include "platform/key_decoder.hpp"
 #include "platform/virtual_console.hpp"
 #include "storage/file_places.hpp"
@@ -71,10 +71,10 @@ public:
 private:
     void At_Wait(Virtual_Console& c) {
         quit_answered_yes_ = false;
-        soak::Check_Race(app::Race);
-        soak::Check_Settings(app::Settings);
+        soak::Check_Race(app::Program.Race);
+        soak::Check_Settings(app::Program.Settings);
         soak::Check_Screen(c);
-        soak::Check_Result(c, app::Race, app::Settings);
+        soak::Check_Result(c, app::Program.Race, app::Program.Settings);
         if (events_.empty()) return;
         const bool quit_asked = soak::Quit_Question_Shown(c);
         const Input_Event event = events_.front();

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/main_loop.hpp"
+#include "app/program.hpp"
 #include "menu/menu.hpp"
 #include "tests/common/console_test_helpers.hpp"
 

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "app/main_loop.hpp"
-#include "app/race.hpp"
+#include "app/program.hpp"
 #include "keys/key_codes.hpp"
 #include "keys/keys.hpp"
 #include "platform/virtual_console.hpp"
@@ -343,19 +343,19 @@ private:
     void At_Wait(Virtual_Console& c) {
         quit_question_answered_yes_ = false;
         last_screen_ = c.Shown();
-        Check_Race(app::Race);
-        Check_Settings(app::Settings);
+        Check_Race(app::Program.Race);
+        Check_Settings(app::Program.Settings);
         const bool bare_backdrop = Check_Screen(c);
         const std::string where = Screen_Name(c);
         ++report_.Waits_By_Screen[bare_backdrop ? "menu" : where];
-        const int runners = app::Race.Details.Field_Size;
+        const int runners = app::Program.Race.Details.Field_Size;
         if (runners > report_.Most_Runners) report_.Most_Runners = runners;
         if (where == "result window" && runners >= 2 && !counted_result_) {
             ++report_.Analyses_With_Runners;
         }
         counted_result_ = where == "result window";
-        Check_Result(c, app::Race, app::Settings);
-        if (where == "runner list" || where == "form window") Check_Runner_List(app::Race);
+        Check_Result(c, app::Program.Race, app::Program.Settings);
+        if (where == "runner list" || where == "form window") Check_Runner_List(app::Program.Race);
         Check_Progress(bare_backdrop ? "menu" : where);
 
         if (report_.Inputs_Fed >= options_.Keys) return; // the script ends here

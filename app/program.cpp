@@ -1,0 +1,18 @@
+// The program's one state object and its reset.
+#include "app/program.hpp"
+
+#include <memory>
+
+namespace app {
+
+Program_State Program;
+
+// The recovery claim holds a lock, which can be let go of but not copied or moved: so the
+// state is made again in place rather than assigned, which lets the lock go and leaves no
+// member out.
+void Reset_Program() {
+    std::destroy_at(&Program);
+    std::construct_at(&Program);
+}
+
+} // namespace app

@@ -1,0 +1,97 @@
+// The program's own state, beneath every screen: the race, the rating settings in force,
+// the scheme, where the main menu stands, and what the race files, the form book's fills
+// and Configure's form keep, in one object that start-up resets. Beside it the colours of
+// the scheme and the main menu's entries by their places.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "race/race_record.hpp"
+#include "race/rating_settings.hpp"
+#include "storage/recovery_files.hpp"
+
+namespace app {
+
+// The main menu's titles by their places on the bar, as Main_Pick holds them. No_Title is
+// the menu left with Esc or the right button, and, once the quit question is answered
+// yes, the end of the program.
+enum Main_Title : std::uint8_t {
+    No_Title = 0,
+    Race_Title = 1,
+    Analysis_Title,
+    Info_Title,
+    Configure_Title,
+    Quit_Title,
+};
+
+// The items of the Race and Info drop-downs by their places, as Sub_Pick holds them.
+enum Race_Item : std::uint8_t {
+    New_Race_Item = 1,
+    Continue_Race_Item,
+    Load_Race_Item,
+    Save_Race_Item,
+    Enter_Result_Item,
+    Back_Test_Item,
+};
+enum Info_Item : std::uint8_t { About_Item = 1, Manual_Item };
+// The Sub_Pick of a title without a drop-down.
+inline constexpr std::uint8_t No_Item = 0;
+
+// What the race files keep between screens (race_file_screens.hpp).
+struct Race_File_State {
+    // The file text of the race when it was last saved or loaded from a saved file; empty
+    // when it never was, so that any race of two runners or more counts as changed.
+    std::string Kept_Text;
+    // Set by main from the command line; Start_Up takes it as the race to start with.
+    std::optional<race::Race_Record> Opening_Race;
+    // The recovery file could not be written: said once, not after every screen.
+    bool Keeping_Failed = false;
+    // This instance's own recovery file, claimed when the first race is kept.
+    storage::Recovery_Claim Recovery;
+};
+
+// Which runners' form the form book filled (form_from_book.hpp).
+struct Book_Fill_State {
+    // Filled from the book and not opened since: the runner list marks it " -Book".
+    race::Numbered<bool, race::Max_Runners> Filled{};
+    // Its form window has been opened in this race.
+    race::Numbered<bool, race::Max_Runners> Opened{};
+};
+
+// Configure's form while it runs: the copy it edits, and how it ended (configure_screen.hpp).
+struct Configure_Form_State {
+    race::Rating_Settings Editing;
+    bool Left = false;         // Esc answered with Y: nothing changes
+    bool Finishing = false;    // the last key the form saw was F10
+    bool Back_Testing = false; // ... or Alt-B, which ends the form as F10 does to check it
+};
+
+struct Program_State {
+    // The one race, for the whole run: every screen edits it in place, Analysis rates it.
+    race::Race_Record Race{};
+    // The rating settings in force, which Configure edits and every rating uses.
+    race::Rating_Settings Settings{};
+    bool Mono_Mode = false;
+    std::uint8_t Main_Pick =
+        No_Title; // kept between menu runs, so the menu opens where it was left
+    std::uint8_t Sub_Pick = No_Item;
+    std::string Settings_Problem; // why the settings file was not used, until it is shown
+    Race_File_State Race_Files;
+    Book_Fill_State Book_Fills;
+    Configure_Form_State Configure_Form;
+};
+
+extern Program_State Program;
+
+// Start-up: every part of the state as it is before any race, a recovery file a run before
+// (a test's) held let go of. The opening race goes too, so start-up takes it first.
+void Reset_Program();
+
+// A colour that differs between the schemes: the colour one, or the monochrome one.
+inline int In_Scheme(int colour, int mono) {
+    return Program.Mono_Mode ? mono : colour;
+}
+
+} // namespace app
