@@ -9,7 +9,7 @@
 
 #include "app/command_line.hpp"
 #include "app/main_loop.hpp"
-#include "app/race_file_screens.hpp"
+#include "app/program.hpp"
 #include "commands/backtest_command.hpp"
 #include "commands/book_command.hpp"
 #include "commands/card_command.hpp"
@@ -53,7 +53,7 @@ int main(int argc, char** argv) {
             commands::Say(stderr, "furlonix", loaded.Error);
             return app::Exit_Refused_File;
         }
-        app::Race_Files.Opening_Race = opening;
+        app::Program.Race_Files.Opening_Race = opening;
     }
     auto console = platform::Open_Terminal_Console(argc, argv);
     platform::Install(*console);

@@ -11,9 +11,6 @@
 
 namespace app {
 
-// Where main hands over the race of its command line, before start-up.
-inline Race_File_State& Race_Files = Program.Race_Files;
-
 // Race > Save race details: asks for a file name in the races folder, offered from the
 // meeting and the time, and saves the race there, asking before it replaces a file.
 void Save_Race_Details();
