@@ -74,8 +74,8 @@ struct Program_State {
     // The rating settings in force, which Configure edits and every rating uses.
     race::Rating_Settings Settings{};
     bool Mono_Mode = false;
-    std::uint8_t Main_Pick =
-        No_Title; // kept between menu runs, so the menu opens where it was left
+    // Kept between menu runs, so the menu opens where it was left.
+    std::uint8_t Main_Pick = No_Title;
     std::uint8_t Sub_Pick = No_Item;
     std::string Settings_Problem; // why the settings file was not used, until it is shown
     Race_File_State Race_Files;
