@@ -22,7 +22,6 @@ namespace {
 // "FLXB": marks a database as a form book, so another program's database is never taken
 // for an empty one.
 constexpr int Application_Id = 0x464C5842;
-constexpr int Busy_Wait_Ms = 5000;
 
 constexpr const char* Schema = R"(
 CREATE TABLE horses (
@@ -190,17 +189,22 @@ bool Form_Book_Exists(const std::string& path) {
 
 storage::File_Result Form_Book::Failure(std::string_view doing) const {
     const int code = sqlite3_extended_errcode(Database_);
-    if ((code & 0xFF) == SQLITE_BUSY)
-        return {
-            support::Shown_Text(Path_) +
-            ": the form book is busy: another program has been writing to it for 5 s; try again"};
+    if ((code & 0xFF) == SQLITE_BUSY) {
+        // The wait in whole seconds, as the program's 5 s is said; a test's shorter one in ms.
+        const auto wait = Busy_Wait_.count();
+        const std::string waited =
+            wait % 1000 == 0 ? std::to_string(wait / 1000) + " s" : std::to_string(wait) + " ms";
+        return {support::Shown_Text(Path_) +
+                ": the form book is busy: another program has been writing to it for " + waited +
+                "; try again"};
+    }
     return {support::Shown_Text(Path_) + ": " + std::string(doing) + ": " +
             sqlite3_errmsg(Database_)};
 }
 
 storage::File_Result Form_Book::Open(const std::string& path, Use use,
                                      std::unique_ptr<Form_Book>& book, int page_cache_kib,
-                                     const char* vfs) {
+                                     const char* vfs, std::chrono::milliseconds busy_wait) {
     book.reset();
     if (use == Use::Read && !Form_Book_Exists(path)) return {std::string(No_Form_Book_Yet)};
     if (use == Use::Write) {
@@ -216,6 +220,7 @@ storage::File_Result Form_Book::Open(const std::string& path, Use use,
         return {support::Shown_Text(path) + ": not a regular file"};
     std::unique_ptr<Form_Book> opened(new Form_Book);
     opened->Path_ = path;
+    opened->Busy_Wait_ = busy_wait;
     // One connection a thread: SQLite need not lock its own mutexes around each call. A
     // reader opens the book read-only, so a book it may not write is still read.
     const int flags =
@@ -229,7 +234,7 @@ storage::File_Result Form_Book::Open(const std::string& path, Use use,
         return opened->Failure("cannot open the form book");
     }
     sqlite3* database = opened->Database_;
-    sqlite3_busy_timeout(database, Busy_Wait_Ms);
+    sqlite3_busy_timeout(database, static_cast<int>(busy_wait.count()));
     if (use == Use::Write) {
         // The WAL's -wal and -shm files are kept when the last writer closes (the -wal
         // checkpointed and emptied): a reader that may not write to the book's folder

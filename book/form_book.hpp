@@ -15,10 +15,12 @@
 //
 // Every statement is prepared once, with its input bound as parameters. The book is opened
 // with SQLite's no-follow flag (a symbolic link planted as the book is refused), waits up
-// to 5 s for another writer, and refuses a damaged or foreign database or one of a newer
-// schema without ever writing to it. A failure is one line naming the book's path.
+// to 5 s (Default_Busy_Wait) for another writer, and refuses a damaged or foreign database
+// or one of a newer schema without ever writing to it. A failure is one line naming the
+// book's path.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -112,12 +114,16 @@ public:
 
     // Opens the book at path. vfs names an SQLite VFS other than the default (the tests'
     // faulty file system); page_cache_kib is SQLite's page cache, a fixed size so that the
-    // screen program's memory stays bounded with a book open.
+    // screen program's memory stays bounded with a book open. busy_wait is how long a
+    // write waits for another writer before the book is said to be busy: the program
+    // always waits the default; a test of the refusal need not.
     static storage::File_Result Open(const std::string& path, Use use,
                                      std::unique_ptr<Form_Book>& book,
                                      int page_cache_kib = Default_Page_Cache_Kib,
-                                     const char* vfs = nullptr);
+                                     const char* vfs = nullptr,
+                                     std::chrono::milliseconds busy_wait = Default_Busy_Wait);
     static constexpr int Default_Page_Cache_Kib = 1024;
+    static constexpr std::chrono::milliseconds Default_Busy_Wait{5000};
 
     ~Form_Book();
     Form_Book(const Form_Book&) = delete;
@@ -155,6 +161,7 @@ private:
     storage::File_Result Failure(std::string_view doing) const;
 
     std::string Path_;
+    std::chrono::milliseconds Busy_Wait_{};
     sqlite3* Database_ = nullptr;
     std::unique_ptr<Statements> Statements_;
 };

@@ -1,13 +1,20 @@
 // Faults in the form book's writes, reached through an SQLite VFS of the test's own that
 // passes every call to the system's VFS but fails the one it is told to: a disk that
-// fills after some writes, a folder where no new file can be made. Whatever fails, the
-// book holds what it held before.
+// fills after some writes, a folder where no new file can be made, a writer killed at any
+// write, another program holding the write lock. Whatever happens, the book holds what it
+// held before or, once the store is committed, all of it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <csignal>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "book/form_book.hpp"
 #include "tests/common/race_test_helpers.hpp"
@@ -15,14 +22,28 @@
 
 namespace {
 
-// What the VFS is to do: how many writes succeed before the disk is full (-1: all), and
-// whether files other than the book itself (its WAL, its shared memory) can be made.
+// What the VFS is to do: how many writes succeed before the disk is full (-1: all),
+// whether files other than the book itself (its WAL, its shared memory) can be made, how
+// many changes (writes and truncations) reach the files before the process is killed
+// (-1: none is), and what to do each time SQLite sleeps waiting for a lock.
 struct Faults {
     int Writes_Left = -1;
     bool New_Files = true;
+    int Changes_Before_Kill = -1;
+    std::function<void()> Sleeping;
     int Failed = 0;
+    int Sleeps = 0;
 };
 Faults Fault;
+
+// Kills the process when the change about to be made is the one it dies at.
+void Before_Change(const std::function<void()>& half_done = {}) {
+    if (Fault.Changes_Before_Kill == 0) {
+        if (half_done) half_done();
+        std::raise(SIGKILL);
+    }
+    if (Fault.Changes_Before_Kill > 0) --Fault.Changes_Before_Kill;
+}
 
 struct Faulty_File {
     sqlite3_file Base;
@@ -41,6 +62,8 @@ int Read(sqlite3_file* file, void* data, int size, sqlite3_int64 offset) {
     return Real(file)->pMethods->xRead(Real(file), data, size, offset);
 }
 int Write(sqlite3_file* file, const void* data, int size, sqlite3_int64 offset) {
+    // The write the process dies in reaches the file half made, as a killed write can.
+    Before_Change([&] { Real(file)->pMethods->xWrite(Real(file), data, size / 2, offset); });
     if (Fault.Writes_Left == 0) {
         ++Fault.Failed;
         return SQLITE_FULL;
@@ -49,6 +72,7 @@ int Write(sqlite3_file* file, const void* data, int size, sqlite3_int64 offset) 
     return Real(file)->pMethods->xWrite(Real(file), data, size, offset);
 }
 int Truncate(sqlite3_file* file, sqlite3_int64 size) {
+    Before_Change();
     return Real(file)->pMethods->xTruncate(Real(file), size);
 }
 int Sync(sqlite3_file* file, int flags) {
@@ -125,7 +149,14 @@ int Open(sqlite3_vfs* vfs, const char* name, sqlite3_file* file, int flags, int*
     return status;
 }
 
-// The system's VFS with Open replaced, registered once as "faulty".
+int Sleep(sqlite3_vfs* vfs, int microseconds) {
+    ++Fault.Sleeps;
+    if (Fault.Sleeping) Fault.Sleeping();
+    sqlite3_vfs* real = static_cast<sqlite3_vfs*>(vfs->pAppData);
+    return real->xSleep(real, microseconds);
+}
+
+// The system's VFS with Open and Sleep replaced, registered once as "faulty".
 void Register_Faulty_Vfs() {
     static sqlite3_vfs vfs = [] {
         sqlite3_vfs* real = sqlite3_vfs_find(nullptr);
@@ -135,6 +166,7 @@ void Register_Faulty_Vfs() {
         copy.szOsFile = static_cast<int>(sizeof(Faulty_File)) + real->szOsFile;
         copy.pAppData = real;
         copy.xOpen = Open;
+        copy.xSleep = Sleep;
         copy.pNext = nullptr;
         return copy;
     }();
@@ -171,6 +203,48 @@ std::string Contents(const std::string& path) {
                     .Ok());
     return text;
 }
+
+// Whether SQLite finds every table and index of the book whole.
+bool Whole(const std::string& path) {
+    sqlite3* database = nullptr;
+    bool whole = false;
+    if (sqlite3_open_v2(path.c_str(), &database, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* check = nullptr;
+        if (sqlite3_prepare_v2(database, "PRAGMA integrity_check", -1, &check, nullptr) ==
+                SQLITE_OK &&
+            sqlite3_step(check) == SQLITE_ROW)
+            whole = std::strcmp(reinterpret_cast<const char*>(sqlite3_column_text(check, 0)),
+                                "ok") == 0;
+        sqlite3_finalize(check);
+    }
+    sqlite3_close(database);
+    return whole;
+}
+
+// Another program in the middle of writing to the book: a connection of its own holding
+// the write lock until Release.
+class Writing_Elsewhere {
+public:
+    explicit Writing_Elsewhere(const std::string& path) {
+        Locked = sqlite3_open(path.c_str(), &Database_) == SQLITE_OK &&
+                 sqlite3_exec(Database_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
+    }
+    Writing_Elsewhere(const Writing_Elsewhere&) = delete;
+    Writing_Elsewhere& operator=(const Writing_Elsewhere&) = delete;
+    ~Writing_Elsewhere() {
+        Release();
+        sqlite3_close(Database_);
+    }
+    void Release() {
+        if (Locked) sqlite3_exec(Database_, "ROLLBACK", nullptr, nullptr, nullptr);
+        Locked = false;
+    }
+
+    bool Locked = false;
+
+private:
+    sqlite3* Database_ = nullptr;
+};
 
 class Form_Book_Faults : public ::testing::Test {
 protected:
@@ -254,6 +328,79 @@ TEST_F(Form_Book_Faults, A_Disk_That_Fills_At_Any_Write_Leaves_The_Book_As_It_Wa
         }
     }
     FAIL() << "the store never went through";
+}
+
+// A process killed is not a write that fails: nothing rolls back, and the next program
+// to open the book finds what reached the files. Each try is a child process killed just
+// before one more change, until one finishes.
+TEST_F(Form_Book_Faults, A_Writer_Killed_At_Any_Write_Leaves_The_Old_Book_Or_The_New) {
+    int old_books = 0;
+    int new_books = 0;
+    for (int changes = 0; changes < 200; ++changes) {
+        const pid_t child = fork();
+        ASSERT_NE(child, -1) << std::strerror(errno);
+        if (child == 0) {
+            Fault.Changes_Before_Kill = changes;
+            std::string error;
+            _exit(Store_Through_Faults(error) ? 0 : 1);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        const std::string contents = Contents(Path);
+        ASSERT_TRUE(Whole(Path)) << "killed after " << changes << " changes";
+        if (WIFEXITED(status)) {
+            ASSERT_EQ(WEXITSTATUS(status), 0);
+            ASSERT_EQ(contents, After);
+            // Kills before the commit and after it, in the checkpoint of the close.
+            EXPECT_GT(old_books, 2);
+            EXPECT_GT(new_books, 2);
+            return;
+        }
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+        if (contents == Before) {
+            ++old_books;
+        } else {
+            ASSERT_EQ(contents, After) << "killed after " << changes << " changes";
+            ++new_books;
+        }
+    }
+    FAIL() << "the store never went through";
+}
+
+TEST_F(Form_Book_Faults, A_Busy_Book_Is_Waited_For_Until_The_Other_Writer_Is_Done) {
+    Writing_Elsewhere other(Path);
+    ASSERT_TRUE(other.Locked);
+    std::unique_ptr<book::Form_Book> book;
+    ASSERT_TRUE(book::Form_Book::Open(Path, book::Form_Book::Use::Write, book,
+                                      book::Form_Book::Default_Page_Cache_Kib, "faulty")
+                    .Ok());
+    // The other writer is done while this one waits.
+    Fault.Sleeping = [&] { other.Release(); };
+    book::Store_Counts counts;
+    const storage::File_Result stored = book->Store_Races(Second_Races(), counts);
+    EXPECT_TRUE(stored.Ok()) << stored.Error;
+    EXPECT_GT(Fault.Sleeps, 0);
+    book.reset();
+    EXPECT_EQ(Contents(Path), After);
+}
+
+TEST_F(Form_Book_Faults, A_Book_Busy_For_The_Whole_Wait_Is_Named_And_Left_As_It_Was) {
+    Writing_Elsewhere other(Path);
+    ASSERT_TRUE(other.Locked);
+    std::unique_ptr<book::Form_Book> book;
+    ASSERT_TRUE(book::Form_Book::Open(Path, book::Form_Book::Use::Write, book,
+                                      book::Form_Book::Default_Page_Cache_Kib, "faulty",
+                                      std::chrono::milliseconds(40))
+                    .Ok());
+    book::Store_Counts counts;
+    EXPECT_EQ(book->Store_Races(Second_Races(), counts).Error,
+              Path + ": the form book is busy: another program has been writing to it for 40 ms; "
+                     "try again");
+    EXPECT_GT(Fault.Sleeps, 0);
+    EXPECT_EQ(counts.Races, 0);
+    other.Release();
+    book.reset();
+    EXPECT_EQ(Contents(Path), Before);
 }
 
 TEST_F(Form_Book_Faults, A_Folder_Where_No_File_Can_Be_Made_Leaves_The_Book_As_It_Was) {

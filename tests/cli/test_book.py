@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """The form book's commands as processes: a generated season imported and a card filled
 from it, every filled form checked against the rule worked out here from the CSV with
-Python's own csv module; refused files, a killed import, two writers and a busy book. The
+Python's own csv module; refused files, an import stopped part-way and two writers (a
+writer waiting for another, and one killed at every write, are tests/book's). The
 program's path comes in FURLONIX_PROGRAM, the season generator's in FURLONIX_SEASON.
 """
 
@@ -10,12 +11,12 @@ import datetime
 import glob
 import json
 import os
+import resource
 import signal
 import sqlite3
 import subprocess
 import sys
 import tempfile
-import time
 import unicodedata
 import unittest
 
@@ -310,28 +311,34 @@ class Form_Book_Commands(Program_In_A_Folder, unittest.TestCase):
         rows = list(csv.reader(self.run_program("book", "--csv", "Mill\\House").stdout.splitlines()))
         self.assertEqual(rows[1][:3], ["Mill\\House", "2026-05-01", "Ascot\\Heath"])
 
-    def test_a_killed_import_leaves_the_book_as_it_was(self):
+    def test_an_import_that_cannot_finish_leaves_the_book_as_it_was(self):
+        # A limit on the size of the files the import may write stops it part-way through
+        # the big file's transaction, at the same write every time: with SIGXFSZ ignored the
+        # write fails and the import says so; by default the kernel kills the import there.
+        # Either way the file is one transaction: none of its races are in the book.
         first = self.season("first.csv", 40)
         self.assertEqual(self.run_program("import", first).returncode, 0)
         before = book_races(self.book)
-        big = self.season("big.csv", 6000, seed=3, start="2030-01-01")
-        killed_early = 0
-        for delay in (0.05, 0.2, 0.5, 1.0, 2.0):
-            process = subprocess.Popen([PROGRAM, "import", big], env=self.env, stdout=subprocess.DEVNULL,
-                                       stderr=subprocess.DEVNULL)
-            time.sleep(delay)
-            process.send_signal(signal.SIGKILL)
-            process.wait()
-            after = book_races(self.book)
-            if process.returncode == -signal.SIGKILL and after == before:
-                killed_early += 1
+        big = self.season("big.csv", 300, seed=3, start="2030-01-01")
+
+        def limited(ignored):
+            resource.setrlimit(resource.RLIMIT_FSIZE, (64 * 1024, 64 * 1024))
+            resource.setrlimit(resource.RLIMIT_CORE, (0, 0))
+            signal.signal(signal.SIGXFSZ, signal.SIG_IGN if ignored else signal.SIG_DFL)
+
+        for ignored in (True, False):
+            result = subprocess.run([PROGRAM, "import", big], capture_output=True, text=True, env=self.env,
+                                    timeout=self.program_timeout, preexec_fn=lambda: limited(ignored))
+            if ignored:
+                self.assertEqual(result.returncode, 1, result.stderr)
+                self.assertTrue(result.stderr.startswith(
+                    f"furlonix import: {self.book}: cannot write to the form book: "), result.stderr)
             else:
-                # Killed too late: the whole file is in.
-                self.assertEqual(len(after), len(before) + sum(len(r["runners"]) for r in read_season(big).values()))
-                break
-        self.assertGreater(killed_early, 0, "no kill came during the import")
-        with sqlite3.connect(self.book) as db:
-            self.assertEqual(db.execute("PRAGMA integrity_check").fetchone(), ("ok",))
+                self.assertEqual(result.returncode, -signal.SIGXFSZ, result.stderr)
+            self.assertEqual(result.stdout, "")
+            self.assertEqual(book_races(self.book), before, "ignored" if ignored else "killed")
+            with sqlite3.connect(self.book) as db:
+                self.assertEqual(db.execute("PRAGMA integrity_check").fetchone(), ("ok",))
 
     def test_two_writers_at_once_both_land(self):
         files = [self.season(f"s{n}.csv", 800, seed=n, start=f"{2030 + n}-01-01") for n in range(2)]
@@ -342,26 +349,6 @@ class Form_Book_Commands(Program_In_A_Folder, unittest.TestCase):
             self.assertEqual(process.returncode, 0, err)
         expected = sum(len(r["runners"]) for f in files for r in read_season(f).values())
         self.assertEqual(len(book_races(self.book)), expected)
-
-    def test_a_busy_book_is_waited_for_then_named(self):
-        first = self.season("first.csv", 20)
-        self.assertEqual(self.run_program("import", first).returncode, 0)
-        before = book_races(self.book)
-        second = self.season("second.csv", 20, seed=2, start="2028-01-01")
-        holder = sqlite3.connect(self.book, isolation_level=None)
-        holder.execute("BEGIN IMMEDIATE")
-        try:
-            started = time.monotonic()
-            result = self.run_program("import", second)
-            waited = time.monotonic() - started
-        finally:
-            holder.execute("ROLLBACK")
-            holder.close()
-        self.assertEqual(result.returncode, 1)
-        self.assertIn("busy", result.stderr)
-        self.assertIn(self.book, result.stderr)
-        self.assertGreaterEqual(waited, 4.5)
-        self.assertEqual(book_races(self.book), before)
 
 
 if __name__ == "__main__":

@@ -1,13 +1,15 @@
-// The key decoder against the terminal descriptions installed on this machine: every key
-// a description names (read with infocmp at test time) must decode to its PC scan code.
-// A terminal whose description is missing, or a machine without infocmp, is skipped and
-// says so.
+// The key decoder against the terminal descriptions of the terminals users run in: every
+// key a description names (read with infocmp at test time) must decode to its PC scan
+// code. A missing description (or infocmp) fails and names the Debian package to install;
+// ./run-tests installs them.
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <map>
 #include <optional>
+#include <ostream>
 #include <string>
+#include <sys/wait.h>
 #include <vector>
 
 #include "platform/key_decoder.hpp"
@@ -17,20 +19,30 @@ namespace {
 using platform::Input_Event;
 using platform::Key_Decoder;
 
-// The terminals users are likely to run in, the Linux console and the multiplexers.
-const std::vector<std::string> Terminals = {
-    "xterm",         "xterm-256color",
-    "linux",         "linux-16color",
-    "rxvt",          "rxvt-unicode-256color",
-    "screen",        "screen-256color",
-    "tmux-256color", "vt220",
-    "putty",         "putty-256color",
-    "konsole",       "st-256color",
-    "Eterm",         "gnome-256color",
-    "vte-256color",  "alacritty",
-    "iterm2",        "mintty",
-    "cygwin",        "ansi",
+// The terminals users are likely to run in, the Linux console and the multiplexers, with
+// the package of each description: ncurses-base has the few every Debian system needs,
+// ncurses-term the rest.
+struct Terminal {
+    std::string Name;
+    std::string Package;
 };
+const std::vector<Terminal> Terminals = {
+    {"xterm", "ncurses-base"},         {"xterm-256color", "ncurses-base"},
+    {"linux", "ncurses-base"},         {"linux-16color", "ncurses-term"},
+    {"rxvt", "ncurses-base"},          {"rxvt-unicode-256color", "ncurses-base"},
+    {"screen", "ncurses-base"},        {"screen-256color", "ncurses-base"},
+    {"tmux-256color", "ncurses-base"}, {"vt220", "ncurses-base"},
+    {"putty", "ncurses-term"},         {"putty-256color", "ncurses-term"},
+    {"konsole", "ncurses-term"},       {"st-256color", "ncurses-term"},
+    {"Eterm", "ncurses-base"},         {"gnome-256color", "ncurses-term"},
+    {"vte-256color", "ncurses-term"},  {"alacritty", "ncurses-term"},
+    {"iterm2", "ncurses-term"},        {"mintty", "ncurses-term"},
+    {"cygwin", "ncurses-base"},        {"ansi", "ncurses-base"},
+};
+
+void PrintTo(const Terminal& terminal, std::ostream* out) {
+    *out << terminal.Name;
+}
 
 // What each key capability must give: the PC scan code. The PC has no Ctrl-Up or
 // Ctrl-Down among the keys the program takes, so those give the plain arrow.
@@ -108,16 +120,26 @@ std::optional<std::string> Unescape(const std::string& value) {
 }
 
 // The key capabilities of one description, as infocmp -1 -x prints them (one per line,
-// a tab, name=value, a comma); nullopt when infocmp is missing or has no such entry.
-std::optional<std::map<std::string, std::string>> Keys_Of(const std::string& terminal) {
-    const std::string command = "infocmp -1 -x '" + terminal + "' 2>/dev/null";
+// a tab, name=value, a comma); nullopt and what is missing when infocmp or the entry is.
+std::optional<std::map<std::string, std::string>> Keys_Of(const Terminal& terminal,
+                                                          std::string& missing) {
+    const std::string command = "infocmp -1 -x '" + terminal.Name + "' 2>/dev/null";
     FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr) return std::nullopt;
+    if (pipe == nullptr) {
+        missing = "cannot run infocmp";
+        return std::nullopt;
+    }
     std::string text;
     char buffer[4096];
     std::size_t n;
     while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) text.append(buffer, n);
-    if (pclose(pipe) != 0) return std::nullopt;
+    if (const int status = pclose(pipe); status != 0) {
+        // The shell's 127: no infocmp to run.
+        missing = WIFEXITED(status) && WEXITSTATUS(status) == 127
+                      ? "infocmp is missing: install ncurses-bin"
+                      : "no description of " + terminal.Name + ": install " + terminal.Package;
+        return std::nullopt;
+    }
     std::map<std::string, std::string> keys;
     std::size_t at = 0;
     while (at < text.size()) {
@@ -154,12 +176,13 @@ std::string Decoded(const std::string& bytes) {
     return out;
 }
 
-class Terminfo_Keys : public ::testing::TestWithParam<std::string> {};
+class Terminfo_Keys : public ::testing::TestWithParam<Terminal> {};
 
 TEST_P(Terminfo_Keys, Every_Key_The_Description_Names_Decodes_To_Its_Pc_Key) {
-    const std::string& terminal = GetParam();
-    const auto keys = Keys_Of(terminal);
-    if (!keys) GTEST_SKIP() << "infocmp is missing or has no entry for " << terminal;
+    const std::string& terminal = GetParam().Name;
+    std::string missing;
+    const auto keys = Keys_Of(GetParam(), missing);
+    ASSERT_TRUE(keys) << missing;
     ASSERT_FALSE(keys->empty()) << terminal << " names none of the keys";
     for (const auto& [name, value] : *keys) {
         const auto bytes = Unescape(value);
@@ -184,7 +207,7 @@ TEST_P(Terminfo_Keys, Every_Key_The_Description_Names_Decodes_To_Its_Pc_Key) {
 
 INSTANTIATE_TEST_SUITE_P(Installed, Terminfo_Keys, ::testing::ValuesIn(Terminals),
                          [](const auto& info) {
-                             std::string name = info.param;
+                             std::string name = info.param.Name;
                              for (char& c : name) {
                                  if (c == '-') c = '_';
                              }
