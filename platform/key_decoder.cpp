@@ -7,10 +7,12 @@
 #include <algorithm>
 #include <array>
 #include <optional>
+#include <unistr.h>
 #include <utility>
 #include <vector>
 
 #include "platform/console.hpp"
+#include "support/broken_utf8.hpp"
 #include "support/cp437.hpp"
 #include "support/cp437_text.hpp"
 
@@ -502,37 +504,20 @@ private:
 
     // UTF-8 text: a character CP437 has becomes its byte, one it lacks the keys of its
     // plain form (Ł types L). One with neither, or a broken sequence, is refused: no key,
-    // and the bell.
+    // and the bell. libunistring tells a sequence cut between two reads (wait for the rest)
+    // from one that no byte can finish; a broken one is refused as far as it could have
+    // been a character, and what follows is read afresh.
     std::size_t Utf8(std::string_view b, bool timed_out) {
         const auto refused = [&](std::size_t used) {
             state_.Refused = true;
             return used;
         };
-        const auto lead = static_cast<unsigned char>(b[0]);
-        std::size_t length = 0;
-        char32_t code_point = 0;
-        if (lead >= 0xC2 && lead <= 0xDF) {
-            length = 2;
-            code_point = lead & 0x1F;
-        } else if (lead >= 0xE0 && lead <= 0xEF) {
-            length = 3;
-            code_point = lead & 0x0F;
-        } else if (lead >= 0xF0 && lead <= 0xF4) {
-            length = 4;
-            code_point = lead & 0x07;
-        } else {
-            return refused(1);
-        }
-        for (std::size_t k = 1; k < length; ++k) {
-            if (k >= b.size()) return timed_out ? refused(b.size()) : 0; // or more to come
-            const auto c = static_cast<unsigned char>(b[k]);
-            if ((c & 0xC0) != 0x80) return refused(k);
-            code_point = (code_point << 6) | (c & 0x3F);
-        }
-        const bool overlong =
-            (length == 3 && code_point < 0x800) || (length == 4 && code_point < 0x10000);
-        const bool surrogate = code_point >= 0xD800 && code_point <= 0xDFFF;
-        if (overlong || surrogate || code_point > 0x10FFFF) return refused(length);
+        ucs4_t code_point = 0;
+        const int used =
+            u8_mbtoucr(&code_point, reinterpret_cast<const std::uint8_t*>(b.data()), b.size());
+        if (used == -2) return timed_out ? refused(b.size()) : 0; // or more to come
+        if (used < 0) return refused(support::Broken_Utf8_Length(b));
+        const auto length = static_cast<std::size_t>(used);
         // Only the upper half: the control-glyph half of the table (☺ for 1, ♪ for 13)
         // would type control keys.
         const int byte = support::Unicode_To_Cp437(code_point);
