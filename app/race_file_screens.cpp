@@ -279,7 +279,9 @@ bool Load_Choice_Into_Race(const Load_Choice& choice) {
         if (Race_Files.Recovery.Adopt(choice.Path)) {
             Keep_Last_Race();
         } else if (Keep_Last_Race()) {
-            storage::Remove_Unheld_Recovery_File(choice.Path);
+            // Kept in this instance's own file now: one the other instance took back
+            // meanwhile is its own again, and nothing is lost if it stays.
+            (void)storage::Remove_Unheld_Recovery_File(choice.Path);
         }
     }
     return true;

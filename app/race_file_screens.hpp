@@ -55,7 +55,7 @@ bool May_Replace_Race();
 
 // Why a typed name cannot be saved under (empty when it can): nothing in it, a "/" in it,
 // or a leading ".". Blanks at either end do not count.
-std::string Refused_Name_Reason(std::string_view name);
+[[nodiscard]] std::string Refused_Name_Reason(std::string_view name);
 
 // The program's message window: the lines centred, then a key to close it.
 void Show_Message(std::initializer_list<std::string_view> lines);

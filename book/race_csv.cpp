@@ -168,7 +168,7 @@ private:
     void Header();
     void Runner_Row();
     // The race of the row (checked against its other rows), or false after a failure.
-    bool Race_Of_Row();
+    [[nodiscard]] bool Race_Of_Row();
     bool Same_Race_As_Last_Row() const;
     // Always false, so a check can return it.
     bool Fail(int column, const std::string& what) {
@@ -185,7 +185,7 @@ private:
     }
     std::string_view Value_Of(int column) const { return Trimmed(Raw_Value_Of(column)); }
     // The CP437 text of a column's value, 1 (0 where empty_allowed) ..limit characters.
-    bool Text(int column, std::size_t limit, bool empty_allowed, std::string& text);
+    [[nodiscard]] bool Text(int column, std::size_t limit, bool empty_allowed, std::string& text);
 
     const std::string Name_; // as a message shows it
     Csv_Kind Kind_;

@@ -274,7 +274,7 @@ private:
     }
 
     // False when there is no room for it: then nothing of it is queued.
-    bool Queue(const Input_Event& event) {
+    [[nodiscard]] bool Queue(const Input_Event& event) {
         const bool extended = event.What == Input_Event::Kind::Key && event.Character == 0;
         if (input_.Size() + (extended ? 2 : 1) > Input_Limit) return false;
         if (event.What == Input_Event::Kind::Mouse) {

@@ -162,7 +162,9 @@ void Remove_Saved_Recovery_Files(const std::string& state_folder, const std::str
                 continue;
             std::string contents;
             if (Read_Whole_File(file.Path, contents).Ok() && contents == kept) {
-                Remove_Unheld_Recovery_File(path);
+                // One that cannot go now (taken meanwhile, or the folder refuses) is
+                // looked at again at the next start.
+                (void)Remove_Unheld_Recovery_File(path);
                 break;
             }
         }

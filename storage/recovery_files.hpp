@@ -39,7 +39,7 @@ public:
     File_Result Claim(const std::string& folder, mode_t folder_mode);
     // Holds the slot of a recovery file that nobody holds, to go on with the race in it
     // (loaded by the user). False when another instance took it meanwhile, or one is held.
-    bool Adopt(const std::string& path);
+    [[nodiscard]] bool Adopt(const std::string& path);
     bool Held() const { return lock_ >= 0; }
     // The recovery file of the slot held; empty when none is.
     const std::string& Path() const { return path_; }
@@ -57,7 +57,7 @@ std::vector<std::string> Unheld_Recovery_Files(const std::string& folder);
 
 // Removes the recovery file when no live instance holds it, holding its lock meanwhile so
 // that no instance starting now can take the slot half-way. True when it was removed.
-bool Remove_Unheld_Recovery_File(const std::string& path);
+[[nodiscard]] bool Remove_Unheld_Recovery_File(const std::string& path);
 
 // At start: removes every recovery file of state_folder that nothing holds and that is,
 // byte for byte, a race file of races_folder (the race was saved since). Both are written

@@ -46,7 +46,7 @@ File_Result Failed(std::string_view path, int error) {
 }
 
 // Writes all of data, going on after a short write or a signal.
-bool Write_All(int fd, std::string_view data) {
+[[nodiscard]] bool Write_All(int fd, std::string_view data) {
     while (!data.empty()) {
         const ssize_t written = File_System.Write(fd, data.data(), data.size());
         if (written < 0) {

@@ -40,8 +40,9 @@ File_System_Calls Real_File_System();
 // Real_File_System() back afterwards.
 extern File_System_Calls File_System;
 
-// The outcome of a file operation: Error is empty when it worked, else the message.
-struct File_Result {
+// The outcome of a file operation: Error is empty when it worked, else the message. A
+// result left unread is a failure nobody hears of, so the compiler asks for every one.
+struct [[nodiscard]] File_Result {
     std::string Error;
     bool Ok() const { return Error.empty(); }
 };

@@ -22,7 +22,7 @@ public:
     bool Failed() const { return Error != 0; } // no use writing more
     // Flushes the stream. True when everything reached it; otherwise says why on err
     // ("furlonix rate: cannot write the output: No space left on device").
-    bool Finish(std::FILE* err, std::string_view who);
+    [[nodiscard]] bool Finish(std::FILE* err, std::string_view who);
 
 private:
     std::FILE* Out;
@@ -33,6 +33,7 @@ private:
 void Say(std::FILE* err, std::string_view who, std::string_view message);
 
 // --help or --version: the text on out, 0 when it was written, else Exit_Write_Failed.
-int Show_Text(std::FILE* out, std::FILE* err, std::string_view who, std::string_view text);
+[[nodiscard]] int Show_Text(std::FILE* out, std::FILE* err, std::string_view who,
+                            std::string_view text);
 
 } // namespace support

@@ -168,7 +168,7 @@ private:
         return false;
     }
 
-    bool Scalar() {
+    [[nodiscard]] bool Scalar() {
         const char c = text_[at_];
         if (c == '"') return String();
         if (c == '-' || Is_Digit(c)) return Number();
@@ -184,14 +184,14 @@ private:
         return false;
     }
 
-    bool Digits() {
+    [[nodiscard]] bool Digits() {
         if (at_ == text_.size() || !Is_Digit(text_[at_])) return Fail();
         while (at_ < text_.size() && Is_Digit(text_[at_])) ++at_;
         return true;
     }
 
     // What follows a number is for the caller to judge: "01" goes wrong at its "1".
-    bool Number() {
+    [[nodiscard]] bool Number() {
         if (text_[at_] == '-') ++at_;
         if (at_ < text_.size() && text_[at_] == '0') {
             ++at_;
@@ -229,7 +229,7 @@ private:
 
     // A \uXXXX escape at at_ (its backslash), and its low half where it is a high
     // surrogate. An unpaired half is wrong at the backslash of its escape.
-    bool Unicode_Escape() {
+    [[nodiscard]] bool Unicode_Escape() {
         const std::size_t escape = at_;
         at_ += 2;
         const long value = Hex4();
@@ -257,7 +257,7 @@ private:
         return true;
     }
 
-    bool String() {
+    [[nodiscard]] bool String() {
         ++at_; // the opening quote
         for (;;) {
             if (at_ == text_.size()) return Fail();

@@ -50,7 +50,7 @@ inline std::string Trimmed(std::string_view token) {
 class Key_Set {
 public:
     // False when the key was there already.
-    bool Insert(std::string_view key) {
+    [[nodiscard]] bool Insert(std::string_view key) {
         if (!keys_) keys_.emplace();
         return keys_->insert(key).second;
     }
