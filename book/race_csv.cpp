@@ -17,6 +17,7 @@
 #include "support/cp437_text.hpp"
 #include "support/shown_text.hpp"
 #include "support/strings.hpp"
+#include "support/unique_fd.hpp"
 
 namespace book {
 
@@ -553,14 +554,15 @@ storage::File_Result Load_Race_Csv(const std::string& path, Csv_Kind kind,
                                    std::vector<Book_Race>& races) {
     races.clear(); // before the open can refuse the file; Parse clears it for the rest
     const std::string shown = support::Shown_Text(path);
-    int fd = -1;
+    support::Unique_Fd fd;
     if (storage::File_Result opened = storage::Open_Regular_File(path, fd); !opened.Ok())
         return opened;
     std::string buffer(1 << 16, '\0');
     const storage::File_Result result =
         Parse(path, kind, races, [&](std::string_view& block, std::string& error) {
             for (;;) {
-                const ssize_t got = storage::File_System.Read(fd, buffer.data(), buffer.size());
+                const ssize_t got =
+                    storage::File_System.Read(fd.Get(), buffer.data(), buffer.size());
                 if (got > 0) {
                     block = std::string_view(buffer.data(), static_cast<std::size_t>(got));
                     return true;
@@ -571,7 +573,6 @@ storage::File_Result Load_Race_Csv(const std::string& path, Csv_Kind kind,
                 return false;
             }
         });
-    storage::File_System.Close(fd);
     return result;
 }
 

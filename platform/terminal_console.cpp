@@ -30,6 +30,7 @@
 #include "platform/terminal_bell.hpp"
 #include "platform/terminal_restore.hpp"
 #include "support/shown_text.hpp"
+#include "support/unique_fd.hpp"
 
 extern char** environ;
 
@@ -419,6 +420,7 @@ int Terminal_Console::Run_Program(const std::string& name, const std::string& co
     // The exec's failure comes up this pipe; its success closes it unwritten.
     int report[2];
     if (pipe2(report, O_CLOEXEC) != 0) return -1;
+    support::Unique_Fd report_read(report[0]), report_write(report[1]);
 
     Show();
     terminal::Release_Terminal(true);
@@ -439,14 +441,15 @@ int Terminal_Console::Run_Program(const std::string& name, const std::string& co
     sigprocmask(SIG_BLOCK, &all, &before);
     const pid_t program = getpid();
     const pid_t child = fork();
-    if (child == 0) Become_Child(program, path.c_str(), arguments.data(), report[1]);
+    if (child == 0) Become_Child(program, path.c_str(), arguments.data(), report_write.Get());
     if (child > 0) terminal::Set_Child(child);
     sigprocmask(SIG_SETMASK, &before, nullptr);
-    close(report[1]);
+    report_write.Reset(); // else the read below never sees the end the exec gives it
     if (child > 0) {
         int exec_error = 0;
         ssize_t got;
-        while ((got = read(report[0], &exec_error, sizeof exec_error)) < 0 && errno == EINTR) {
+        while ((got = read(report_read.Get(), &exec_error, sizeof exec_error)) < 0 &&
+               errno == EINTR) {
         }
         int status = 0;
         pid_t waited;
@@ -459,7 +462,7 @@ int Terminal_Console::Run_Program(const std::string& name, const std::string& co
                                            : -1;
         }
     }
-    close(report[0]);
+    report_read.Reset();
     sigaction(SIGINT, &old_interrupt, nullptr);
     sigaction(SIGQUIT, &old_quit, nullptr);
 

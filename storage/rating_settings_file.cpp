@@ -59,7 +59,7 @@ std::string Rating_Settings_Text(const race::Rating_Settings& settings) {
 }
 
 File_Result Load_Rating_Settings(const std::string& path, race::Rating_Settings& settings) {
-    int fd = -1;
+    support::Unique_Fd fd;
     if (File_Result opened = Open_Regular_File(path, fd); !opened.Ok()) {
         if (errno == ENOENT) {
             settings = race::Default_Rating_Settings; // never saved: the rating as it always was
@@ -68,9 +68,7 @@ File_Result Load_Rating_Settings(const std::string& path, race::Rating_Settings&
         return opened;
     }
     std::string text;
-    File_Result read = Read_Whole_Descriptor(fd, path, text);
-    File_System.Close(fd);
-    if (!read.Ok()) return read;
+    if (File_Result read = Read_Whole_Descriptor(fd.Get(), path, text); !read.Ok()) return read;
     return Read_Rating_Settings_Text(text, path, settings);
 }
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "storage/safe_files.hpp"
+#include "support/unique_fd.hpp"
 
 namespace storage {
 
@@ -40,14 +41,14 @@ public:
     // Holds the slot of a recovery file that nobody holds, to go on with the race in it
     // (loaded by the user). False when another instance took it meanwhile, or one is held.
     [[nodiscard]] bool Adopt(const std::string& path);
-    bool Held() const { return lock_ >= 0; }
+    bool Held() const { return lock_.Valid(); }
     // The recovery file of the slot held; empty when none is.
     const std::string& Path() const { return path_; }
     // Lets go of the slot (its file stays).
     void Release();
 
 private:
-    int lock_ = -1;
+    support::Unique_Fd lock_;
     std::string path_;
 };
 

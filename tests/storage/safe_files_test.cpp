@@ -331,16 +331,17 @@ TEST_F(Safe_Files, What_Is_Not_A_Regular_File_Is_Refused_Without_Waiting) {
         std::string read = "left over";
         EXPECT_EQ(storage::Read_Whole_File(path, read).Error, path + ": not a regular file");
         EXPECT_EQ(read, "");
-        int fd = 0;
+        support::Unique_Fd fd(::open("/dev/null", O_RDONLY)); // replaced, and let go of
         EXPECT_EQ(storage::Open_Regular_File(path, fd).Error, path + ": not a regular file");
-        EXPECT_EQ(fd, -1);
+        EXPECT_EQ(fd.Get(), -1);
         EXPECT_TRUE(open_descriptors.empty());
     }
     Put_File(folder / "f.json", "{}");
-    int fd = -1;
+    support::Unique_Fd fd;
     EXPECT_TRUE(storage::Open_Regular_File(folder / "f.json", fd).Ok());
-    EXPECT_EQ(open_descriptors, std::set<int>{fd});
-    File_System.Close(fd);
+    EXPECT_EQ(open_descriptors, std::set<int>{fd.Get()});
+    fd.Reset();
+    EXPECT_TRUE(open_descriptors.empty());
 }
 
 gid_t Group_Of(const std::string& path) {
