@@ -15,9 +15,9 @@
 #include "book/name_keys.hpp"
 #include "race/race_record.hpp"
 #include "support/cp437_text.hpp"
+#include "support/owners.hpp"
 #include "support/shown_text.hpp"
 #include "support/strings.hpp"
-#include "support/unique_fd.hpp"
 
 namespace book {
 

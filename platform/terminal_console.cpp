@@ -29,8 +29,8 @@
 #include "platform/renderer.hpp"
 #include "platform/terminal_bell.hpp"
 #include "platform/terminal_restore.hpp"
+#include "support/owners.hpp"
 #include "support/shown_text.hpp"
-#include "support/unique_fd.hpp"
 
 extern char** environ;
 

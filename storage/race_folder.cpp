@@ -7,8 +7,8 @@
 #include <dirent.h>
 #include <sys/stat.h>
 
+#include "support/owners.hpp"
 #include "support/shown_text.hpp"
-#include "support/unique_fd.hpp"
 
 namespace storage {
 

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "storage/safe_files.hpp"
-#include "support/unique_fd.hpp"
+#include "support/owners.hpp"
 
 namespace storage {
 

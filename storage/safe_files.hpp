@@ -13,7 +13,7 @@
 #include <sys/stat.h>
 #include <sys/types.h>
 
-#include "support/unique_fd.hpp"
+#include "support/owners.hpp"
 
 namespace storage {
 

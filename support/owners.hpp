@@ -1,7 +1,9 @@
-// Owners of what the system opens: a file descriptor and a folder listing, each closed when
-// its owner goes, on every path out of a function, so no branch has a close of its own.
+// Owners of what the system and the C libraries hand out: a file descriptor, a folder
+// listing, a buffer from malloc. Each is let go of when its owner goes, on every path out
+// of a function (an exception's too), so no branch has a close or a free of its own.
 #pragma once
 
+#include <cstdlib>
 #include <dirent.h>
 #include <memory>
 #include <utility>
@@ -54,5 +56,12 @@ struct Folder_Closer {
     void operator()(DIR* folder) const { ::closedir(folder); }
 };
 using Unique_Folder = std::unique_ptr<DIR, Folder_Closer>;
+
+// A buffer a C library allocated with malloc for its caller to free (libunistring's
+// results), freed by its owner's end.
+struct Free_Deleter {
+    void operator()(void* buffer) const { std::free(buffer); }
+};
+template <typename T> using Unique_Malloc = std::unique_ptr<T, Free_Deleter>;
 
 } // namespace support

@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "support/unique_fd.hpp"
+#include "support/owners.hpp"
 
 namespace {
 

@@ -1,5 +1,5 @@
-// The descriptor's owner: the one place that closes what it holds.
-#include "support/unique_fd.hpp"
+// The descriptor's owner: the one place that closes a descriptor it holds.
+#include "support/owners.hpp"
 
 #include <cerrno>
 #include <unistd.h>
