@@ -95,8 +95,8 @@ File_Result Recovery_Claim::Claim(const std::string& folder, mode_t folder_mode)
             return {support::Shown_Text(lock_path) + ": " + std::strerror(errno)};
         }
         if (Exists(path) && !Move_Aside(folder, slot)) continue; // a race an ended instance left
-        lock_ = std::move(lock);
-        path_ = path;
+        Lock_ = std::move(lock);
+        Path_ = path;
         return {};
     }
     return {support::Shown_Text(folder) +
@@ -108,14 +108,14 @@ bool Recovery_Claim::Adopt(const std::string& path) {
     if (Held() || Recovery_Slot_Of(Name_Of(path)) == 0) return false;
     support::Unique_Fd lock = Try_Lock(path + std::string(Lock_Extension), true);
     if (!lock.Valid()) return false;
-    lock_ = std::move(lock);
-    path_ = path;
+    Lock_ = std::move(lock);
+    Path_ = path;
     return true;
 }
 
 void Recovery_Claim::Release() {
-    lock_.Reset();
-    path_.clear();
+    Lock_.Reset();
+    Path_.clear();
 }
 
 std::vector<std::string> Unheld_Recovery_Files(const std::string& folder) {

@@ -41,15 +41,15 @@ public:
     // Holds the slot of a recovery file that nobody holds, to go on with the race in it
     // (loaded by the user). False when another instance took it meanwhile, or one is held.
     [[nodiscard]] bool Adopt(const std::string& path);
-    bool Held() const { return lock_.Valid(); }
+    bool Held() const { return Lock_.Valid(); }
     // The recovery file of the slot held; empty when none is.
-    const std::string& Path() const { return path_; }
+    const std::string& Path() const { return Path_; }
     // Lets go of the slot (its file stays).
     void Release();
 
 private:
-    support::Unique_Fd lock_;
-    std::string path_;
+    support::Unique_Fd Lock_;
+    std::string Path_;
 };
 
 // The recovery files in folder that no live instance holds (this one's own claim counts as

@@ -29,26 +29,26 @@ Book_Race Race(const char* day, const char* time, std::vector<std::string> horse
 class Backtest_Run : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_EQ(Form_Book::Open(folder_ / "formbook.sqlite", Form_Book::Use::Write, book_).Error,
+        ASSERT_EQ(Form_Book::Open(Folder_ / "formbook.sqlite", Form_Book::Use::Write, Book_).Error,
                   "");
     }
 
     void Store(std::vector<Book_Race> races) {
         book::Store_Counts counts;
-        ASSERT_EQ(book_->Store_Races(races, counts).Error, "");
+        ASSERT_EQ(Book_->Store_Races(races, counts).Error, "");
     }
 
     backtest::Backtest Run(std::vector<race::Rating_Settings> settings = {race::Rating_Settings{}},
                            backtest::Backtest_Days days = {}) {
         backtest::Backtest backtest(settings.size());
         bool stopped = true;
-        EXPECT_EQ(backtest::Run_Backtest(*book_, settings, days, backtest, stopped).Error, "");
+        EXPECT_EQ(backtest::Run_Backtest(*Book_, settings, days, backtest, stopped).Error, "");
         EXPECT_FALSE(stopped);
         return backtest;
     }
 
-    file_test::Temporary_Folder folder_;
-    std::unique_ptr<Form_Book> book_;
+    file_test::Temporary_Folder Folder_;
+    std::unique_ptr<Form_Book> Book_;
 };
 
 // Four horses new to the book: whatever they did that day, they have no form in it, so all
@@ -114,7 +114,7 @@ TEST_F(Backtest_Run, AStoppedPassKeepsWhatItCounted) {
     backtest::Backtest backtest(1);
     bool stopped = false;
     const std::vector<race::Rating_Settings> settings(1);
-    ASSERT_EQ(backtest::Run_Backtest(*book_, settings, {}, backtest, stopped,
+    ASSERT_EQ(backtest::Run_Backtest(*Book_, settings, {}, backtest, stopped,
                                      [](std::int64_t read) { return read < 2; })
                   .Error,
               "");

@@ -55,7 +55,7 @@ public:
     }
 
     const Model_Cell& At(int column, int row) const {
-        return cells[static_cast<std::size_t>((row - 1) * Columns + column - 1)];
+        return Cells_[static_cast<std::size_t>((row - 1) * Columns + column - 1)];
     }
 
     int column = 1, row = 1;
@@ -110,7 +110,7 @@ private:
             column += number(0, 1);
             ++moves;
         } else if (!private_mode && !space && final == 'J' && number(0, 0) == 2) {
-            cells.fill(Model_Cell{U' ', pen});
+            Cells_.fill(Model_Cell{U' ', pen});
         } else if (!private_mode && !space && final == 'm') {
             Sgr(numbers);
         } else {
@@ -166,14 +166,14 @@ private:
                           << row;
         } else {
             const int cell = (row - 1) * Columns + column - 1;
-            cells[static_cast<std::size_t>(cell)] = {code_point, pen};
+            Cells_[static_cast<std::size_t>(cell)] = {code_point, pen};
             written.insert(cell);
         }
         if (column < Columns) ++column; // autowrap is off: the last column is overwritten
         return at + length;
     }
 
-    std::array<Model_Cell, Columns * Rows> cells{};
+    std::array<Model_Cell, Columns * Rows> Cells_{};
 };
 
 } // namespace test_terminal

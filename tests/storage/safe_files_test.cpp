@@ -150,22 +150,22 @@ TEST_F(Safe_Files, A_Folder_That_Cannot_Be_Made_Is_Named_With_The_Reason) {
 // A small file system of its own, mounted for one test. Needs the right to mount.
 class Mounted_Tmpfs {
 public:
-    Mounted_Tmpfs(const std::string& at, const char* options) : at_(at) {
+    Mounted_Tmpfs(const std::string& at, const char* options) : At_(at) {
         mkdir(at.c_str(), 0755);
-        mounted_ = mount("furlonix-test", at.c_str(), "tmpfs", 0, options) == 0;
-        reason_ = mounted_ ? "" : std::strerror(errno);
+        Mounted_ = mount("furlonix-test", at.c_str(), "tmpfs", 0, options) == 0;
+        Reason_ = Mounted_ ? "" : std::strerror(errno);
     }
     ~Mounted_Tmpfs() {
-        if (mounted_) umount2(at_.c_str(), MNT_DETACH);
+        if (Mounted_) umount2(At_.c_str(), MNT_DETACH);
     }
-    bool Mounted() const { return mounted_; }
-    const std::string& Reason() const { return reason_; }
-    void Read_Only() { mount(nullptr, at_.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr); }
+    bool Mounted() const { return Mounted_; }
+    const std::string& Reason() const { return Reason_; }
+    void Read_Only() { mount(nullptr, At_.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr); }
 
 private:
-    std::string at_;
-    bool mounted_ = false;
-    std::string reason_;
+    std::string At_;
+    bool Mounted_ = false;
+    std::string Reason_;
 };
 
 TEST_F(Safe_Files, A_Real_Full_File_System_Shows_Its_Reason_And_Keeps_The_Old_File) {
