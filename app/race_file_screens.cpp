@@ -90,7 +90,7 @@ bool Ask_File_Name(support::Bounded_String<File_Name_Length>& name) {
         if (key == keys::Key_Esc || key == keys::Key_Right_Button) action = fields::Abandon_Form;
     });
     fields::Run_Fields(1);
-    fields::Dispose_fields();
+    fields::Dispose_Fields();
     return save;
 }
 
