@@ -54,7 +54,7 @@ protected:
 // Four horses new to the book: whatever they did that day, they have no form in it, so all
 // rate alike and the top-rated stake is shared four ways, even in the day's second race,
 // which Arkle also won.
-TEST_F(Backtest_Run, ARaceSeesNoResultOfItsOwnDay) {
+TEST_F(Backtest_Run, A_Race_Sees_No_Result_Of_Its_Own_Day) {
     Store({Race("2026-05-01", "14:00", {"Arkle", "Red Rum", "Shergar", "Kauto Star"}),
            Race("2026-05-01", "16:00", {"Arkle", "Red Rum", "Shergar", "Kauto Star"})});
     const backtest::Backtest backtest = Run();
@@ -63,7 +63,7 @@ TEST_F(Backtest_Run, ARaceSeesNoResultOfItsOwnDay) {
 }
 
 // The day after, Arkle's win is its form: it is top-rated alone, and wins again.
-TEST_F(Backtest_Run, TheFormOfEarlierDaysCountsAlsoBeforeFrom) {
+TEST_F(Backtest_Run, The_Form_Of_Earlier_Days_Counts_Also_Before_From) {
     Store({Race("2026-05-01", "14:00", {"Arkle", "Red Rum", "Shergar", "Kauto Star"}),
            Race("2026-05-02", "14:00", {"Arkle", "Red Rum", "Shergar", "Kauto Star"})});
     const backtest::Backtest second =
@@ -73,7 +73,7 @@ TEST_F(Backtest_Run, TheFormOfEarlierDaysCountsAlsoBeforeFrom) {
     EXPECT_DOUBLE_EQ(second.Settings[0].Stakes, 1);
 }
 
-TEST_F(Backtest_Run, LaterResultsLeaveATableToADayAsItWas) {
+TEST_F(Backtest_Run, Later_Results_Leave_A_Table_To_A_Day_As_It_Was) {
     const std::vector<std::string> field = {"Arkle", "Red Rum", "Shergar", "Kauto Star"};
     Store({Race("2026-05-01", "14:00", field),
            Race("2026-05-03", "14:00", {"Red Rum", "Arkle", "Shergar"})});
@@ -94,7 +94,7 @@ TEST_F(Backtest_Run, LaterResultsLeaveATableToADayAsItWas) {
 }
 
 // Each settings rates the same forms: side by side, each row is what it is alone.
-TEST_F(Backtest_Run, SettingsSideBySideRateAsEachAlone) {
+TEST_F(Backtest_Run, Settings_Side_By_Side_Rate_As_Each_Alone) {
     Store({Race("2026-05-01", "14:00", {"Arkle", "Red Rum", "Shergar", "Kauto Star"}),
            Race("2026-05-09", "14:00", {"Red Rum", "Arkle", "Kauto Star"}),
            Race("2026-05-20", "14:00", {"Shergar", "Kauto Star", "Red Rum", "Arkle"})});
@@ -107,7 +107,7 @@ TEST_F(Backtest_Run, SettingsSideBySideRateAsEachAlone) {
     EXPECT_NE(both.Settings[0].Wins, both.Settings[1].Wins); // the two do differ here
 }
 
-TEST_F(Backtest_Run, AStoppedPassKeepsWhatItCounted) {
+TEST_F(Backtest_Run, A_Stopped_Pass_Keeps_What_It_Counted) {
     Store({Race("2026-05-01", "14:00", {"Arkle", "Red Rum"}),
            Race("2026-05-02", "14:00", {"Arkle", "Red Rum"}),
            Race("2026-05-03", "14:00", {"Arkle", "Red Rum"})});
