@@ -42,7 +42,7 @@ constexpr int Other_Count = static_cast<int>(race::Number_Settings.size());
 constexpr int First_Weight = Band_Count + 1;
 constexpr int First_Other = First_Weight + Rows * Columns;
 constexpr int Field_Count = First_Other + Other_Count - 1;
-static_assert(Field_Count <= fields::MaxInputFields);
+static_assert(Field_Count <= fields::Max_Input_Fields);
 
 int Weight_Id(int row, int column) {
     return First_Weight + row * Columns + column;
@@ -299,7 +299,7 @@ void Configure() {
     Place_Fields();
     Bind_Fields(form.Editing);
     Run_Configure_Form();
-    fields::Dispose_fields();
+    fields::Dispose_Fields();
     screen::Close_Window();
     if (!form.Left && form.Finishing) Put_In_Force(form.Editing);
 }

@@ -18,6 +18,6 @@ void Configure();
 // Start-up: the settings file into the settings in force. A file that cannot be used leaves
 // the defaults in force; the message why is returned (empty when all is well) for the
 // program to show once.
-std::string Load_Settings_In_Force();
+[[nodiscard]] std::string Load_Settings_In_Force();
 
 } // namespace app

@@ -302,7 +302,7 @@ bool Run_Result_Form(Result_Form& form, const Race_Fact_Texts& facts, bool& repl
         }
         fields::Run_Fields(start);
         const int left_field = fields::Table().Current;
-        fields::Dispose_fields();
+        fields::Dispose_Fields();
         const keys::Key key = form.Last_Key;
         if (form.Left || key == keys::Key_Right_Button) break;
         if (form.Page_Turn != 0) {

@@ -18,6 +18,6 @@ void Enter_Result();
 
 // What must be filled in before the race can go into the book, as the window says it
 // ("its meeting"); empty when nothing must.
-std::string Missing_For_The_Book(const race::Race_Record& race);
+[[nodiscard]] std::string Missing_For_The_Book(const race::Race_Record& race);
 
 } // namespace app

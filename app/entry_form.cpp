@@ -51,7 +51,7 @@ void Set_Own_Options(int id, const std::optional<Own_Options>& own) {
 void Run_Entry_Form() {
     fields::Set_Key_Hook(Stop_Filling_Hook);
     fields::Run_Fields(1);
-    fields::Dispose_fields();
+    fields::Dispose_Fields();
 }
 
 void Stop_Filling_Hook(keys::Key& key, std::uint8_t& /*field*/, std::uint8_t& action) {

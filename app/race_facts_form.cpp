@@ -170,7 +170,7 @@ Form_Ending Run_Race_Facts_Form(std::string_view title, std::span<const Race_Fac
         fields::Error_Beep();
         fields::Draw_Field(fields::Table().Current, false);
     }
-    fields::Dispose_fields();
+    fields::Dispose_Fields();
     screen::Close_Window();
     return ending;
 }

@@ -54,7 +54,7 @@ bool Ask_File_Name(support::Bounded_String<File_Name_Length>& name) {
         if (key == keys::Key_Esc || key == keys::Key_Right_Button) action = fields::Abandon_Form;
     });
     fields::Run_Fields(1);
-    fields::Dispose_fields();
+    fields::Dispose_Fields();
     return save;
 }
 
@@ -244,7 +244,9 @@ bool Load_Choice_Into_Race(const Load_Choice& choice) {
         if (Program.Race_Files.Recovery.Adopt(choice.Path)) {
             Keep_Last_Race();
         } else if (Keep_Last_Race()) {
-            storage::Remove_Unheld_Recovery_File(choice.Path);
+            // Kept in this instance's own file now: one the other instance took back
+            // meanwhile is its own again, and nothing is lost if it stays.
+            (void)storage::Remove_Unheld_Recovery_File(choice.Path);
         }
     }
     return true;

@@ -39,6 +39,6 @@ bool May_Replace_Race();
 
 // Why a typed name cannot be saved under (empty when it can): nothing in it, a "/" in it,
 // or a leading ".". Blanks at either end do not count.
-std::string Refused_Name_Reason(std::string_view name);
+[[nodiscard]] std::string Refused_Name_Reason(std::string_view name);
 
 } // namespace app

@@ -4,9 +4,9 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <nlohmann/json.hpp>
 
 #include "support/csv_field.hpp"
+#include "support/json_string.hpp"
 #include "support/strings.hpp"
 
 namespace backtest {
@@ -18,8 +18,9 @@ constexpr std::array<std::string_view, Figure_Columns> Csv_Keys = {
 
 // A JSON string; bytes that are not UTF-8 (a file name may hold any) become U+FFFD.
 std::string Json_String(std::string_view text) {
-    return nlohmann::json(std::string(text))
-        .dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    std::string out;
+    support::Append_Json_String(out, text, support::Json_Escapes::Per_Sequence);
+    return out;
 }
 
 // A figure of a race count that may be missing: null when no race was counted.

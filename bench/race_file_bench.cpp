@@ -72,7 +72,10 @@ void Save_Without_Sync(benchmark::State& state) {
 void Load_Race_File(benchmark::State& state) {
     const race::Race_Record race = Forty_Runners();
     const std::string path = Bench_Folder() + "/forty.json";
-    storage::Save_Race_File(path, race, 0755);
+    if (const storage::File_Result saved = storage::Save_Race_File(path, race, 0755); !saved.Ok()) {
+        state.SkipWithError(saved.Error.c_str());
+        return;
+    }
     race::Race_Record loaded{};
     for (auto _ : state) {
         const storage::File_Result result = storage::Load_Race_File(path, loaded);

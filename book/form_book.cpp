@@ -63,7 +63,7 @@ public:
     Statement& operator=(const Statement&) = delete;
     ~Statement() { sqlite3_finalize(Handle_); }
 
-    int Prepare(sqlite3* database, const char* sql) {
+    [[nodiscard]] int Prepare(sqlite3* database, const char* sql) {
         return sqlite3_prepare_v3(database, sql, -1, SQLITE_PREPARE_PERSISTENT, &Handle_, nullptr);
     }
     sqlite3_stmt* operator*() const { return Handle_; }
@@ -82,7 +82,7 @@ public:
     }
     void Bind_Null(int at) { sqlite3_bind_null(Handle_, at); }
 
-    int Step() { return sqlite3_step(Handle_); }
+    [[nodiscard]] int Step() { return sqlite3_step(Handle_); }
     // Every use binds all of its parameters, so the old ones need not be cleared.
     void Reset() { sqlite3_reset(Handle_); }
 
@@ -504,7 +504,9 @@ storage::File_Result Form_Book::Store_Races(std::span<const Book_Race> races,
         if (!store(race)) {
             storage::File_Result failed = Failure("cannot write to the form book");
             Resetting resetting{s.Rollback};
-            s.Rollback.Step();
+            // The store's failure is the one to tell; a book closed mid-transaction is
+            // rolled back by SQLite all the same.
+            (void)s.Rollback.Step();
             return failed;
         }
     }
@@ -513,7 +515,7 @@ storage::File_Result Form_Book::Store_Races(std::span<const Book_Race> races,
         if (s.Commit.Step() != SQLITE_DONE) {
             storage::File_Result failed = Failure("cannot write to the form book");
             Resetting rollback{s.Rollback};
-            s.Rollback.Step();
+            (void)s.Rollback.Step(); // as above: the commit's failure is the one to tell
             return failed;
         }
     }

@@ -4,7 +4,6 @@
 #include "book/name_keys.hpp"
 
 #include <cstdint>
-#include <cstdlib>
 #include <optional>
 #include <unicase.h>
 #include <unictype.h>
@@ -12,6 +11,7 @@
 #include <unistr.h>
 
 #include "support/cp437_text.hpp"
+#include "support/owners.hpp"
 
 namespace book {
 
@@ -47,14 +47,15 @@ std::string Key(std::string_view cp437, bool keep_blanks) {
     const std::string utf8 = support::Utf8_From_Cp437(cp437);
     std::size_t folded_length = 0;
     // The decomposed case fold: ß becomes ss, É becomes e + U+0301.
-    std::uint8_t* folded = u8_casefold(reinterpret_cast<const std::uint8_t*>(utf8.data()),
-                                       utf8.size(), nullptr, UNINORM_NFD, nullptr, &folded_length);
+    const support::Unique_Malloc<std::uint8_t> folded(
+        u8_casefold(reinterpret_cast<const std::uint8_t*>(utf8.data()), utf8.size(), nullptr,
+                    UNINORM_NFD, nullptr, &folded_length));
     std::string key;
     if (!folded) return key; // out of memory: no key matches another
     key.reserve(folded_length);
     bool blank_pending = false;
-    const std::uint8_t* at = folded;
-    const std::uint8_t* end = folded + folded_length;
+    const std::uint8_t* at = folded.get();
+    const std::uint8_t* end = at + folded_length;
     while (at < end) {
         ucs4_t c = 0;
         const int length = u8_mbtouc(&c, at, static_cast<std::size_t>(end - at));
@@ -72,7 +73,6 @@ std::string Key(std::string_view cp437, bool keep_blanks) {
         }
         at = next;
     }
-    std::free(folded);
     return key;
 }
 

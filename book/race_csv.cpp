@@ -15,6 +15,7 @@
 #include "book/name_keys.hpp"
 #include "race/race_record.hpp"
 #include "support/cp437_text.hpp"
+#include "support/owners.hpp"
 #include "support/shown_text.hpp"
 #include "support/strings.hpp"
 
@@ -168,7 +169,7 @@ private:
     void Header();
     void Runner_Row();
     // The race of the row (checked against its other rows), or false after a failure.
-    bool Race_Of_Row();
+    [[nodiscard]] bool Race_Of_Row();
     bool Same_Race_As_Last_Row() const;
     // Always false, so a check can return it.
     bool Fail(int column, const std::string& what) {
@@ -185,7 +186,7 @@ private:
     }
     std::string_view Value_Of(int column) const { return Trimmed(Raw_Value_Of(column)); }
     // The CP437 text of a column's value, 1 (0 where empty_allowed) ..limit characters.
-    bool Text(int column, std::size_t limit, bool empty_allowed, std::string& text);
+    [[nodiscard]] bool Text(int column, std::size_t limit, bool empty_allowed, std::string& text);
 
     const std::string Name_; // as a message shows it
     Csv_Kind Kind_;
@@ -553,14 +554,15 @@ storage::File_Result Load_Race_Csv(const std::string& path, Csv_Kind kind,
                                    std::vector<Book_Race>& races) {
     races.clear(); // before the open can refuse the file; Parse clears it for the rest
     const std::string shown = support::Shown_Text(path);
-    int fd = -1;
+    support::Unique_Fd fd;
     if (storage::File_Result opened = storage::Open_Regular_File(path, fd); !opened.Ok())
         return opened;
     std::string buffer(1 << 16, '\0');
     const storage::File_Result result =
         Parse(path, kind, races, [&](std::string_view& block, std::string& error) {
             for (;;) {
-                const ssize_t got = storage::File_System.Read(fd, buffer.data(), buffer.size());
+                const ssize_t got =
+                    storage::File_System.Read(fd.Get(), buffer.data(), buffer.size());
                 if (got > 0) {
                     block = std::string_view(buffer.data(), static_cast<std::size_t>(got));
                     return true;
@@ -571,7 +573,6 @@ storage::File_Result Load_Race_Csv(const std::string& path, Csv_Kind kind,
                 return false;
             }
         });
-    storage::File_System.Close(fd);
     return result;
 }
 

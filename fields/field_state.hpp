@@ -22,7 +22,7 @@
 namespace fields {
 
 inline constexpr int Max_Tables = 10;
-inline constexpr int MaxInputFields = 40;
+inline constexpr int Max_Input_Fields = 40;
 inline constexpr int Max_Field_Text = 80;     // text, picture and help message of a field
 inline constexpr std::uint8_t Pad_Char = 250; // the dot shown in an empty input position
 inline constexpr int Message_Row = 24;        // the engine's one-line messages

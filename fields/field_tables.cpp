@@ -23,6 +23,8 @@ struct Error_Text {
     std::string_view Text; // each {} takes the next number
 };
 
+// Word for word as the engine has always shown them, the old spellings of the calls'
+// names (MaxInputFields, Dispose_fields) among them.
 constexpr std::array<Error_Text, 10> Error_Texts = {{
     {1, "Error 1: Invalid value of {} in Create_Fields with a MaxInputFields of {}"},
     {2, "Error 2 : Insufficient Memory on Heap. Available {}. Required {}"},
@@ -142,8 +144,8 @@ void Activate_Table(int n) {
 void Create_Fields(int n) {
     if (!Tables_Exist()) Create_Tables(1);
     Field_Table& table = Table();
-    if (n < 1 || n > MaxInputFields) Field_Error(1, n, MaxInputFields);
-    // Records not freed by Dispose_fields are simply replaced by the new ones.
+    if (n < 1 || n > Max_Input_Fields) Field_Error(1, n, Max_Input_Fields);
+    // Records not freed by Dispose_Fields are simply replaced by the new ones.
     table.Fields.clear();
     table.Fields.reserve(static_cast<std::size_t>(n));
     for (int i = 0; i < n; ++i) {
@@ -212,7 +214,7 @@ void Show_All_Fields() {
     if (message_was_shown && table.Fields_Created) Show_Field_Message(table.Current);
 }
 
-void Dispose_fields() {
+void Dispose_Fields() {
     Field_Table& table = Table();
     if (!table.Fields_Created) Field_Error(10);
     table = Field_Table{};

@@ -26,7 +26,7 @@ void Set_Key_Hook(Form_Key_Hook hook);
 // field, Esc, the right button, the hook's Abandon_Form, or a move to neighbour 0.
 void Run_Fields(int start);
 void Show_All_Fields();
-void Dispose_fields();
+void Dispose_Fields();
 void Dispose_Tables();
 
 // One key of a running form, and what the keys lead to.

@@ -10,7 +10,7 @@
 //         a kind: Add_Text_Field(id, name, picture), Add_Byte_Field(id, going, "#", 1, 6) ...
 //         Add_Message(...), Set_Field_Options(...) as it needs;
 //     Set_Key_Hook(hook); Run_Fields(1);
-//     close the window; Dispose_fields();
+//     close the window; Dispose_Fields();
 #pragma once
 
 #include "fields/field_editing.hpp"

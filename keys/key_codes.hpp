@@ -45,21 +45,21 @@ public:
         for (const Key key : members) set(key);
     }
     Key_Set& set(Key key) {
-        bits_.set(Index(key));
+        Bits_.set(Index(key));
         return *this;
     }
     Key_Set& reset() {
-        bits_.reset();
+        Bits_.reset();
         return *this;
     }
-    bool test(Key key) const { return bits_.test(Index(key)); }
+    bool test(Key key) const { return Bits_.test(Index(key)); }
     bool operator[](Key key) const { return test(key); }
-    bool none() const { return bits_.none(); }
+    bool none() const { return Bits_.none(); }
     friend bool operator==(const Key_Set&, const Key_Set&) = default;
 
 private:
     static std::size_t Index(Key key) { return key.Code + (key.Extended ? 256u : 0u); }
-    std::bitset<512> bits_;
+    std::bitset<512> Bits_;
 };
 
 inline constexpr Key Key_Backspace{8};

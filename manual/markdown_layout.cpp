@@ -154,9 +154,9 @@ struct Table {
 
 class Layout {
 public:
-    explicit Layout(int width) : width_(std::max(width, 8)) {}
+    explicit Layout(int width) : Width_(std::max(width, 8)) {}
 
-    Document Result() { return std::move(document_); }
+    Document Result() { return std::move(Document_); }
 
     void Enter_Block(MD_BLOCKTYPE type, void* detail) {
         switch (type) {
@@ -173,65 +173,65 @@ public:
             } else {
                 level.Tight = static_cast<const MD_BLOCK_UL_DETAIL*>(detail)->is_tight != 0;
             }
-            lists_.push_back(level);
+            Lists_.push_back(level);
             break;
         }
         case MD_BLOCK_LI: {
             Flush_Paragraph();
-            List_Level& list = lists_.back();
+            List_Level& list = Lists_.back();
             std::string prefix;
             if (list.Ordered) {
                 prefix = std::to_string(list.Next++) + ". ";
             } else {
-                prefix = {lists_.size() % 2 == 1 ? Bullet : '-', Blank};
+                prefix = {Lists_.size() % 2 == 1 ? Bullet : '-', Blank};
             }
-            item_prefix_ = prefix;
-            indents_.push_back(static_cast<int>(prefix.size()));
+            Item_Prefix_ = prefix;
+            Indents_.push_back(static_cast<int>(prefix.size()));
             break;
         }
         case MD_BLOCK_H:
             Flush_Paragraph();
-            heading_level_ = static_cast<int>(static_cast<const MD_BLOCK_H_DETAIL*>(detail)->level);
+            Heading_Level_ = static_cast<int>(static_cast<const MD_BLOCK_H_DETAIL*>(detail)->level);
             break;
         case MD_BLOCK_CODE:
             Flush_Paragraph();
-            in_code_block_ = true;
-            code_.clear();
+            In_Code_Block_ = true;
+            Code_.clear();
             break;
         case MD_BLOCK_QUOTE:
             Flush_Paragraph();
             Separate();
-            indents_.push_back(Quote_Indent);
+            Indents_.push_back(Quote_Indent);
             break;
         case MD_BLOCK_TABLE:
             Flush_Paragraph();
-            table_.emplace();
+            Table_.emplace();
             break;
         case MD_BLOCK_THEAD:
-            if (table_) table_->In_Head = true;
+            if (Table_) Table_->In_Head = true;
             break;
         case MD_BLOCK_TBODY:
-            if (table_) table_->In_Head = false;
+            if (Table_) Table_->In_Head = false;
             break;
         case MD_BLOCK_TR:
-            if (table_) {
-                table_->Rows.emplace_back();
-                if (table_->In_Head) ++table_->Header_Rows;
+            if (Table_) {
+                Table_->Rows.emplace_back();
+                if (Table_->In_Head) ++Table_->Header_Rows;
             }
             break;
         case MD_BLOCK_TH:
         case MD_BLOCK_TD:
-            if (table_ && !table_->Rows.empty()) table_->Rows.back().emplace_back();
+            if (Table_ && !Table_->Rows.empty()) Table_->Rows.back().emplace_back();
             break;
         case MD_BLOCK_HR:
             Flush_Paragraph();
             Separate();
             Push(Spaces(Indent()));
-            Push_Text(std::string(static_cast<std::size_t>(width_ - Indent()), Horizontal),
+            Push_Text(std::string(static_cast<std::size_t>(Width_ - Indent()), Horizontal),
                       Style::Rule);
             break;
         case MD_BLOCK_HTML:
-            in_html_ = true;
+            In_Html_ = true;
             break;
         default:
             break;
@@ -246,47 +246,47 @@ public:
         case MD_BLOCK_UL:
         case MD_BLOCK_OL:
             Flush_Paragraph();
-            lists_.pop_back();
+            Lists_.pop_back();
             break;
         case MD_BLOCK_LI:
             Flush_Paragraph();
-            if (item_prefix_) { // an empty item still shows its mark
+            if (Item_Prefix_) { // an empty item still shows its mark
                 Separate();
                 Lay_Lines({Styled_Text{}});
             }
-            indents_.pop_back();
+            Indents_.pop_back();
             break;
         case MD_BLOCK_H:
             Lay_Heading();
-            heading_level_ = 0;
+            Heading_Level_ = 0;
             break;
         case MD_BLOCK_CODE:
             Lay_Code();
-            in_code_block_ = false;
+            In_Code_Block_ = false;
             break;
         case MD_BLOCK_QUOTE:
             Flush_Paragraph();
-            indents_.pop_back();
+            Indents_.pop_back();
             break;
         case MD_BLOCK_TABLE:
             Lay_Table();
-            table_.reset();
+            Table_.reset();
             break;
         case MD_BLOCK_HTML:
-            in_html_ = false;
+            In_Html_ = false;
             break;
         default:
             break;
         }
     }
 
-    void Enter_Span(MD_SPANTYPE type) { spans_.push_back(type); }
+    void Enter_Span(MD_SPANTYPE type) { Spans_.push_back(type); }
     void Leave_Span() {
-        if (!spans_.empty()) spans_.pop_back();
+        if (!Spans_.empty()) Spans_.pop_back();
     }
 
     void Text(MD_TEXTTYPE type, std::string_view text) {
-        if (in_html_) return;
+        if (In_Html_) return;
         switch (type) {
         case MD_TEXT_NORMAL:
         case MD_TEXT_LATEXMATH:
@@ -296,7 +296,7 @@ public:
             Gather("?");
             break;
         case MD_TEXT_BR:
-            Gather(table_ ? " " : std::string(1, Hard_Break));
+            Gather(Table_ ? " " : std::string(1, Hard_Break));
             break;
         case MD_TEXT_SOFTBR:
             Gather(" ");
@@ -307,8 +307,8 @@ public:
             break;
         }
         case MD_TEXT_CODE:
-            if (in_code_block_) {
-                code_ += text;
+            if (In_Code_Block_) {
+                Code_ += text;
             } else {
                 Gather(To_Cp437(text));
             }
@@ -320,18 +320,18 @@ public:
 
 private:
     int Indent() const {
-        const int sum = std::accumulate(indents_.begin(), indents_.end(), 0);
-        return std::min(sum, width_ / 2); // deep nesting still leaves half the column
+        const int sum = std::accumulate(Indents_.begin(), Indents_.end(), 0);
+        return std::min(sum, Width_ / 2); // deep nesting still leaves half the column
     }
-    bool In_Tight_List() const { return !lists_.empty() && lists_.back().Tight; }
+    bool In_Tight_List() const { return !Lists_.empty() && Lists_.back().Tight; }
 
     Style Current_Style() const {
-        if (heading_level_ == 1) return Style::Heading_1;
-        if (heading_level_ == 2) return Style::Heading_2;
-        if (heading_level_ >= 3) return Style::Heading_3;
-        if (table_ && table_->In_Head) return Style::Table_Header;
+        if (Heading_Level_ == 1) return Style::Heading_1;
+        if (Heading_Level_ == 2) return Style::Heading_2;
+        if (Heading_Level_ >= 3) return Style::Heading_3;
+        if (Table_ && Table_->In_Head) return Style::Table_Header;
         auto has = [&](MD_SPANTYPE span) {
-            return std::find(spans_.begin(), spans_.end(), span) != spans_.end();
+            return std::find(Spans_.begin(), Spans_.end(), span) != Spans_.end();
         };
         if (has(MD_SPAN_CODE)) return Style::Code;
         if (has(MD_SPAN_STRONG)) return Style::Strong;
@@ -341,22 +341,22 @@ private:
     }
 
     void Gather(std::string_view cp437) {
-        Styled_Text* target = &paragraph_;
-        if (table_) {
-            if (table_->Rows.empty() || table_->Rows.back().empty()) return;
-            target = &table_->Rows.back().back();
+        Styled_Text* target = &Paragraph_;
+        if (Table_) {
+            if (Table_->Rows.empty() || Table_->Rows.back().empty()) return;
+            target = &Table_->Rows.back().back();
         }
         target->Add(cp437, Current_Style());
     }
 
     void Push(Styled_Text text) {
         // Nothing runs past the column, whatever a block asked for.
-        if (text.Size() > width_) text = text.Part(0, width_);
-        document_.Lines.push_back(To_Line(text));
+        if (text.Size() > Width_) text = text.Part(0, Width_);
+        Document_.Lines.push_back(To_Line(text));
     }
     void Push_Text(std::string_view text, Style style) {
-        Line& line = document_.Lines.back();
-        const auto room = static_cast<std::size_t>(width_) - line.Text.size();
+        Line& line = Document_.Lines.back();
+        const auto room = static_cast<std::size_t>(Width_) - line.Text.size();
         text = text.substr(0, room);
         line.Text += text;
         line.Styles.insert(line.Styles.end(), text.size(), style);
@@ -365,9 +365,9 @@ private:
     // One blank line between blocks, none at the top and none between the items of a
     // tight list.
     void Separate() {
-        if (document_.Lines.empty() || document_.Lines.back().Text.empty()) return;
+        if (Document_.Lines.empty() || Document_.Lines.back().Text.empty()) return;
         if (In_Tight_List()) return;
-        document_.Lines.push_back({});
+        Document_.Lines.push_back({});
     }
 
     // Lines at the current indent; the first carries the list item's mark if one waits.
@@ -375,11 +375,11 @@ private:
         const int indent = Indent();
         for (std::size_t i = 0; i < lines.size(); ++i) {
             Styled_Text line;
-            if (i == 0 && item_prefix_) {
-                const int mark = static_cast<int>(item_prefix_->size());
+            if (i == 0 && Item_Prefix_) {
+                const int mark = static_cast<int>(Item_Prefix_->size());
                 line.Add(Spaces(std::max(indent - mark, 0)));
-                line.Add(*item_prefix_, Style::Body);
-                item_prefix_.reset();
+                line.Add(*Item_Prefix_, Style::Body);
+                Item_Prefix_.reset();
             } else {
                 line.Add(Spaces(indent));
             }
@@ -389,42 +389,42 @@ private:
     }
 
     void Flush_Paragraph() {
-        if (paragraph_.Empty()) return;
+        if (Paragraph_.Empty()) return;
         Separate();
-        Lay_Lines(Wrap(paragraph_, width_ - Indent()));
-        paragraph_ = {};
+        Lay_Lines(Wrap(Paragraph_, Width_ - Indent()));
+        Paragraph_ = {};
     }
 
     void Lay_Heading() {
         Separate();
         const Style style = Current_Style();
-        document_.Headings.push_back(
-            {heading_level_, paragraph_.Text, static_cast<int>(document_.Lines.size())});
-        auto lines = Wrap(paragraph_, width_ - Indent());
+        Document_.Headings.push_back(
+            {Heading_Level_, Paragraph_.Text, static_cast<int>(Document_.Lines.size())});
+        auto lines = Wrap(Paragraph_, Width_ - Indent());
         int longest = 0;
         for (auto& line : lines) {
             longest = std::max(longest, line.Size());
-            if (heading_level_ == 1) line.Add(Spaces(width_ - Indent() - line.Size(), style));
+            if (Heading_Level_ == 1) line.Add(Spaces(Width_ - Indent() - line.Size(), style));
         }
         Lay_Lines(lines);
-        if (heading_level_ == 2) {
+        if (Heading_Level_ == 2) {
             Styled_Text underline;
             underline.Add(std::string(static_cast<std::size_t>(longest), Horizontal), Style::Rule);
             Lay_Lines({underline});
         }
-        paragraph_ = {};
+        Paragraph_ = {};
     }
 
     void Lay_Code() {
         Separate();
         std::vector<Styled_Text> lines;
-        const int width = width_ - Indent() - Code_Indent;
+        const int width = Width_ - Indent() - Code_Indent;
         std::size_t at = 0;
-        while (at < code_.size()) {
-            std::size_t end = code_.find('\n', at);
-            if (end == std::string::npos) end = code_.size();
+        while (at < Code_.size()) {
+            std::size_t end = Code_.find('\n', at);
+            if (end == std::string::npos) end = Code_.size();
             Styled_Text text;
-            text.Add(To_Cp437(code_.substr(at, end - at)), Style::Code);
+            text.Add(To_Cp437(Code_.substr(at, end - at)), Style::Code);
             // A code line is never re-filled: one too long goes on in the next line.
             do {
                 const int n = std::min(text.Size(), std::max(width, 1));
@@ -439,9 +439,9 @@ private:
     }
 
     void Lay_Table() {
-        if (!table_ || table_->Rows.empty()) return;
+        if (!Table_ || Table_->Rows.empty()) return;
         Separate();
-        const auto& rows = table_->Rows;
+        const auto& rows = Table_->Rows;
         std::size_t columns = 0;
         for (const auto& row : rows) columns = std::max(columns, row.size());
         if (columns == 0) return;
@@ -450,7 +450,7 @@ private:
             for (std::size_t c = 0; c < row.size(); ++c)
                 widths[c] = std::max(widths[c], row[c].Size());
         // The widest column gives way, one character at a time, until the table fits.
-        const int room = width_ - Indent() - 3 * static_cast<int>(columns - 1);
+        const int room = Width_ - Indent() - 3 * static_cast<int>(columns - 1);
         while (std::accumulate(widths.begin(), widths.end(), 0) > room) {
             auto widest = std::max_element(widths.begin(), widths.end());
             if (*widest <= 1) break;
@@ -475,7 +475,7 @@ private:
                 }
                 lines.push_back(line);
             }
-            if (static_cast<int>(r) + 1 == table_->Header_Rows) {
+            if (static_cast<int>(r) + 1 == Table_->Header_Rows) {
                 Styled_Text rule;
                 for (std::size_t c = 0; c < columns; ++c) {
                     if (c > 0) rule.Add(std::string{Horizontal, Crossing, Horizontal}, Style::Rule);
@@ -488,18 +488,18 @@ private:
         Lay_Lines(lines);
     }
 
-    int width_;
-    Document document_;
-    Styled_Text paragraph_;
-    std::vector<List_Level> lists_;
-    std::vector<int> indents_;
-    std::optional<std::string> item_prefix_;
-    std::vector<MD_SPANTYPE> spans_;
-    int heading_level_ = 0;
-    bool in_code_block_ = false;
-    bool in_html_ = false;
-    std::string code_;
-    std::optional<Table> table_;
+    int Width_;
+    Document Document_;
+    Styled_Text Paragraph_;
+    std::vector<List_Level> Lists_;
+    std::vector<int> Indents_;
+    std::optional<std::string> Item_Prefix_;
+    std::vector<MD_SPANTYPE> Spans_;
+    int Heading_Level_ = 0;
+    bool In_Code_Block_ = false;
+    bool In_Html_ = false;
+    std::string Code_;
+    std::optional<Table> Table_;
 };
 
 } // namespace

@@ -286,7 +286,7 @@ void Search() {
             key = keys::No_Key;
     });
     fields::Run_Fields(1);
-    fields::Dispose_fields();
+    fields::Dispose_Fields();
     screen::Close_Window();
     screen::Hide_Cursor();
     if (cancelled || Viewer.Search_Text.view().empty()) return;

@@ -71,9 +71,9 @@ Action Meaning_Of(keys::Key key, bool dropped) {
 // One run: the caller's Main and Sub, changed in place as the user moves.
 class Menu_Run {
 public:
-    Menu_Run(std::uint8_t& main, std::uint8_t& sub) : main_(main), sub_(sub) {}
+    Menu_Run(std::uint8_t& main, std::uint8_t& sub) : Main_(main), Sub_(sub) {}
 
-    bool Finished() const { return finished_; }
+    bool Finished() const { return Finished_; }
 
     // Only a typed character is a hot letter; an extended key is looked up by its code and
     // its flag together, so a typed box character is never taken for a cursor key.
@@ -88,44 +88,44 @@ public:
 
 private:
     int Titles() const { return State.Main_Count; }
-    int Subs() const { return State.Entry(main_).Sub_Count; }
+    int Subs() const { return State.Entry(Main_).Sub_Count; }
 
     void Select_Title(int j) {
-        Draw_Main_Pick(main_, false);
-        if (State.Drop_Open) Close_Drop_Down(main_, sub_);
-        main_ = static_cast<std::uint8_t>(j);
+        Draw_Main_Pick(Main_, false);
+        if (State.Drop_Open) Close_Drop_Down(Main_, Sub_);
+        Main_ = static_cast<std::uint8_t>(j);
         Draw_Main_Pick(j, true);
-        if (State.Drop_Open) Open_Drop_Down(j, sub_);
+        if (State.Drop_Open) Open_Drop_Down(j, Sub_);
     }
 
     void Open() {
         State.Drop_Open = true;
-        Draw_Main_Pick(main_, true);
-        Open_Drop_Down(main_, sub_);
+        Draw_Main_Pick(Main_, true);
+        Open_Drop_Down(Main_, Sub_);
     }
 
     void Jump_To_Title(int j) {
-        Draw_Main_Pick(main_, false);
-        main_ = static_cast<std::uint8_t>(j);
+        Draw_Main_Pick(Main_, false);
+        Main_ = static_cast<std::uint8_t>(j);
         Open();
     }
 
     void Select_Sub(int k) {
-        Draw_Sub_Pick(sub_, false);
-        sub_ = static_cast<std::uint8_t>(k);
+        Draw_Sub_Pick(Sub_, false);
+        Sub_ = static_cast<std::uint8_t>(k);
         Draw_Sub_Pick(k, true);
     }
 
     void Finish(int main, int sub) {
-        main_ = static_cast<std::uint8_t>(main);
-        sub_ = static_cast<std::uint8_t>(sub);
-        finished_ = true;
+        Main_ = static_cast<std::uint8_t>(main);
+        Sub_ = static_cast<std::uint8_t>(sub);
+        Finished_ = true;
     }
 
     void Leave() {
         if (!State.Menu_Esc_Allowed) return;
-        main_ = 0; // sub keeps its value; it means nothing now
-        finished_ = true;
+        Main_ = 0; // sub keeps its value; it means nothing now
+        Finished_ = true;
     }
 
     void Act(Action action) {
@@ -135,31 +135,31 @@ private:
         case Action::Nothing:
             break;
         case Action::Previous_Title_Wrapping:
-            Select_Title(main_ == 1 ? n : main_ - 1);
+            Select_Title(Main_ == 1 ? n : Main_ - 1);
             break;
         case Action::Next_Title_Wrapping:
-            Select_Title(main_ == n ? 1 : main_ + 1);
+            Select_Title(Main_ == n ? 1 : Main_ + 1);
             break;
         case Action::Previous_Title:
-            if (main_ > 1) Select_Title(main_ - 1);
+            if (Main_ > 1) Select_Title(Main_ - 1);
             break;
         case Action::Next_Title:
-            if (main_ < n) Select_Title(main_ + 1);
+            if (Main_ < n) Select_Title(Main_ + 1);
             break;
         case Action::Open_If_Sub_Picks:
             if (s > 0) Open();
             break;
         case Action::Next_Sub_Wrapping:
-            if (s > 0) Select_Sub(sub_ == s ? 1 : sub_ + 1);
+            if (s > 0) Select_Sub(Sub_ == s ? 1 : Sub_ + 1);
             break;
         case Action::Next_Sub:
-            if (s > 0 && sub_ < s) Select_Sub(sub_ + 1);
+            if (s > 0 && Sub_ < s) Select_Sub(Sub_ + 1);
             break;
         case Action::Previous_Sub_Wrapping:
-            if (s > 0) Select_Sub(sub_ == 1 ? s : sub_ - 1);
+            if (s > 0) Select_Sub(Sub_ == 1 ? s : Sub_ - 1);
             break;
         case Action::Previous_Sub:
-            if (s > 0 && sub_ >= 2) Select_Sub(sub_ - 1);
+            if (s > 0 && Sub_ >= 2) Select_Sub(Sub_ - 1);
             break;
         case Action::First_Title:
             Select_Title(1);
@@ -185,11 +185,11 @@ private:
             if (s > 0) {
                 Open();
             } else {
-                Finish(main_, 0);
+                Finish(Main_, 0);
             }
             break;
         case Action::Choose:
-            Finish(main_, s > 0 ? sub_ : 0);
+            Finish(Main_, s > 0 ? Sub_ : 0);
             break;
         case Action::Leave:
             Leave();
@@ -199,8 +199,8 @@ private:
                 Leave();
             } else {
                 State.Drop_Open = false;
-                Close_Drop_Down(main_, sub_);
-                Draw_Bar(main_);
+                Close_Drop_Down(Main_, Sub_);
+                Draw_Bar(Main_);
             }
             break;
         }
@@ -219,19 +219,19 @@ private:
             }
             return;
         }
-        const Menu_Entry& entry = State.Entry(main_);
+        const Menu_Entry& entry = State.Entry(Main_);
         for (int k = 1; k <= entry.Sub_Count; ++k) {
             if (Hot_Letter(entry.Sub_Pick(k), position) == letter) {
                 Select_Sub(k);
-                Finish(main_, k);
+                Finish(Main_, k);
                 return;
             }
         }
     }
 
-    std::uint8_t& main_;
-    std::uint8_t& sub_;
-    bool finished_ = false;
+    std::uint8_t& Main_;
+    std::uint8_t& Sub_;
+    bool Finished_ = false;
 };
 
 } // namespace

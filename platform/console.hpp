@@ -66,9 +66,9 @@ public:
 
     // --- display side ------------------------------------------------------------------
     // The frame to show from now on (the caller keeps it alive); read at every wait.
-    void Show(const Frame& frame) { frame_ = &frame; }
+    void Show(const Frame& frame) { Frame_ = &frame; }
     // Whether this is the frame it was last given.
-    bool Shows(const Frame& frame) const { return frame_ == &frame; }
+    bool Shows(const Frame& frame) const { return Frame_ == &frame; }
     // 3 (colour text) or 7 (monochrome text), as found at start-up or last set.
     virtual int Video_Mode() const = 0;
     // Sets the mode; the caller clears its frame, as the BIOS call clears the screen.
@@ -113,11 +113,11 @@ public:
 
 protected:
     // The frame given, or a blank one before any.
-    const Frame& Shown_Frame() const { return *frame_; }
+    const Frame& Shown_Frame() const { return *Frame_; }
 
 private:
     static const Frame Blank_Frame;
-    const Frame* frame_ = &Blank_Frame;
+    const Frame* Frame_ = &Blank_Frame;
 };
 
 // The installed console. Installed once at start-up (the program) or per test.

@@ -7,10 +7,12 @@
 #include <algorithm>
 #include <array>
 #include <optional>
+#include <unistr.h>
 #include <utility>
 #include <vector>
 
 #include "platform/console.hpp"
+#include "support/broken_utf8.hpp"
 #include "support/cp437.hpp"
 #include "support/cp437_text.hpp"
 
@@ -202,11 +204,11 @@ std::optional<std::vector<int>> Numbers_Of(std::string_view parameters) {
 // With timed_out set, nothing more is coming and every start is resolved.
 class Parser {
 public:
-    explicit Parser(Key_Decoder::Parse_State& state) : state_(state) {}
+    explicit Parser(Key_Decoder::Parse_State& state) : State_(state) {}
 
     std::size_t One(std::string_view b, bool timed_out) {
-        if (state_.Pasting) return Paste(b);
-        if (state_.Discarding != 0) {
+        if (State_.Pasting) return Paste(b);
+        if (State_.Discarding != 0) {
             if (const std::size_t used = Discard(b); used > 0) return used;
         }
         const auto c = static_cast<unsigned char>(b[0]);
@@ -218,20 +220,20 @@ public:
 
 private:
     void Key(std::uint8_t character) {
-        if (state_.Pasting) {
-            if (state_.Paste_Keys == Key_Decoder::Longest_Paste) {
-                state_.Paste_Cut = true;
+        if (State_.Pasting) {
+            if (State_.Paste_Keys == Key_Decoder::Longest_Paste) {
+                State_.Paste_Cut = true;
                 return;
             }
-            ++state_.Paste_Keys;
+            ++State_.Paste_Keys;
         }
-        state_.Events.push_back({Input_Event::Kind::Key, character, 0, {}});
+        State_.Events.push_back({Input_Event::Kind::Key, character, 0, {}});
     }
     void Extended(std::uint8_t scan) {
-        state_.Events.push_back({Input_Event::Kind::Key, 0, scan, {}});
+        State_.Events.push_back({Input_Event::Kind::Key, 0, scan, {}});
     }
     void Mouse(const Mouse_Report& report) {
-        state_.Events.push_back({Input_Event::Kind::Mouse, 0, 0, report});
+        State_.Events.push_back({Input_Event::Kind::Mouse, 0, 0, report});
     }
 
     // A byte typed without Esc before it. The BIOS gives Ctrl-letters as their control
@@ -344,9 +346,9 @@ private:
         held.Alt = held.Alt || alt;
 
         if (final == '~' && first == 200) {
-            state_.Pasting = true;
-            state_.Paste_After_Cr = false;
-            state_.Paste_Keys = 0;
+            State_.Pasting = true;
+            State_.Paste_After_Cr = false;
+            State_.Paste_Keys = 0;
             return;
         }
         if (final == '~' && first == 27 && numbers->size() > 2) {
@@ -438,7 +440,7 @@ private:
     // a key, is dropped with the rest of it still to come, so its tail never types.
     std::size_t Too_Long(std::size_t size, char introducer) {
         if (size <= Longest_Sequence) return 0;
-        state_.Discarding = introducer;
+        State_.Discarding = introducer;
         return size;
     }
 
@@ -446,10 +448,10 @@ private:
     // Anything else ends it and is read as usual.
     std::size_t Discard(std::string_view b) {
         std::size_t i = 0;
-        while (i < b.size() && Continues(state_.Discarding, static_cast<unsigned char>(b[i]))) ++i;
+        while (i < b.size() && Continues(State_.Discarding, static_cast<unsigned char>(b[i]))) ++i;
         if (i == b.size()) return i;
-        const bool final = Is_Final(state_.Discarding, static_cast<unsigned char>(b[i]));
-        state_.Discarding = 0;
+        const bool final = Is_Final(State_.Discarding, static_cast<unsigned char>(b[i]));
+        State_.Discarding = 0;
         return final ? i + 1 : i;
     }
 
@@ -502,37 +504,20 @@ private:
 
     // UTF-8 text: a character CP437 has becomes its byte, one it lacks the keys of its
     // plain form (Ł types L). One with neither, or a broken sequence, is refused: no key,
-    // and the bell.
+    // and the bell. libunistring tells a sequence cut between two reads (wait for the rest)
+    // from one that no byte can finish; a broken one is refused as far as it could have
+    // been a character, and what follows is read afresh.
     std::size_t Utf8(std::string_view b, bool timed_out) {
         const auto refused = [&](std::size_t used) {
-            state_.Refused = true;
+            State_.Refused = true;
             return used;
         };
-        const auto lead = static_cast<unsigned char>(b[0]);
-        std::size_t length = 0;
-        char32_t code_point = 0;
-        if (lead >= 0xC2 && lead <= 0xDF) {
-            length = 2;
-            code_point = lead & 0x1F;
-        } else if (lead >= 0xE0 && lead <= 0xEF) {
-            length = 3;
-            code_point = lead & 0x0F;
-        } else if (lead >= 0xF0 && lead <= 0xF4) {
-            length = 4;
-            code_point = lead & 0x07;
-        } else {
-            return refused(1);
-        }
-        for (std::size_t k = 1; k < length; ++k) {
-            if (k >= b.size()) return timed_out ? refused(b.size()) : 0; // or more to come
-            const auto c = static_cast<unsigned char>(b[k]);
-            if ((c & 0xC0) != 0x80) return refused(k);
-            code_point = (code_point << 6) | (c & 0x3F);
-        }
-        const bool overlong =
-            (length == 3 && code_point < 0x800) || (length == 4 && code_point < 0x10000);
-        const bool surrogate = code_point >= 0xD800 && code_point <= 0xDFFF;
-        if (overlong || surrogate || code_point > 0x10FFFF) return refused(length);
+        ucs4_t code_point = 0;
+        const int used =
+            u8_mbtoucr(&code_point, reinterpret_cast<const std::uint8_t*>(b.data()), b.size());
+        if (used == -2) return timed_out ? refused(b.size()) : 0; // or more to come
+        if (used < 0) return refused(support::Broken_Utf8_Length(b));
+        const auto length = static_cast<std::size_t>(used);
         // Only the upper half: the control-glyph half of the table (☺ for 1, ♪ for 13)
         // would type control keys.
         const int byte = support::Unicode_To_Cp437(code_point);
@@ -556,14 +541,14 @@ private:
             const std::size_t n = std::min(b.size(), Paste_End.size());
             if (b.substr(0, n) != Paste_End.substr(0, n)) return 1;
             if (b.size() < Paste_End.size()) return 0;
-            state_.Pasting = false;
+            State_.Pasting = false;
             return Paste_End.size();
         }
-        const bool after_cr = state_.Paste_After_Cr;
-        state_.Paste_After_Cr = false;
+        const bool after_cr = State_.Paste_After_Cr;
+        State_.Paste_After_Cr = false;
         if (c == '\r') {
             Key(13);
-            state_.Paste_After_Cr = true;
+            State_.Paste_After_Cr = true;
         } else if (c == '\n') {
             if (!after_cr) Key(13);
         } else if (c == '\t') {
@@ -576,70 +561,70 @@ private:
         return 1;
     }
 
-    Key_Decoder::Parse_State& state_;
+    Key_Decoder::Parse_State& State_;
 };
 
 } // namespace
 
 void Key_Decoder::Feed(std::string_view bytes) {
     if (bytes.empty()) return;
-    pending_.append(bytes);
-    quiet_ms_ = 0;
+    Pending_.append(bytes);
+    Quiet_Ms_ = 0;
     Decode(false);
 }
 
 void Key_Decoder::Tick(int elapsed_ms) {
     if (elapsed_ms <= 0) return;
-    if (state_.Pasting) {
-        quiet_ms_ += elapsed_ms;
-        if (quiet_ms_ < Paste_Silence_Ms) return;
-        state_.Pasting = false;
-        pending_.clear(); // at most a broken end marker
+    if (State_.Pasting) {
+        Quiet_Ms_ += elapsed_ms;
+        if (Quiet_Ms_ < Paste_Silence_Ms) return;
+        State_.Pasting = false;
+        Pending_.clear(); // at most a broken end marker
         return;
     }
-    if (pending_.empty() && state_.Discarding == 0) return;
-    quiet_ms_ += elapsed_ms;
-    if (quiet_ms_ < Lone_Escape_Ms) return;
-    state_.Discarding = 0; // keys typed after a pause are keys again
+    if (Pending_.empty() && State_.Discarding == 0) return;
+    Quiet_Ms_ += elapsed_ms;
+    if (Quiet_Ms_ < Lone_Escape_Ms) return;
+    State_.Discarding = 0; // keys typed after a pause are keys again
     Decode(true);
 }
 
 int Key_Decoder::Ms_Until_Timeout() const {
-    if (state_.Pasting) return std::max(0, Paste_Silence_Ms - quiet_ms_);
-    if (pending_.empty() && state_.Discarding == 0) return -1;
-    return std::max(0, Lone_Escape_Ms - quiet_ms_);
+    if (State_.Pasting) return std::max(0, Paste_Silence_Ms - Quiet_Ms_);
+    if (Pending_.empty() && State_.Discarding == 0) return -1;
+    return std::max(0, Lone_Escape_Ms - Quiet_Ms_);
 }
 
 void Key_Decoder::Reset() {
-    pending_.clear();
-    quiet_ms_ = 0;
-    state_ = {};
+    Pending_.clear();
+    Quiet_Ms_ = 0;
+    State_ = {};
 }
 
 Input_Event Key_Decoder::Take() {
-    const Input_Event event = state_.Events.front();
-    state_.Events.pop_front();
+    const Input_Event event = State_.Events.front();
+    State_.Events.pop_front();
     return event;
 }
 
 bool Key_Decoder::Take_Paste_Cut() {
-    return std::exchange(state_.Paste_Cut, false);
+    return std::exchange(State_.Paste_Cut, false);
 }
 
 bool Key_Decoder::Take_Refused() {
-    return std::exchange(state_.Refused, false);
+    return std::exchange(State_.Refused, false);
 }
 
 void Key_Decoder::Decode(bool timed_out) {
-    Parser parser(state_);
+    Parser parser(State_);
     // The bytes used are dropped once at the end: a long paste is taken a byte at a time.
     std::size_t used = 0;
-    while (used < pending_.size()) {
-        const std::size_t step = parser.One(std::string_view(pending_).substr(used), timed_out);
+    while (used < Pending_.size()) {
+        const std::size_t step = parser.One(std::string_view(Pending_).substr(used), timed_out);
         if (step == 0) break;
         used += step;
     }
-    pending_.erase(0, used);
+    Pending_.erase(0, used);
 }
 
 } // namespace platform

@@ -43,7 +43,7 @@ public:
     // Forgets every byte and event not yet taken.
     void Reset();
 
-    bool Has_Event() const { return !state_.Events.empty(); }
+    bool Has_Event() const { return !State_.Events.empty(); }
     Input_Event Take();
     // Whether a paste has been cut since the last ask.
     bool Take_Paste_Cut();
@@ -67,9 +67,9 @@ public:
 private:
     void Decode(bool timed_out);
 
-    std::string pending_; // bytes of an unfinished sequence
-    int quiet_ms_ = 0;    // time since the last byte arrived
-    Parse_State state_;
+    std::string Pending_; // bytes of an unfinished sequence
+    int Quiet_Ms_ = 0;    // time since the last byte arrived
+    Parse_State State_;
 };
 
 } // namespace platform

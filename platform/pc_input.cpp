@@ -8,75 +8,75 @@
 namespace platform {
 
 void Mouse_Driver::Report(const Mouse_Report& report) {
-    if (reported_column_ > 0) {
-        pointer_.Column =
-            std::clamp(pointer_.Column + report.Column - reported_column_, 1, Screen_Columns);
-        pointer_.Row = std::clamp(pointer_.Row + report.Row - reported_row_, 1, Screen_Lines);
+    if (Reported_Column_ > 0) {
+        Pointer_.Column =
+            std::clamp(Pointer_.Column + report.Column - Reported_Column_, 1, Screen_Columns);
+        Pointer_.Row = std::clamp(Pointer_.Row + report.Row - Reported_Row_, 1, Screen_Lines);
     }
-    reported_column_ = report.Column;
-    reported_row_ = report.Row;
+    Reported_Column_ = report.Column;
+    Reported_Row_ = report.Row;
     const bool known = report.Button == Left_Button || report.Button == Right_Button;
     if (report.What == Mouse_Report::Action::Press && known) {
-        pointer_.Buttons |= 1 << report.Button;
-        ++presses_[report.Button];
+        Pointer_.Buttons |= 1 << report.Button;
+        ++Presses_[report.Button];
     } else if (report.What == Mouse_Report::Action::Release) {
         // SGR reports name the button let go; the older encoding only says "a release".
-        pointer_.Buttons &= known ? ~(1 << report.Button) : 0;
+        Pointer_.Buttons &= known ? ~(1 << report.Button) : 0;
     }
 }
 
 void Mouse_Driver::Place(int column, int row) {
-    pointer_.Column = std::clamp(column, 1, Screen_Columns);
-    pointer_.Row = std::clamp(row, 1, Screen_Lines);
+    Pointer_.Column = std::clamp(column, 1, Screen_Columns);
+    Pointer_.Row = std::clamp(row, 1, Screen_Lines);
 }
 
 bool Mouse_Driver::Button_Presses(int button) {
     if (button != Left_Button && button != Right_Button) return false;
-    const bool pressed = presses_[button] > 0;
-    presses_[button] = 0;
+    const bool pressed = Presses_[button] > 0;
+    Presses_[button] = 0;
     return pressed;
 }
 
 void Pc_Input::Mouse(const Mouse_Report& report) {
-    queue_.push_back({true, static_cast<std::uint8_t>(report.What),
+    Queue_.push_back({true, static_cast<std::uint8_t>(report.What),
                       static_cast<std::int8_t>(std::clamp(report.Button, -1, 1)), report.Column,
                       report.Row});
 }
 
 void Pc_Input::Take_Mouse_Reports() {
-    while (!queue_.empty() && queue_.front().Is_Mouse) {
-        const Input& input = queue_.front();
+    while (!Queue_.empty() && Queue_.front().Is_Mouse) {
+        const Input& input = Queue_.front();
         Mouse_Report report;
         report.What = static_cast<Mouse_Report::Action>(input.Byte);
         report.Button = input.Button;
         report.Column = input.Column;
         report.Row = input.Row;
-        driver_.Report(report);
-        queue_.pop_front();
+        Driver_.Report(report);
+        Queue_.pop_front();
     }
 }
 
 bool Pc_Input::Key_Waiting() {
     Take_Mouse_Reports();
-    return !queue_.empty();
+    return !Queue_.empty();
 }
 
 std::optional<std::uint8_t> Pc_Input::Take_Key_Byte() {
     Take_Mouse_Reports();
-    if (queue_.empty()) return std::nullopt;
-    const std::uint8_t byte = queue_.front().Byte;
-    queue_.pop_front();
+    if (Queue_.empty()) return std::nullopt;
+    const std::uint8_t byte = Queue_.front().Byte;
+    Queue_.pop_front();
     return byte;
 }
 
 Mouse_Reading Pc_Input::Read_Mouse() {
     Take_Mouse_Reports();
-    return driver_.Read();
+    return Driver_.Read();
 }
 
 bool Pc_Input::Button_Presses(int button) {
     Take_Mouse_Reports();
-    return driver_.Button_Presses(button);
+    return Driver_.Button_Presses(button);
 }
 
 } // namespace platform

@@ -39,35 +39,35 @@ struct Mouse_Reading {
 class Mouse_Driver {
 public:
     void Report(const Mouse_Report& report);
-    Mouse_Reading Read() const { return pointer_; }
+    Mouse_Reading Read() const { return Pointer_; }
     void Place(int column, int row);
     // True when the button went down at least once since the last ask for it.
     bool Button_Presses(int button);
 
 private:
-    Mouse_Reading pointer_{};
-    int reported_column_ = 0; // the last reported cell; 0 before the first report
-    int reported_row_ = 0;
-    int presses_[2] = {0, 0};
+    Mouse_Reading Pointer_{};
+    int Reported_Column_ = 0; // the last reported cell; 0 before the first report
+    int Reported_Row_ = 0;
+    int Presses_[2] = {0, 0};
 };
 
 // The keyboard's bytes (an extended key is two: 0 and its scan code) and the mouse's
 // reports in one queue, in arrival order, in front of the driver.
 class Pc_Input {
 public:
-    void Key_Byte(std::uint8_t byte) { queue_.push_back({false, byte, 0, 0, 0}); }
+    void Key_Byte(std::uint8_t byte) { Queue_.push_back({false, byte, 0, 0, 0}); }
     void Mouse(const Mouse_Report& report);
-    bool Empty() const { return queue_.empty(); }
-    std::size_t Size() const { return queue_.size(); }
-    void Clear() { queue_.clear(); }
+    bool Empty() const { return Queue_.empty(); }
+    std::size_t Size() const { return Queue_.size(); }
+    void Clear() { Queue_.clear(); }
 
     bool Key_Waiting();
     std::optional<std::uint8_t> Take_Key_Byte();
     Mouse_Reading Read_Mouse();
-    void Place_Mouse(int column, int row) { driver_.Place(column, row); }
+    void Place_Mouse(int column, int row) { Driver_.Place(column, row); }
     bool Button_Presses(int button);
     // The driver itself, for a console that sets up where its pointer starts.
-    Mouse_Driver& Driver() { return driver_; }
+    Mouse_Driver& Driver() { return Driver_; }
 
 private:
     // A key byte, or a mouse report, in twelve bytes: a paste queues thousands.
@@ -81,8 +81,8 @@ private:
     static_assert(sizeof(Input) == 12);
     void Take_Mouse_Reports(); // those in front of the first key byte
 
-    std::deque<Input> queue_;
-    Mouse_Driver driver_;
+    std::deque<Input> Queue_;
+    Mouse_Driver Driver_;
 };
 
 } // namespace platform

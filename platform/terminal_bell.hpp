@@ -16,31 +16,31 @@ public:
     // A tone switched on at now_ms; true when the bell is to ring for it.
     bool Sound(int hertz, std::int64_t now_ms) {
         if (hertz <= 0) return false;
-        const bool ring = !sounding_ && now_ms >= quiet_from_ms_;
-        sounding_ = true;
-        quiet_from_ms_ = std::max(quiet_from_ms_, now_ms);
+        const bool ring = !Sounding_ && now_ms >= Quiet_From_Ms_;
+        Sounding_ = true;
+        Quiet_From_Ms_ = std::max(Quiet_From_Ms_, now_ms);
         return ring;
     }
     // A pause of the given length from now_ms: true when a tone is on, so the pause only
     // holds it and is not waited for; the tone then lasts until the pause would have ended.
     bool Holds_Tone(int milliseconds, std::int64_t now_ms) {
-        if (!sounding_) return false;
-        quiet_from_ms_ = std::max(quiet_from_ms_, now_ms + milliseconds);
+        if (!Sounding_) return false;
+        Quiet_From_Ms_ = std::max(Quiet_From_Ms_, now_ms + milliseconds);
         return true;
     }
-    void No_Sound() { sounding_ = false; }
+    void No_Sound() { Sounding_ = false; }
 
     // A whole tone of the given length at now_ms, the console's own (input it had to drop);
     // true when the bell is to ring.
     bool Tone(int milliseconds, std::int64_t now_ms) {
-        const bool ring = !sounding_ && now_ms >= quiet_from_ms_;
-        quiet_from_ms_ = std::max(quiet_from_ms_, now_ms + milliseconds);
+        const bool ring = !Sounding_ && now_ms >= Quiet_From_Ms_;
+        Quiet_From_Ms_ = std::max(Quiet_From_Ms_, now_ms + milliseconds);
         return ring;
     }
 
 private:
-    bool sounding_ = false;
-    std::int64_t quiet_from_ms_ = std::numeric_limits<std::int64_t>::min(); // last tone's end
+    bool Sounding_ = false;
+    std::int64_t Quiet_From_Ms_ = std::numeric_limits<std::int64_t>::min(); // last tone's end
 };
 
 } // namespace platform

@@ -29,6 +29,7 @@
 #include "platform/renderer.hpp"
 #include "platform/terminal_bell.hpp"
 #include "platform/terminal_restore.hpp"
+#include "support/owners.hpp"
 #include "support/shown_text.hpp"
 
 extern char** environ;
@@ -59,27 +60,27 @@ class Terminal_Console final : public Console {
 public:
     Terminal_Console(int tty, std::vector<std::string> parameters,
                      Terminal_Capabilities capabilities)
-        : tty_(tty), parameters_(std::move(parameters)), capabilities_(capabilities),
-          mode_(capabilities.Colour ? Colour_Text_Mode : Monochrome_Text_Mode),
-          last_tick_(Monotonic_Ms()) {
+        : Tty_(tty), Parameters_(std::move(parameters)), Capabilities_(capabilities),
+          Mode_(capabilities.Colour ? Colour_Text_Mode : Monochrome_Text_Mode),
+          Last_Tick_(Monotonic_Ms()) {
         Read_Size();
         terminal::Take_Terminal();
     }
 
     ~Terminal_Console() override { terminal::Release_Terminal(true); }
 
-    int Video_Mode() const override { return mode_; }
-    void Set_Video_Mode(int mode) override { mode_ = mode; }
+    int Video_Mode() const override { return Mode_; }
+    void Set_Video_Mode(int mode) override { Mode_ = mode; }
 
     bool Key_Waiting() override {
         Pump(0);
-        return input_.Key_Waiting();
+        return Input_.Key_Waiting();
     }
 
     std::uint8_t Read_Keyboard() override {
         for (;;) {
             Pump(0);
-            if (const auto byte = input_.Take_Key_Byte()) return *byte;
+            if (const auto byte = Input_.Take_Key_Byte()) return *byte;
             Show();
             if (Too_Small()) {
                 Wait_Until_Large_Enough();
@@ -91,7 +92,7 @@ public:
 
     void Wait_For_Input() override {
         Show();
-        if (!input_.Empty()) return;
+        if (!Input_.Empty()) return;
         if (Too_Small()) {
             Wait_Until_Large_Enough();
             return;
@@ -106,14 +107,14 @@ public:
 
     Mouse_Reading Read_Mouse() override {
         Pump(0);
-        return input_.Read_Mouse();
+        return Input_.Read_Mouse();
     }
 
-    void Place_Mouse(int column, int row) override { input_.Place_Mouse(column, row); }
+    void Place_Mouse(int column, int row) override { Input_.Place_Mouse(column, row); }
 
     bool Button_Presses(int button) override {
         Pump(0);
-        return input_.Button_Presses(button);
+        return Input_.Button_Presses(button);
     }
 
     // The terminal draws its own pointer, if any; the program's is never shown.
@@ -138,7 +139,7 @@ public:
     void Delay(int milliseconds) override {
         Show();
         if (milliseconds <= 0) return;
-        if (bell_.Holds_Tone(milliseconds, Monotonic_Ms())) return; // the bell times itself
+        if (Bell_.Holds_Tone(milliseconds, Monotonic_Ms())) return; // the bell times itself
         // What is typed meanwhile is read and queued as it comes, so the decoder sees each
         // byte when it came: an Esc pressed during the pause is a whole key by its end, and
         // a caller that drops what was typed meanwhile drops it too.
@@ -150,13 +151,13 @@ public:
 
     // A terminal has no speaker to hold a tone, only its bell (see Terminal_Bell).
     void Sound(int hertz) override {
-        if (bell_.Sound(hertz, Monotonic_Ms())) Write("\a");
+        if (Bell_.Sound(hertz, Monotonic_Ms())) Write("\a");
     }
-    void No_Sound() override { bell_.No_Sound(); }
+    void No_Sound() override { Bell_.No_Sound(); }
 
     int Run_Program(const std::string& name, const std::string& command_line) override;
 
-    const std::vector<std::string>& Parameters() const override { return parameters_; }
+    const std::vector<std::string>& Parameters() const override { return Parameters_; }
     std::size_t Largest_Free_Block() override { return Free_Block_Bytes; }
 
     [[noreturn]] void Exit(int code, std::string_view message) override {
@@ -172,39 +173,39 @@ public:
 private:
     Render_Options Options() const {
         Render_Options options;
-        if (mode_ == Monochrome_Text_Mode || !capabilities_.Colour) {
+        if (Mode_ == Monochrome_Text_Mode || !Capabilities_.Colour) {
             options.Scheme = Colour_Scheme::Monochrome;
-        } else if (capabilities_.True_Colour) {
+        } else if (Capabilities_.True_Colour) {
             options.Scheme = Colour_Scheme::True_Colour;
         }
-        options.Cursor_Shapes = capabilities_.Cursor_Shapes;
+        options.Cursor_Shapes = Capabilities_.Cursor_Shapes;
         return options;
     }
 
-    bool Too_Small() const { return columns_ < Screen_Columns || lines_ < Screen_Lines; }
+    bool Too_Small() const { return Columns_ < Screen_Columns || Lines_ < Screen_Lines; }
 
     void Show() {
         if (Too_Small()) {
             Show_Size_Notice();
             return;
         }
-        if (notice_shown_) {
-            notice_shown_ = false;
-            shown_.Forget();
+        if (Notice_Shown_) {
+            Notice_Shown_ = false;
+            Shown_.Forget();
         }
         const Frame& frame = Shown_Frame();
-        Write(Render(shown_, frame.Cells, frame.Cursor, Options()));
+        Write(Render(Shown_, frame.Cells, frame.Cursor, Options()));
     }
 
     void Show_Size_Notice() {
-        if (notice_shown_) return;
+        if (Notice_Shown_) return;
         std::string notice = "Please make the terminal at least 80 x 25 (it is " +
-                             std::to_string(columns_) + " x " + std::to_string(lines_) + ").";
-        if (columns_ > 0 && notice.size() > static_cast<std::size_t>(columns_))
-            notice.resize(static_cast<std::size_t>(columns_));
+                             std::to_string(Columns_) + " x " + std::to_string(Lines_) + ").";
+        if (Columns_ > 0 && notice.size() > static_cast<std::size_t>(Columns_))
+            notice.resize(static_cast<std::size_t>(Columns_));
         Write("\x1b[0m\x1b[H\x1b[2J\x1b[?25l" + notice);
-        shown_.Forget();
-        notice_shown_ = true;
+        Shown_.Forget();
+        Notice_Shown_ = true;
     }
 
     // Waits, with the screen replaced by the notice, until the terminal is large enough;
@@ -214,7 +215,7 @@ private:
             Show_Size_Notice();
             Pump(-1);
         }
-        decoder_.Reset(); // a sequence cut in half by the dropping leaves no tail
+        Decoder_.Reset(); // a sequence cut in half by the dropping leaves no tail
         Show();
     }
 
@@ -223,7 +224,7 @@ private:
         timespec now{};
         clock_gettime(CLOCK_REALTIME, &now);
         int ms = 1000 - static_cast<int>(now.tv_nsec / 1'000'000) + 1;
-        const int escape = decoder_.Ms_Until_Timeout();
+        const int escape = Decoder_.Ms_Until_Timeout();
         if (escape >= 0) ms = std::min(ms, escape);
         return ms;
     }
@@ -231,7 +232,7 @@ private:
     // One look at the terminal and the wake-up pipe, waiting up to timeout_ms (-1: until
     // something happens); decoded input joins the queue.
     void Pump(int timeout_ms) {
-        pollfd ends[2] = {{tty_, POLLIN, 0}, {terminal::Wake_Fd(), POLLIN, 0}};
+        pollfd ends[2] = {{Tty_, POLLIN, 0}, {terminal::Wake_Fd(), POLLIN, 0}};
         const int ready = poll(ends, 2, timeout_ms);
         bool fed = false;
         if (ready > 0) {
@@ -240,8 +241,8 @@ private:
             if ((ends[0].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) Terminal_Gone();
         }
         const std::int64_t now = Monotonic_Ms();
-        if (!fed) decoder_.Tick(static_cast<int>(now - last_tick_));
-        last_tick_ = now;
+        if (!fed) Decoder_.Tick(static_cast<int>(now - Last_Tick_));
+        Last_Tick_ = now;
         Take_Decoded();
     }
 
@@ -249,22 +250,22 @@ private:
     // there; a paste cut, a character refused or input dropped for want of room rings the
     // bell once.
     void Take_Decoded() {
-        const bool refused = decoder_.Take_Refused();
-        bool dropped = decoder_.Take_Paste_Cut() || refused;
-        while (decoder_.Has_Event()) dropped = !Queue(decoder_.Take()) || dropped;
-        if (dropped && bell_.Tone(Dropped_Input_Bell_Ms, Monotonic_Ms())) Write("\a");
+        const bool refused = Decoder_.Take_Refused();
+        bool dropped = Decoder_.Take_Paste_Cut() || refused;
+        while (Decoder_.Has_Event()) dropped = !Queue(Decoder_.Take()) || dropped;
+        if (dropped && Bell_.Tone(Dropped_Input_Bell_Ms, Monotonic_Ms())) Write("\a");
     }
 
     bool Read_Terminal() {
         char buffer[4096];
         bool fed = false;
         for (;;) {
-            const ssize_t n = read(tty_, buffer, sizeof buffer);
+            const ssize_t n = read(Tty_, buffer, sizeof buffer);
             if (n < 0 && errno == EINTR) continue;
             if (n <= 0) break;
             // Keys typed while the screen cannot be shown are dropped.
             if (!Too_Small()) {
-                decoder_.Feed(std::string_view(buffer, static_cast<std::size_t>(n)));
+                Decoder_.Feed(std::string_view(buffer, static_cast<std::size_t>(n)));
                 Take_Decoded();
                 fed = true;
             }
@@ -274,15 +275,15 @@ private:
     }
 
     // False when there is no room for it: then nothing of it is queued.
-    bool Queue(const Input_Event& event) {
+    [[nodiscard]] bool Queue(const Input_Event& event) {
         const bool extended = event.What == Input_Event::Kind::Key && event.Character == 0;
-        if (input_.Size() + (extended ? 2 : 1) > Input_Limit) return false;
+        if (Input_.Size() + (extended ? 2 : 1) > Input_Limit) return false;
         if (event.What == Input_Event::Kind::Mouse) {
-            input_.Mouse(event.Mouse);
+            Input_.Mouse(event.Mouse);
             return true;
         }
-        input_.Key_Byte(event.Character);
-        if (extended) input_.Key_Byte(event.Scan);
+        Input_.Key_Byte(event.Character);
+        if (extended) Input_.Key_Byte(event.Scan);
         return true;
     }
 
@@ -293,19 +294,19 @@ private:
             // A resize may reflow or clear the screen, and after a stop the shell has
             // drawn over it: either way everything is painted again.
             Read_Size();
-            shown_.Forget();
-            notice_shown_ = false;
+            Shown_.Forget();
+            Notice_Shown_ = false;
         }
     }
 
     void Read_Size() {
         winsize size{};
-        if (ioctl(tty_, TIOCGWINSZ, &size) == 0 && size.ws_col > 0 && size.ws_row > 0) {
-            columns_ = size.ws_col;
-            lines_ = size.ws_row;
+        if (ioctl(Tty_, TIOCGWINSZ, &size) == 0 && size.ws_col > 0 && size.ws_row > 0) {
+            Columns_ = size.ws_col;
+            Lines_ = size.ws_row;
         } else {
-            columns_ = Screen_Columns; // no size known: assume the screen fits
-            lines_ = Screen_Lines;
+            Columns_ = Screen_Columns; // no size known: assume the screen fits
+            Lines_ = Screen_Lines;
         }
     }
 
@@ -316,25 +317,25 @@ private:
 
     void Write(std::string_view bytes) {
         while (!bytes.empty()) {
-            const ssize_t n = write(tty_, bytes.data(), bytes.size());
+            const ssize_t n = write(Tty_, bytes.data(), bytes.size());
             if (n < 0 && errno == EINTR) continue;
             if (n <= 0) return;
             bytes.remove_prefix(static_cast<std::size_t>(n));
         }
     }
 
-    int tty_;
-    std::vector<std::string> parameters_;
-    Terminal_Capabilities capabilities_;
-    int mode_;
-    Key_Decoder decoder_;
-    Pc_Input input_; // the keyboard buffer and the mouse driver
-    Terminal_Bell bell_;
-    Shown_Screen shown_;
-    bool notice_shown_ = false;
-    int columns_ = Screen_Columns;
-    int lines_ = Screen_Lines;
-    std::int64_t last_tick_; // Monotonic_Ms() at the last look
+    int Tty_;
+    std::vector<std::string> Parameters_;
+    Terminal_Capabilities Capabilities_;
+    int Mode_;
+    Key_Decoder Decoder_;
+    Pc_Input Input_; // the keyboard buffer and the mouse driver
+    Terminal_Bell Bell_;
+    Shown_Screen Shown_;
+    bool Notice_Shown_ = false;
+    int Columns_ = Screen_Columns;
+    int Lines_ = Screen_Lines;
+    std::int64_t Last_Tick_; // Monotonic_Ms() at the last look
 };
 
 // Where a program to run lies, a file we may execute; empty when there is none. A name
@@ -419,6 +420,7 @@ int Terminal_Console::Run_Program(const std::string& name, const std::string& co
     // The exec's failure comes up this pipe; its success closes it unwritten.
     int report[2];
     if (pipe2(report, O_CLOEXEC) != 0) return -1;
+    support::Unique_Fd report_read(report[0]), report_write(report[1]);
 
     Show();
     terminal::Release_Terminal(true);
@@ -439,14 +441,15 @@ int Terminal_Console::Run_Program(const std::string& name, const std::string& co
     sigprocmask(SIG_BLOCK, &all, &before);
     const pid_t program = getpid();
     const pid_t child = fork();
-    if (child == 0) Become_Child(program, path.c_str(), arguments.data(), report[1]);
+    if (child == 0) Become_Child(program, path.c_str(), arguments.data(), report_write.Get());
     if (child > 0) terminal::Set_Child(child);
     sigprocmask(SIG_SETMASK, &before, nullptr);
-    close(report[1]);
+    report_write.Reset(); // else the read below never sees the end the exec gives it
     if (child > 0) {
         int exec_error = 0;
         ssize_t got;
-        while ((got = read(report[0], &exec_error, sizeof exec_error)) < 0 && errno == EINTR) {
+        while ((got = read(report_read.Get(), &exec_error, sizeof exec_error)) < 0 &&
+               errno == EINTR) {
         }
         int status = 0;
         pid_t waited;
@@ -459,15 +462,15 @@ int Terminal_Console::Run_Program(const std::string& name, const std::string& co
                                            : -1;
         }
     }
-    close(report[0]);
+    report_read.Reset();
     sigaction(SIGINT, &old_interrupt, nullptr);
     sigaction(SIGQUIT, &old_quit, nullptr);
 
     terminal::Take_Terminal();
-    decoder_.Reset();
+    Decoder_.Reset();
     Read_Size();
-    shown_.Forget();
-    notice_shown_ = false;
+    Shown_.Forget();
+    Notice_Shown_ = false;
     return result;
 }
 

@@ -25,7 +25,7 @@ std::int64_t Milliseconds_Of(const Clock_Reading& r) {
 } // namespace
 
 Virtual_Console::Virtual_Console(std::vector<std::string> parameters)
-    : parameters_(std::move(parameters)) {
+    : Parameters_(std::move(parameters)) {
     Set_Clock(Clock_Reading{});
 }
 
@@ -51,25 +51,25 @@ void Virtual_Console::Scan(std::uint8_t scan_code) {
 }
 
 void Virtual_Console::Byte(std::uint8_t byte) {
-    input_.Key_Byte(byte);
+    Input_.Key_Byte(byte);
 }
 
 void Virtual_Console::Report(Mouse_Report::Action what, int button) {
-    Report_Mouse({what, button, hand_column_, hand_row_});
+    Report_Mouse({what, button, Hand_Column_, Hand_Row_});
 }
 
 void Virtual_Console::Report_Mouse(const Mouse_Report& report) {
-    hand_column_ = report.Column;
-    hand_row_ = report.Row;
-    hand_reported_ = true;
-    if (mouse_installed_) input_.Mouse(report);
+    Hand_Column_ = report.Column;
+    Hand_Row_ = report.Row;
+    Hand_Reported_ = true;
+    if (Mouse_Installed_) Input_.Mouse(report);
 }
 
 void Virtual_Console::Move_Mouse(int columns, int rows) {
     // The first report only tells the driver where the hand is, as on a terminal.
-    if (!hand_reported_) Report(Mouse_Report::Action::Move, -1);
-    hand_column_ += columns;
-    hand_row_ += rows;
+    if (!Hand_Reported_) Report(Mouse_Report::Action::Move, -1);
+    Hand_Column_ += columns;
+    Hand_Row_ += rows;
     Report(Mouse_Report::Action::Move, -1);
 }
 
@@ -83,19 +83,19 @@ void Virtual_Console::Release_Button(int button) {
 
 void Virtual_Console::Click(int button) {
     Press_Button(button);
-    clicked_button_ = button;
+    Clicked_Button_ = button;
 }
 
 void Virtual_Console::Then(std::function<void(Virtual_Console&)> checkpoint) {
-    checkpoints_.push_back(std::move(checkpoint));
+    Checkpoints_.push_back(std::move(checkpoint));
 }
 
 void Virtual_Console::Set_Clock(const Clock_Reading& reading) {
-    clock_ms_ = Milliseconds_Of(reading);
+    Clock_Ms_ = Milliseconds_Of(reading);
 }
 
 Clock_Reading Virtual_Console::Now() {
-    const milliseconds since_epoch{clock_ms_};
+    const milliseconds since_epoch{Clock_Ms_};
     const sys_days day = floor<days>(sys_time<milliseconds>{since_epoch});
     const year_month_day date{day};
     const hh_mm_ss time{since_epoch - day.time_since_epoch()};
@@ -112,59 +112,59 @@ Clock_Reading Virtual_Console::Now() {
 }
 
 bool Virtual_Console::Refill() {
-    while (input_.Empty() && !checkpoints_.empty()) {
-        auto checkpoint = std::move(checkpoints_.front());
-        checkpoints_.pop_front();
+    while (Input_.Empty() && !Checkpoints_.empty()) {
+        auto checkpoint = std::move(Checkpoints_.front());
+        Checkpoints_.pop_front();
         checkpoint(*this);
     }
-    return !input_.Empty();
+    return !Input_.Empty();
 }
 
 bool Virtual_Console::Key_Waiting() {
-    return input_.Key_Waiting();
+    return Input_.Key_Waiting();
 }
 
 std::uint8_t Virtual_Console::Read_Keyboard() {
     for (;;) {
-        if (const auto byte = input_.Take_Key_Byte()) return *byte;
+        if (const auto byte = Input_.Take_Key_Byte()) return *byte;
         Wait_For_Input();
     }
 }
 
 void Virtual_Console::Wait_For_Input() {
-    ++waits_;
+    ++Waits_;
     Showing();
-    if (!input_.Empty()) return;
+    if (!Input_.Empty()) return;
     if (!Refill()) throw Script_Ended{};
 }
 
 void Virtual_Console::Showing() {
-    if (clicked_button_ >= 0) {
-        Release_Button(clicked_button_);
-        clicked_button_ = -1;
+    if (Clicked_Button_ >= 0) {
+        Release_Button(Clicked_Button_);
+        Clicked_Button_ = -1;
     }
     if (On_Show) On_Show(*this);
 }
 
 void Virtual_Console::Flush() {
-    ++flushes_;
+    ++Flushes_;
     Showing();
 }
 
 void Virtual_Console::Delay(int milliseconds) {
     Showing();
-    delays_.push_back(milliseconds);
-    if (milliseconds > 0) clock_ms_ += milliseconds;
+    Delays_.push_back(milliseconds);
+    if (milliseconds > 0) Clock_Ms_ += milliseconds;
 }
 
 int Virtual_Console::Beep_Count() const {
     int count = 0;
-    for (const auto& s : sounds_) count += s.Hertz != 0;
+    for (const auto& s : Sounds_) count += s.Hertz != 0;
     return count;
 }
 
 int Virtual_Console::Run_Program(const std::string& name, const std::string& command_line) {
-    programs_.push_back({name, command_line});
+    Programs_.push_back({name, command_line});
     return Program_Runner ? Program_Runner(name, command_line) : -1;
 }
 

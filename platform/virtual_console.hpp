@@ -79,18 +79,18 @@ public:
     void Click(int button);
     // Runs when the program waits and the script is empty.
     void Then(std::function<void(Virtual_Console&)> checkpoint);
-    bool Script_Empty() const { return input_.Empty() && checkpoints_.empty(); }
+    bool Script_Empty() const { return Input_.Empty() && Checkpoints_.empty(); }
     // Checkpoints still to run, and whether input scripted is still unread.
-    std::size_t Checkpoints_Left() const { return checkpoints_.size(); }
-    bool Input_Left() const { return !input_.Empty(); }
+    std::size_t Checkpoints_Left() const { return Checkpoints_.size(); }
+    bool Input_Left() const { return !Input_.Empty(); }
 
     // --- the world around the program ------------------------------------------------
     void Set_Clock(const Clock_Reading& reading);
-    void Advance_Clock(std::int64_t milliseconds) { clock_ms_ += milliseconds; }
-    std::int64_t Clock_Ms() const { return clock_ms_; }
-    void Set_Mouse_Installed(bool installed) { mouse_installed_ = installed; }
-    void Set_Video_Mode_Found(int mode) { video_mode_ = mode; }
-    void Set_Free_Memory(std::size_t bytes) { free_memory_ = bytes; }
+    void Advance_Clock(std::int64_t milliseconds) { Clock_Ms_ += milliseconds; }
+    std::int64_t Clock_Ms() const { return Clock_Ms_; }
+    void Set_Mouse_Installed(bool installed) { Mouse_Installed_ = installed; }
+    void Set_Video_Mode_Found(int mode) { Video_Mode_ = mode; }
+    void Set_Free_Memory(std::size_t bytes) { Free_Memory_ = bytes; }
     // Decides what a started program does: returns its exit status, or -1 for "could not
     // be started". The default finds no program.
     std::function<int(const std::string& name, const std::string& command_line)> Program_Runner;
@@ -99,13 +99,13 @@ public:
     std::function<void(const Virtual_Console&)> On_Show;
 
     // --- what the program did ---------------------------------------------------------
-    const std::vector<Program_Run>& Programs_Run() const { return programs_; }
-    const std::vector<Sound_Event>& Sounds() const { return sounds_; }
+    const std::vector<Program_Run>& Programs_Run() const { return Programs_; }
+    const std::vector<Sound_Event>& Sounds() const { return Sounds_; }
     int Beep_Count() const; // number of tones started
-    int Flush_Count() const { return flushes_; }
-    int Wait_Count() const { return waits_; }
-    const std::vector<int>& Delays() const { return delays_; }
-    bool Mouse_Hidden() const { return mouse_hidden_; }
+    int Flush_Count() const { return Flushes_; }
+    int Wait_Count() const { return Waits_; }
+    const std::vector<int>& Delays() const { return Delays_; }
+    bool Mouse_Hidden() const { return Mouse_Hidden_; }
 
     // --- reading the screen: the frame the program gave the display ---------------------
     const platform::Frame& Shown() const { return Shown_Frame(); }
@@ -119,24 +119,24 @@ public:
     std::string Screen_Text() const; // all rows, newline-separated
 
     // --- Console ----------------------------------------------------------------------
-    int Video_Mode() const override { return video_mode_; }
-    void Set_Video_Mode(int mode) override { video_mode_ = mode; }
+    int Video_Mode() const override { return Video_Mode_; }
+    void Set_Video_Mode(int mode) override { Video_Mode_ = mode; }
     bool Key_Waiting() override;
     std::uint8_t Read_Keyboard() override;
     void Wait_For_Input() override;
     void Flush() override;
-    bool Mouse_Installed() override { return mouse_installed_; }
-    Mouse_Reading Read_Mouse() override { return input_.Read_Mouse(); }
-    void Place_Mouse(int column, int row) override { input_.Place_Mouse(column, row); }
-    bool Button_Presses(int button) override { return input_.Button_Presses(button); }
-    void Hide_Mouse_Pointer() override { mouse_hidden_ = true; }
+    bool Mouse_Installed() override { return Mouse_Installed_; }
+    Mouse_Reading Read_Mouse() override { return Input_.Read_Mouse(); }
+    void Place_Mouse(int column, int row) override { Input_.Place_Mouse(column, row); }
+    bool Button_Presses(int button) override { return Input_.Button_Presses(button); }
+    void Hide_Mouse_Pointer() override { Mouse_Hidden_ = true; }
     Clock_Reading Now() override;
     void Delay(int milliseconds) override;
-    void Sound(int hertz) override { sounds_.push_back({hertz, clock_ms_}); }
-    void No_Sound() override { sounds_.push_back({0, clock_ms_}); }
+    void Sound(int hertz) override { Sounds_.push_back({hertz, Clock_Ms_}); }
+    void No_Sound() override { Sounds_.push_back({0, Clock_Ms_}); }
     int Run_Program(const std::string& name, const std::string& command_line) override;
-    const std::vector<std::string>& Parameters() const override { return parameters_; }
-    std::size_t Largest_Free_Block() override { return free_memory_; }
+    const std::vector<std::string>& Parameters() const override { return Parameters_; }
+    std::size_t Largest_Free_Block() override { return Free_Memory_; }
     [[noreturn]] void Exit(int code, std::string_view message = {}) override;
 
 private:
@@ -144,24 +144,24 @@ private:
     void Showing(); // lets a clicked button go, then On_Show
     void Report(Mouse_Report::Action what, int button);
 
-    std::vector<std::string> parameters_;
-    Pc_Input input_;
+    std::vector<std::string> Parameters_;
+    Pc_Input Input_;
     // The hand's cell on a terminal far larger than the screen, so that no scripted
     // movement is ever cut at its edge: only the driver keeps the pointer on the screen.
-    int hand_column_ = 1000, hand_row_ = 1000;
-    bool hand_reported_ = false;
-    std::deque<std::function<void(Virtual_Console&)>> checkpoints_;
-    std::int64_t clock_ms_ = 0;
-    int video_mode_ = Colour_Text_Mode;
-    bool mouse_installed_ = true;
-    bool mouse_hidden_ = false;
-    std::size_t free_memory_ = 1 << 20;
-    int clicked_button_ = -1; // pressed by Click, let go at the next Show
-    std::vector<Program_Run> programs_;
-    std::vector<Sound_Event> sounds_;
-    std::vector<int> delays_;
-    int flushes_ = 0;
-    int waits_ = 0;
+    int Hand_Column_ = 1000, Hand_Row_ = 1000;
+    bool Hand_Reported_ = false;
+    std::deque<std::function<void(Virtual_Console&)>> Checkpoints_;
+    std::int64_t Clock_Ms_ = 0;
+    int Video_Mode_ = Colour_Text_Mode;
+    bool Mouse_Installed_ = true;
+    bool Mouse_Hidden_ = false;
+    std::size_t Free_Memory_ = 1 << 20;
+    int Clicked_Button_ = -1; // pressed by Click, let go at the next Show
+    std::vector<Program_Run> Programs_;
+    std::vector<Sound_Event> Sounds_;
+    std::vector<int> Delays_;
+    int Flushes_ = 0;
+    int Waits_ = 0;
 };
 
 } // namespace platform

@@ -91,7 +91,7 @@ inline constexpr std::array<Number_Setting, 7> Number_Settings = {{
 // "" when every number is in its range and the value bands fall strictly from left to
 // right; otherwise the first problem, in the words of the settings file's messages, such
 // as "value_bands 2: 12000 is not below 10000".
-std::string First_Problem(const Rating_Settings& settings);
+[[nodiscard]] std::string First_Problem(const Rating_Settings& settings);
 
 // "a..b", as the messages give a range.
 std::string Range_Text(const Setting_Range& range);

@@ -17,50 +17,50 @@ namespace {
 // Objects and arrays opened and closed in turn, each member on its own line.
 class Pretty_Json {
 public:
-    explicit Pretty_Json(std::string& out) : Out(out) {}
+    explicit Pretty_Json(std::string& out) : Out_(out) {}
 
     void Open(char bracket) {
-        Out += bracket;
-        ++Depth;
-        Empty = true;
+        Out_ += bracket;
+        ++Depth_;
+        Empty_ = true;
     }
     void Close(char bracket) {
-        --Depth;
-        if (!Empty) New_Line(); // an empty one stays "[]"
-        Out += bracket;
-        Empty = false;
+        --Depth_;
+        if (!Empty_) New_Line(); // an empty one stays "[]"
+        Out_ += bracket;
+        Empty_ = false;
     }
     // Before an array's member.
     Pretty_Json& Member() {
-        if (!Empty) Out += ',';
+        if (!Empty_) Out_ += ',';
         New_Line();
-        Empty = false;
+        Empty_ = false;
         return *this;
     }
     // Before an object's member: its key.
     Pretty_Json& Key(std::string_view key) {
         Member();
-        Out += '"';
-        Out += key;
-        Out += "\": ";
+        Out_ += '"';
+        Out_ += key;
+        Out_ += "\": ";
         return *this;
     }
 
-    void Null() { Out += "null"; }
+    void Null() { Out_ += "null"; }
     void Number(std::optional<long long> number) {
         if (number) {
-            Out += std::to_string(*number);
+            Out_ += std::to_string(*number);
         } else {
             Null();
         }
     }
     // A text already in UTF-8.
-    void Plain(std::string_view utf8) { support::Append_Json_String(Out, utf8); }
+    void Plain(std::string_view utf8) { support::Append_Json_String(Out_, utf8); }
     void Text(std::string_view cp437) { Plain(support::Utf8_From_Cp437(cp437)); }
     // True for Y or y, false for N or n, null otherwise.
     void Yes_No(const race::Yes_No& answer) {
         if (const std::optional<bool> yes = race::Yes_No_Of(answer)) {
-            Out += *yes ? "true" : "false";
+            Out_ += *yes ? "true" : "false";
         } else {
             Null();
         }
@@ -68,13 +68,13 @@ public:
 
 private:
     void New_Line() {
-        Out += '\n';
-        Out.append(2 * static_cast<std::size_t>(Depth), ' ');
+        Out_ += '\n';
+        Out_.append(2 * static_cast<std::size_t>(Depth_), ' ');
     }
 
-    std::string& Out;
-    int Depth = 0;
-    bool Empty = true;
+    std::string& Out_;
+    int Depth_ = 0;
+    bool Empty_ = true;
 };
 
 // Room for a runner at its longest, so the text is seldom copied as it grows.

@@ -7,17 +7,18 @@
 #include <dirent.h>
 #include <sys/stat.h>
 
+#include "support/owners.hpp"
 #include "support/shown_text.hpp"
 
 namespace storage {
 
 namespace {
 
-// The folder opened for listing, or nullptr with result telling why (nothing for a folder
+// The folder opened for listing, or nothing with result telling why (nothing for a folder
 // that does not exist).
-DIR* Open_Folder(const std::string& folder, File_Result& result) {
+support::Unique_Folder Open_Folder(const std::string& folder, File_Result& result) {
     result = {};
-    DIR* directory = opendir(folder.c_str());
+    support::Unique_Folder directory(opendir(folder.c_str()));
     if (!directory && errno != ENOENT)
         result.Error = support::Shown_Text(folder) + ": " + std::strerror(errno);
     return directory;
@@ -54,9 +55,9 @@ std::string Offered_File_Name(const race::Race_Details& details) {
 
 std::vector<Race_File_Entry> List_Race_Files(const std::string& folder, File_Result& result) {
     std::vector<Race_File_Entry> entries;
-    DIR* directory = Open_Folder(folder, result);
+    const support::Unique_Folder directory = Open_Folder(folder, result);
     if (!directory) return entries;
-    while (const dirent* entry = readdir(directory)) {
+    while (const dirent* entry = readdir(directory.get())) {
         const std::string name = entry->d_name;
         if (!Is_Race_File_Name(name)) continue;
         Race_File_Entry file{Path_In_Folder(folder, name), name, 0};
@@ -66,7 +67,6 @@ std::vector<Race_File_Entry> List_Race_Files(const std::string& folder, File_Res
                         status.st_mtim.tv_nsec;
         entries.push_back(std::move(file));
     }
-    closedir(directory);
     std::sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) {
         if (a.Modified != b.Modified) return a.Modified > b.Modified;
         return a.Name < b.Name;
@@ -76,13 +76,13 @@ std::vector<Race_File_Entry> List_Race_Files(const std::string& folder, File_Res
 
 Race_File_Names List_Race_File_Names(const std::string& folder, File_Result& result) {
     Race_File_Names files;
-    DIR* directory = Open_Folder(folder, result);
+    const support::Unique_Folder directory = Open_Folder(folder, result);
     if (!directory) return files;
     // Two passes: the first measures, so the blocks never grow (growing holds the old
     // block and the new at once).
     for (const bool measuring : {true, false}) {
         std::size_t bytes = 0, count = 0;
-        while (const dirent* entry = readdir(directory)) {
+        while (const dirent* entry = readdir(directory.get())) {
             const std::string_view name = entry->d_name;
             if (!Is_Race_File_Name(name)) continue;
             if (measuring) {
@@ -98,10 +98,9 @@ Race_File_Names List_Race_File_Names(const std::string& folder, File_Result& res
         if (measuring) {
             files.Names.reserve(bytes);
             files.Starts.reserve(count);
-            rewinddir(directory);
+            rewinddir(directory.get());
         }
     }
-    closedir(directory);
     std::sort(files.Starts.begin(), files.Starts.end(), [&](std::uint32_t a, std::uint32_t b) {
         return std::strcmp(files.Names.c_str() + a, files.Names.c_str() + b) < 0;
     });

@@ -21,18 +21,15 @@ constexpr std::string_view Stem = "last-race";
 constexpr std::string_view Extension = ".json";
 constexpr std::string_view Lock_Extension = ".lock";
 
-// The lock of a slot taken, or -1: held by a live instance (or, with create false, no
-// lock file at all, which an instance that held the slot would have made).
-int Try_Lock(const std::string& lock_path, bool create) {
-    const int fd =
-        ::open(lock_path.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW | (create ? O_CREAT : 0), 0600);
-    if (fd < 0) return -1;
-    while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        if (errno == EINTR) continue;
-        const int reason = errno; // EWOULDBLOCK: held
-        ::close(fd);
-        errno = reason;
-        return -1;
+// The lock of a slot taken, or nothing (errno says why): held by a live instance
+// (EWOULDBLOCK), or, with create false, no lock file at all (ENOENT), which an instance
+// that held the slot would have made. Closing the lock's descriptor lets go of it.
+support::Unique_Fd Try_Lock(const std::string& lock_path, bool create) {
+    support::Unique_Fd fd(
+        ::open(lock_path.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW | (create ? O_CREAT : 0), 0600));
+    if (!fd.Valid()) return fd;
+    while (::flock(fd.Get(), LOCK_EX | LOCK_NB) != 0) {
+        if (errno != EINTR) return {}; // closing keeps errno
     }
     return fd;
 }
@@ -42,10 +39,8 @@ int Try_Lock(const std::string& lock_path, bool create) {
 bool Held(const std::string& path) {
     // Only the open fails with ENOENT, when there is no lock file: any failure of the
     // flock means the lock is held.
-    const int fd = Try_Lock(path + std::string(Lock_Extension), false);
-    if (fd < 0) return errno != ENOENT;
-    ::close(fd); // lets go of the lock this took
-    return false;
+    const support::Unique_Fd lock = Try_Lock(path + std::string(Lock_Extension), false);
+    return !lock.Valid() && errno != ENOENT; // one taken here is let go of at once
 }
 
 bool Exists(const std::string& path) {
@@ -61,11 +56,9 @@ bool Move_Aside(const std::string& folder, int slot) {
     const std::string from = Path_In_Folder(folder, Recovery_File_Name(slot));
     for (int other = slot + 1; other <= Max_Recovery_Slots; ++other) {
         const std::string to = Path_In_Folder(folder, Recovery_File_Name(other));
-        const int fd = Try_Lock(to + std::string(Lock_Extension), true);
-        if (fd < 0) continue;
-        const bool moved = !Exists(to) && ::rename(from.c_str(), to.c_str()) == 0;
-        ::close(fd);
-        if (moved) return true;
+        const support::Unique_Fd lock = Try_Lock(to + std::string(Lock_Extension), true);
+        if (!lock.Valid()) continue;
+        if (!Exists(to) && ::rename(from.c_str(), to.c_str()) == 0) return true;
     }
     return false;
 }
@@ -96,17 +89,14 @@ File_Result Recovery_Claim::Claim(const std::string& folder, mode_t folder_mode)
     for (int slot = 1; slot <= Max_Recovery_Slots; ++slot) {
         const std::string path = Path_In_Folder(folder, Recovery_File_Name(slot));
         const std::string lock_path = path + std::string(Lock_Extension);
-        const int fd = Try_Lock(lock_path, true);
-        if (fd < 0) {
+        support::Unique_Fd lock = Try_Lock(lock_path, true);
+        if (!lock.Valid()) {
             if (errno == EWOULDBLOCK) continue; // a live instance's
             return {support::Shown_Text(lock_path) + ": " + std::strerror(errno)};
         }
-        if (Exists(path) && !Move_Aside(folder, slot)) { // a race an ended instance left
-            ::close(fd);
-            continue;
-        }
-        lock_ = fd;
-        path_ = path;
+        if (Exists(path) && !Move_Aside(folder, slot)) continue; // a race an ended instance left
+        Lock_ = std::move(lock);
+        Path_ = path;
         return {};
     }
     return {support::Shown_Text(folder) +
@@ -116,17 +106,16 @@ File_Result Recovery_Claim::Claim(const std::string& folder, mode_t folder_mode)
 
 bool Recovery_Claim::Adopt(const std::string& path) {
     if (Held() || Recovery_Slot_Of(Name_Of(path)) == 0) return false;
-    const int fd = Try_Lock(path + std::string(Lock_Extension), true);
-    if (fd < 0) return false;
-    lock_ = fd;
-    path_ = path;
+    support::Unique_Fd lock = Try_Lock(path + std::string(Lock_Extension), true);
+    if (!lock.Valid()) return false;
+    Lock_ = std::move(lock);
+    Path_ = path;
     return true;
 }
 
 void Recovery_Claim::Release() {
-    if (lock_ >= 0) ::close(lock_);
-    lock_ = -1;
-    path_.clear();
+    Lock_.Reset();
+    Path_.clear();
 }
 
 std::vector<std::string> Unheld_Recovery_Files(const std::string& folder) {
@@ -140,11 +129,10 @@ std::vector<std::string> Unheld_Recovery_Files(const std::string& folder) {
 }
 
 bool Remove_Unheld_Recovery_File(const std::string& path) {
-    const int fd = Try_Lock(path + std::string(Lock_Extension), false);
-    if (fd < 0 && errno != ENOENT) return false;
-    const bool removed = ::unlink(path.c_str()) == 0;
-    if (fd >= 0) ::close(fd);
-    return removed;
+    // Held until the file is gone.
+    const support::Unique_Fd lock = Try_Lock(path + std::string(Lock_Extension), false);
+    if (!lock.Valid() && errno != ENOENT) return false;
+    return ::unlink(path.c_str()) == 0;
 }
 
 void Remove_Saved_Recovery_Files(const std::string& state_folder, const std::string& races_folder) {
@@ -162,7 +150,9 @@ void Remove_Saved_Recovery_Files(const std::string& state_folder, const std::str
                 continue;
             std::string contents;
             if (Read_Whole_File(file.Path, contents).Ok() && contents == kept) {
-                Remove_Unheld_Recovery_File(path);
+                // One that cannot go now (taken meanwhile, or the folder refuses) is
+                // looked at again at the next start.
+                (void)Remove_Unheld_Recovery_File(path);
                 break;
             }
         }

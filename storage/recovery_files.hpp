@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "storage/safe_files.hpp"
+#include "support/owners.hpp"
 
 namespace storage {
 
@@ -39,16 +40,16 @@ public:
     File_Result Claim(const std::string& folder, mode_t folder_mode);
     // Holds the slot of a recovery file that nobody holds, to go on with the race in it
     // (loaded by the user). False when another instance took it meanwhile, or one is held.
-    bool Adopt(const std::string& path);
-    bool Held() const { return lock_ >= 0; }
+    [[nodiscard]] bool Adopt(const std::string& path);
+    bool Held() const { return Lock_.Valid(); }
     // The recovery file of the slot held; empty when none is.
-    const std::string& Path() const { return path_; }
+    const std::string& Path() const { return Path_; }
     // Lets go of the slot (its file stays).
     void Release();
 
 private:
-    int lock_ = -1;
-    std::string path_;
+    support::Unique_Fd Lock_;
+    std::string Path_;
 };
 
 // The recovery files in folder that no live instance holds (this one's own claim counts as
@@ -57,7 +58,7 @@ std::vector<std::string> Unheld_Recovery_Files(const std::string& folder);
 
 // Removes the recovery file when no live instance holds it, holding its lock meanwhile so
 // that no instance starting now can take the slot half-way. True when it was removed.
-bool Remove_Unheld_Recovery_File(const std::string& path);
+[[nodiscard]] bool Remove_Unheld_Recovery_File(const std::string& path);
 
 // At start: removes every recovery file of state_folder that nothing holds and that is,
 // byte for byte, a race file of races_folder (the race was saved since). Both are written

@@ -46,7 +46,7 @@ File_Result Failed(std::string_view path, int error) {
 }
 
 // Writes all of data, going on after a short write or a signal.
-bool Write_All(int fd, std::string_view data) {
+[[nodiscard]] bool Write_All(int fd, std::string_view data) {
     while (!data.empty()) {
         const ssize_t written = File_System.Write(fd, data.data(), data.size());
         if (written < 0) {
@@ -64,17 +64,17 @@ bool Write_All(int fd, std::string_view data) {
 
 // Opens a temporary file beside path, named after it and this process, so that two
 // programs saving at once never share one and the races list (of *.json) never shows it.
-// Remove_Stale_Temporaries knows the pattern.
-int Open_Temporary(const std::string& path, std::string& temporary) {
+// Remove_Stale_Temporaries knows the pattern. Nothing held: errno says why.
+support::Unique_Fd Open_Temporary(const std::string& path, std::string& temporary) {
     const std::string stem =
         Folder_Of(path) + "/." + Name_Of(path) + "." + std::to_string(static_cast<long>(getpid()));
     for (int attempt = 0; attempt < 100; ++attempt) {
         temporary = stem + "." + std::to_string(attempt) + ".tmp";
-        const int fd =
-            File_System.Open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd >= 0 || errno != EEXIST) return fd;
+        support::Unique_Fd fd = Owned_Fd(
+            File_System.Open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+        if (fd.Valid() || errno != EEXIST) return fd;
     }
-    return -1; // errno is still EEXIST
+    return {}; // errno is still EEXIST
 }
 
 // Takes ".<number>" off the end of text, a plain decimal number as Open_Temporary writes
@@ -116,11 +116,11 @@ bool Process_Gone(pid_t pid) {
 } // namespace
 
 void Remove_Stale_Temporaries(const std::string& folder) {
-    DIR* directory = ::opendir(folder.c_str());
+    const support::Unique_Folder directory(::opendir(folder.c_str()));
     if (!directory) return;
     const uid_t user = ::geteuid();
     const std::string prefix = folder == "/" ? folder : folder + "/";
-    while (const dirent* entry = ::readdir(directory)) {
+    while (const dirent* entry = ::readdir(directory.get())) {
         const pid_t pid = Temporary_Owner(entry->d_name);
         if (pid == 0 || pid == ::getpid()) continue;
         const std::string path = prefix + entry->d_name;
@@ -130,7 +130,6 @@ void Remove_Stale_Temporaries(const std::string& folder) {
             continue;
         File_System.Remove(path.c_str());
     }
-    ::closedir(directory);
 }
 
 std::string Folder_Of(std::string_view path) {
@@ -173,8 +172,9 @@ File_Result Write_File_Atomically(const std::string& path, std::string_view cont
         File_System.Path_Status(path.c_str(), old_file, true) == 0 && S_ISREG(old_file.st_mode);
 
     std::string temporary;
-    const int fd = Open_Temporary(path, temporary);
-    if (fd < 0) return Failed(path, errno);
+    support::Unique_Fd file = Open_Temporary(path, temporary);
+    if (!file.Valid()) return Failed(path, errno);
+    const int fd = file.Get();
 
     // The group first: giving a file away may clear its set-group-ID bit, which the mode
     // then puts back. Only the group's owner or root may give it, so a failure there keeps
@@ -190,7 +190,8 @@ File_Result Write_File_Atomically(const std::string& path, std::string_view cont
         keep_mode() && Write_All(fd, contents) && keep_mode() && File_System.Sync(fd) == 0;
     int error = errno;
     // close can report a write the system deferred (NFS, quotas); it counts as the write's.
-    const bool closed = File_System.Close(fd) == 0;
+    // Closed before the rename: a close that fails keeps the old file.
+    const bool closed = file.Close() == 0;
     if (written && !closed) error = errno;
     if (!written || !closed || File_System.Rename(temporary.c_str(), path.c_str()) != 0) {
         if (written && closed) error = errno;
@@ -199,11 +200,12 @@ File_Result Write_File_Atomically(const std::string& path, std::string_view cont
     }
 
     // The rename is only lasting once the folder's entry is on disk too.
-    const int folder_fd = File_System.Open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
-    if (folder_fd < 0) return Failed(folder, errno);
-    const bool synced = File_System.Sync(folder_fd) == 0;
+    support::Unique_Fd folder_fd =
+        Owned_Fd(File_System.Open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0));
+    if (!folder_fd.Valid()) return Failed(folder, errno);
+    const bool synced = File_System.Sync(folder_fd.Get()) == 0;
     error = errno;
-    File_System.Close(folder_fd);
+    folder_fd.Reset();
     if (!synced) return Failed(folder, error);
     return {};
 }
@@ -245,20 +247,18 @@ File_Result Read_Whole_Descriptor(int fd, const std::string& name, std::string& 
     return {};
 }
 
-File_Result Open_Regular_File(const std::string& path, int& fd) {
-    fd = File_System.Open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC, 0);
+File_Result Open_Regular_File(const std::string& path, support::Unique_Fd& fd) {
+    fd = Owned_Fd(File_System.Open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC, 0));
     struct stat status {};
-    if (fd < 0 || File_System.Status(fd, status) != 0) {
+    if (!fd.Valid() || File_System.Status(fd.Get(), status) != 0) {
         const int error = errno;
-        if (fd >= 0) File_System.Close(fd);
-        fd = -1;
+        fd.Reset();
         File_Result failed = Failed(path, error);
         errno = error;
         return failed;
     }
     if (!S_ISREG(status.st_mode)) {
-        File_System.Close(fd);
-        fd = -1;
+        fd.Reset();
         errno = EINVAL;
         return {support::Shown_Text(path) + ": not a regular file"};
     }
@@ -267,11 +267,9 @@ File_Result Open_Regular_File(const std::string& path, int& fd) {
 
 File_Result Read_Whole_File(const std::string& path, std::string& contents) {
     contents.clear();
-    int fd = -1;
+    support::Unique_Fd fd;
     if (File_Result opened = Open_Regular_File(path, fd); !opened.Ok()) return opened;
-    File_Result result = Read_Whole_Descriptor(fd, path, contents);
-    File_System.Close(fd);
-    return result;
+    return Read_Whole_Descriptor(fd.Get(), path, contents);
 }
 
 } // namespace storage

@@ -13,6 +13,8 @@
 #include <sys/stat.h>
 #include <sys/types.h>
 
+#include "support/owners.hpp"
+
 namespace storage {
 
 // The calls as the system makes them: a failure returns -1 with errno set.
@@ -40,8 +42,14 @@ File_System_Calls Real_File_System();
 // Real_File_System() back afterwards.
 extern File_System_Calls File_System;
 
-// The outcome of a file operation: Error is empty when it worked, else the message.
-struct File_Result {
+// A descriptor File_System opened, owned, and closed through File_System too.
+inline support::Unique_Fd Owned_Fd(int fd) {
+    return support::Unique_Fd(fd, [](int open) { return File_System.Close(open); });
+}
+
+// The outcome of a file operation: Error is empty when it worked, else the message. A
+// result left unread is a failure nobody hears of, so the compiler asks for every one.
+struct [[nodiscard]] File_Result {
     std::string Error;
     bool Ok() const { return Error.empty(); }
 };
@@ -80,9 +88,10 @@ void Remove_Stale_Temporaries(const std::string& folder);
 
 // Opens path for reading without waiting (a FIFO or a device would block an open or a
 // read for ever) and checks that it is a regular file: otherwise it is closed and refused
-// as "PATH: not a regular file". On success fd is open, else -1, and the result says why
-// with the system's reason; errno is kept for a caller that treats a missing file apart.
-File_Result Open_Regular_File(const std::string& path, int& fd);
+// as "PATH: not a regular file". On success fd holds it open, else nothing, and the result
+// says why with the system's reason; errno is kept for a caller that treats a missing file
+// apart.
+File_Result Open_Regular_File(const std::string& path, support::Unique_Fd& fd);
 
 // Reads the whole file into contents, refusing one larger than Max_File_Size (unread
 // when its size is known beforehand). contents keeps at least Read_Padding bytes of spare

@@ -20,27 +20,27 @@ public:
     // Bound to nothing: reads as empty, ignores Set.
     Text_View() = default;
 
-    bool Bound() const { return length_ != nullptr; }
-    std::size_t Capacity() const { return capacity_; }
+    bool Bound() const { return Length_ != nullptr; }
+    std::size_t Capacity() const { return Capacity_; }
     std::string_view Get() const {
-        return Bound() ? std::string_view(data_, *length_) : std::string_view{};
+        return Bound() ? std::string_view(Data_, *Length_) : std::string_view{};
     }
     // Stores at most Capacity() bytes of the text.
     void Set(std::string_view text) const {
         if (!Bound()) return;
-        const std::size_t n = std::min(text.size(), capacity_);
-        std::char_traits<char>::move(data_, text.data(), n); // the text may be this one's
-        *length_ = static_cast<std::uint8_t>(n);
+        const std::size_t n = std::min(text.size(), Capacity_);
+        std::char_traits<char>::move(Data_, text.data(), n); // the text may be this one's
+        *Length_ = static_cast<std::uint8_t>(n);
     }
 
 private:
     template <std::size_t> friend class Bounded_String;
     Text_View(char* data, std::size_t capacity, std::uint8_t* length)
-        : data_(data), capacity_(capacity), length_(length) {}
+        : Data_(data), Capacity_(capacity), Length_(length) {}
 
-    char* data_ = nullptr;
-    std::size_t capacity_ = 0;
-    std::uint8_t* length_ = nullptr;
+    char* Data_ = nullptr;
+    std::size_t Capacity_ = 0;
+    std::uint8_t* Length_ = nullptr;
 };
 
 template <std::size_t N> class Bounded_String {
@@ -62,24 +62,24 @@ public:
     // Keeps the first N bytes of the text.
     constexpr void Assign(std::string_view text) {
         const std::size_t n = std::min(text.size(), N);
-        std::char_traits<char>::move(bytes_.data(), text.data(), n); // may overlap itself
-        length_ = static_cast<std::uint8_t>(n);
+        std::char_traits<char>::move(Bytes_.data(), text.data(), n); // may overlap itself
+        Length_ = static_cast<std::uint8_t>(n);
     }
 
-    constexpr std::string_view view() const { return {bytes_.data(), length_}; }
+    constexpr std::string_view view() const { return {Bytes_.data(), Length_}; }
     constexpr operator std::string_view() const { return view(); }
-    constexpr const char* data() const { return bytes_.data(); }
-    constexpr std::size_t size() const { return length_; }
-    constexpr bool empty() const { return length_ == 0; }
+    constexpr const char* data() const { return Bytes_.data(); }
+    constexpr std::size_t size() const { return Length_; }
+    constexpr bool empty() const { return Length_ == 0; }
     static constexpr std::size_t capacity() { return N; }
 
     // The view the field engine edits through. It refers to this object: bind only texts
     // that outlive the form (the race record does).
-    Text_View Bind() { return Text_View(bytes_.data(), N, &length_); }
+    Text_View Bind() { return Text_View(Bytes_.data(), N, &Length_); }
 
 private:
-    std::array<char, N> bytes_{};
-    std::uint8_t length_ = 0;
+    std::array<char, N> Bytes_{};
+    std::uint8_t Length_ = 0;
 };
 
 // Texts compare by their bytes only; what lies beyond the length is not part of the text.

@@ -9,17 +9,17 @@
 namespace support {
 
 void Command_Output::Write(std::string_view text) {
-    if (Error != 0 || text.empty()) return;
+    if (Error_ != 0 || text.empty()) return;
     errno = 0;
-    if (std::fwrite(text.data(), 1, text.size(), Out) != text.size()) Error = errno ? errno : EIO;
+    if (std::fwrite(text.data(), 1, text.size(), Out_) != text.size()) Error_ = errno ? errno : EIO;
 }
 
 bool Command_Output::Finish(std::FILE* err, std::string_view who) {
     errno = 0;
-    if (Error == 0 && std::fflush(Out) != 0) Error = errno ? errno : EIO;
-    if (Error == 0 && std::ferror(Out)) Error = EIO;
-    if (Error == 0) return true;
-    Say(err, who, std::string("cannot write the output: ") + std::strerror(Error));
+    if (Error_ == 0 && std::fflush(Out_) != 0) Error_ = errno ? errno : EIO;
+    if (Error_ == 0 && std::ferror(Out_)) Error_ = EIO;
+    if (Error_ == 0) return true;
+    Say(err, who, std::string("cannot write the output: ") + std::strerror(Error_));
     return false;
 }
 

@@ -17,22 +17,23 @@ inline constexpr int Exit_Write_Failed = 1;
 // A program's output stream. Writes after a failed one are dropped; Finish tells.
 class Command_Output {
 public:
-    explicit Command_Output(std::FILE* out) : Out(out) {}
+    explicit Command_Output(std::FILE* out) : Out_(out) {}
     void Write(std::string_view text);
-    bool Failed() const { return Error != 0; } // no use writing more
+    bool Failed() const { return Error_ != 0; } // no use writing more
     // Flushes the stream. True when everything reached it; otherwise says why on err
     // ("furlonix rate: cannot write the output: No space left on device").
-    bool Finish(std::FILE* err, std::string_view who);
+    [[nodiscard]] bool Finish(std::FILE* err, std::string_view who);
 
 private:
-    std::FILE* Out;
-    int Error = 0; // the errno of the first failed write
+    std::FILE* Out_;
+    int Error_ = 0; // the errno of the first failed write
 };
 
 // "who: message" and a line break on err.
 void Say(std::FILE* err, std::string_view who, std::string_view message);
 
 // --help or --version: the text on out, 0 when it was written, else Exit_Write_Failed.
-int Show_Text(std::FILE* out, std::FILE* err, std::string_view who, std::string_view text);
+[[nodiscard]] int Show_Text(std::FILE* out, std::FILE* err, std::string_view who,
+                            std::string_view text);
 
 } // namespace support

@@ -7,10 +7,9 @@
 
 #include <array>
 #include <cstdint>
-#include <cstdlib>
-#include <memory>
 
 #include "support/cp437.hpp"
+#include "support/owners.hpp"
 
 namespace support {
 
@@ -82,10 +81,6 @@ bool Append_Letter(std::string& out, char32_t code_point) {
     return !plain.empty();
 }
 
-struct Free_Deleter {
-    void operator()(void* p) const { std::free(p); }
-};
-
 } // namespace
 
 std::string_view Plain_Letter(char32_t letter) {
@@ -105,8 +100,7 @@ std::string Cp437_Plain_Form(char32_t code_point) {
     const std::uint32_t input = code_point;
     std::uint32_t* decomposed = u32_normalize(UNINORM_NFD, &input, 1, buffer.data(), &length);
     if (decomposed == nullptr) return {};
-    std::unique_ptr<std::uint32_t, Free_Deleter> owned(decomposed != buffer.data() ? decomposed
-                                                                                   : nullptr);
+    const Unique_Malloc<std::uint32_t> owned(decomposed != buffer.data() ? decomposed : nullptr);
     for (std::size_t i = 0; i < length; ++i) {
         if (Is_Mark(decomposed[i])) continue;
         if (!Append_Letter(out, decomposed[i])) return {};
@@ -183,7 +177,7 @@ Cp437_Text Cp437_Plain_From_Utf8(std::string_view utf8) {
     const std::uint8_t* broken = u8_check(bytes, utf8.size());
     const std::size_t valid = broken ? static_cast<std::size_t>(broken - bytes) : utf8.size();
     std::size_t length = 0;
-    std::unique_ptr<std::uint8_t, Free_Deleter> composed(
+    const Unique_Malloc<std::uint8_t> composed(
         u8_normalize(UNINORM_NFC, bytes, valid, nullptr, &length));
     const std::string_view text =
         composed ? std::string_view(reinterpret_cast<const char*>(composed.get()), length)

@@ -75,25 +75,25 @@ namespace {
 // A walk over the grammar that stops at the first byte no JSON text could have there.
 class Syntax_Checker {
 public:
-    explicit Syntax_Checker(std::string_view text) : text_(text) {}
+    explicit Syntax_Checker(std::string_view text) : Text_(text) {}
 
     std::optional<Syntax_Problem> Run() {
         enum class Want { Value, Value_Or_Close, Key, Key_Or_Close, Colon, After_Value };
         Want want = Want::Value;
         std::vector<char> open; // the closing bracket of each container we are in
         for (;;) {
-            while (at_ < text_.size() && Is_Blank(text_[at_])) ++at_;
-            if (at_ == text_.size()) {
+            while (At_ < Text_.size() && Is_Blank(Text_[At_])) ++At_;
+            if (At_ == Text_.size()) {
                 if (want == Want::After_Value && open.empty()) return std::nullopt;
-                return Syntax_Problem{at_, false}; // it ends early
+                return Syntax_Problem{At_, false}; // it ends early
             }
-            const char c = text_[at_];
+            const char c = Text_[At_];
             switch (want) {
             case Want::Value_Or_Close:
             case Want::Key_Or_Close:
                 if (c == open.back()) {
                     open.pop_back();
-                    ++at_;
+                    ++At_;
                     want = Want::After_Value;
                     continue;
                 }
@@ -106,31 +106,31 @@ public:
             case Want::Value:
                 if (c == '{' || c == '[') {
                     open.push_back(c == '{' ? '}' : ']');
-                    ++at_;
+                    ++At_;
                     want = c == '{' ? Want::Key_Or_Close : Want::Value_Or_Close;
                     continue;
                 }
-                if (!Scalar()) return problem_;
+                if (!Scalar()) return Problem_;
                 want = Want::After_Value;
                 break;
             case Want::Key:
                 if (c != '"') return Bad();
-                if (!String()) return problem_;
+                if (!String()) return Problem_;
                 want = Want::Colon;
                 break;
             case Want::Colon:
                 if (c != ':') return Bad();
-                ++at_;
+                ++At_;
                 want = Want::Value;
                 break;
             case Want::After_Value:
                 if (open.empty()) return Bad(); // something after the text's one value
                 if (c == ',') {
-                    ++at_;
+                    ++At_;
                     want = open.back() == '}' ? Want::Key : Want::Value;
                 } else if (c == open.back()) {
                     open.pop_back();
-                    ++at_;
+                    ++At_;
                 } else {
                     return Bad();
                 }
@@ -149,34 +149,34 @@ private:
     std::size_t Character_Length(std::size_t at) const {
         ucs4_t code = 0;
         const int length = u8_mbtoucr(
-            &code, reinterpret_cast<const std::uint8_t*>(text_.data() + at), text_.size() - at);
+            &code, reinterpret_cast<const std::uint8_t*>(Text_.data() + at), Text_.size() - at);
         return length > 0 ? static_cast<std::size_t>(length) : 0;
     }
 
     // The byte at at_ is wrong here: a broken UTF-8 character, or JSON that is wrong.
     std::optional<Syntax_Problem> Bad() {
-        const auto byte = static_cast<unsigned char>(text_[at_]);
-        problem_ = Syntax_Problem{at_, byte >= 0x80 && Character_Length(at_) == 0};
-        return problem_;
+        const auto byte = static_cast<unsigned char>(Text_[At_]);
+        Problem_ = Syntax_Problem{At_, byte >= 0x80 && Character_Length(At_) == 0};
+        return Problem_;
     }
     bool Fail() {
-        if (at_ == text_.size()) {
-            problem_ = Syntax_Problem{at_, false};
+        if (At_ == Text_.size()) {
+            Problem_ = Syntax_Problem{At_, false};
         } else {
             Bad();
         }
         return false;
     }
 
-    bool Scalar() {
-        const char c = text_[at_];
+    [[nodiscard]] bool Scalar() {
+        const char c = Text_[At_];
         if (c == '"') return String();
         if (c == '-' || Is_Digit(c)) return Number();
         for (const std::string_view literal : {"true", "false", "null"}) {
             if (c != literal[0]) continue;
             for (const char expected : literal) {
-                if (at_ == text_.size() || text_[at_] != expected) return Fail();
-                ++at_;
+                if (At_ == Text_.size() || Text_[At_] != expected) return Fail();
+                ++At_;
             }
             return true;
         }
@@ -184,27 +184,27 @@ private:
         return false;
     }
 
-    bool Digits() {
-        if (at_ == text_.size() || !Is_Digit(text_[at_])) return Fail();
-        while (at_ < text_.size() && Is_Digit(text_[at_])) ++at_;
+    [[nodiscard]] bool Digits() {
+        if (At_ == Text_.size() || !Is_Digit(Text_[At_])) return Fail();
+        while (At_ < Text_.size() && Is_Digit(Text_[At_])) ++At_;
         return true;
     }
 
     // What follows a number is for the caller to judge: "01" goes wrong at its "1".
-    bool Number() {
-        if (text_[at_] == '-') ++at_;
-        if (at_ < text_.size() && text_[at_] == '0') {
-            ++at_;
+    [[nodiscard]] bool Number() {
+        if (Text_[At_] == '-') ++At_;
+        if (At_ < Text_.size() && Text_[At_] == '0') {
+            ++At_;
         } else if (!Digits()) {
             return false;
         }
-        if (at_ < text_.size() && text_[at_] == '.') {
-            ++at_;
+        if (At_ < Text_.size() && Text_[At_] == '.') {
+            ++At_;
             if (!Digits()) return false;
         }
-        if (at_ < text_.size() && (text_[at_] == 'e' || text_[at_] == 'E')) {
-            ++at_;
-            if (at_ < text_.size() && (text_[at_] == '+' || text_[at_] == '-')) ++at_;
+        if (At_ < Text_.size() && (Text_[At_] == 'e' || Text_[At_] == 'E')) {
+            ++At_;
+            if (At_ < Text_.size() && (Text_[At_] == '+' || Text_[At_] == '-')) ++At_;
             if (!Digits()) return false;
         }
         return true;
@@ -214,88 +214,88 @@ private:
     long Hex4() {
         long value = 0;
         for (int i = 0; i < 4; ++i) {
-            if (at_ == text_.size()) return Fail(), -1;
-            const char c = text_[at_];
+            if (At_ == Text_.size()) return Fail(), -1;
+            const char c = Text_[At_];
             const int digit = Is_Digit(c)              ? c - '0'
                               : (c >= 'a' && c <= 'f') ? c - 'a' + 10
                               : (c >= 'A' && c <= 'F') ? c - 'A' + 10
                                                        : -1;
             if (digit < 0) return Fail(), -1;
             value = value * 16 + digit;
-            ++at_;
+            ++At_;
         }
         return value;
     }
 
     // A \uXXXX escape at at_ (its backslash), and its low half where it is a high
     // surrogate. An unpaired half is wrong at the backslash of its escape.
-    bool Unicode_Escape() {
-        const std::size_t escape = at_;
-        at_ += 2;
+    [[nodiscard]] bool Unicode_Escape() {
+        const std::size_t escape = At_;
+        At_ += 2;
         const long value = Hex4();
         if (value < 0) return false;
         if (value >= 0xDC00 && value <= 0xDFFF) {
-            at_ = escape;
+            At_ = escape;
             return Fail();
         }
         if (value < 0xD800 || value > 0xDBFF) return true;
-        const std::size_t low = at_;
-        if (at_ == text_.size()) return Fail();
-        if (text_[at_] != '\\') return Fail();
-        if (++at_ == text_.size()) return Fail();
-        if (text_[at_] != 'u') {
-            at_ = low;
+        const std::size_t low = At_;
+        if (At_ == Text_.size()) return Fail();
+        if (Text_[At_] != '\\') return Fail();
+        if (++At_ == Text_.size()) return Fail();
+        if (Text_[At_] != 'u') {
+            At_ = low;
             return Fail();
         }
-        ++at_;
+        ++At_;
         const long second = Hex4();
         if (second < 0) return false;
         if (second < 0xDC00 || second > 0xDFFF) {
-            at_ = low;
+            At_ = low;
             return Fail();
         }
         return true;
     }
 
-    bool String() {
-        ++at_; // the opening quote
+    [[nodiscard]] bool String() {
+        ++At_; // the opening quote
         for (;;) {
-            if (at_ == text_.size()) return Fail();
-            const auto byte = static_cast<unsigned char>(text_[at_]);
+            if (At_ == Text_.size()) return Fail();
+            const auto byte = static_cast<unsigned char>(Text_[At_]);
             if (byte == '"') {
-                ++at_;
+                ++At_;
                 return true;
             }
             if (byte < 0x20) return Fail(); // a control character must be escaped
             if (byte == '\\') {
-                if (at_ + 1 == text_.size()) {
-                    ++at_;
+                if (At_ + 1 == Text_.size()) {
+                    ++At_;
                     return Fail();
                 }
-                const char escaped = text_[at_ + 1];
+                const char escaped = Text_[At_ + 1];
                 if (escaped == 'u') {
                     if (!Unicode_Escape()) return false;
                     continue;
                 }
-                ++at_;
+                ++At_;
                 if (std::string_view("\"\\/bfnrt").find(escaped) == std::string_view::npos)
                     return Fail();
-                ++at_;
+                ++At_;
                 continue;
             }
             if (byte < 0x80) {
-                ++at_;
+                ++At_;
                 continue;
             }
-            const std::size_t length = Character_Length(at_);
+            const std::size_t length = Character_Length(At_);
             if (length == 0) return Fail();
-            at_ += length;
+            At_ += length;
         }
     }
 
-    std::string_view text_;
-    std::size_t at_ = 0;
-    std::optional<Syntax_Problem> problem_;
+    std::string_view Text_;
+    std::size_t At_ = 0;
+    std::optional<Syntax_Problem> Problem_;
 };
 
 } // namespace

@@ -50,13 +50,13 @@ inline std::string Trimmed(std::string_view token) {
 class Key_Set {
 public:
     // False when the key was there already.
-    bool Insert(std::string_view key) {
-        if (!keys_) keys_.emplace();
-        return keys_->insert(key).second;
+    [[nodiscard]] bool Insert(std::string_view key) {
+        if (!Keys_) Keys_.emplace();
+        return Keys_->insert(key).second;
     }
 
 private:
-    std::optional<std::unordered_set<std::string_view>> keys_;
+    std::optional<std::unordered_set<std::string_view>> Keys_;
 };
 
 // The problem of a key seen twice, as "\"meeting\" appears twice".

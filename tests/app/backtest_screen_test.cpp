@@ -71,7 +71,7 @@ protected:
     }
 };
 
-TEST_F(Backtest_Screen_Test, AnEmptyBookSaysHowToFillOne) {
+TEST_F(Backtest_Screen_Test, An_Empty_Book_Says_How_To_Fill_One) {
     Alt_B_In_Configure();
     Step([this](Virtual_Console&) {
         EXPECT_NE(Row(4).find("Back-test of the numbers on the form, not saved"),
@@ -93,7 +93,7 @@ TEST_F(Backtest_Screen_Test, AnEmptyBookSaysHowToFillOne) {
     EXPECT_EQ(Run(), 0);
 }
 
-TEST_F(Backtest_Screen_Test, TheFiguresAndTheChartOfTheNumbersOnTheForm) {
+TEST_F(Backtest_Screen_Test, The_Figures_And_The_Chart_Of_The_Numbers_On_The_Form) {
     Fill_Book();
     Alt_B_In_Configure();
     Step([this](Virtual_Console&) {
@@ -145,7 +145,7 @@ TEST_F(Backtest_Screen_Test, TheFiguresAndTheChartOfTheNumbersOnTheForm) {
 
 // Race > Back-test, the drop-down's last entry, rates with the settings in force: own ones
 // here (a weight changed), named so in the table.
-TEST_F(Backtest_Screen_Test, RaceBackTestRatesWithTheSettingsInForce) {
+TEST_F(Backtest_Screen_Test, Race_Back_Test_Rates_With_The_Settings_In_Force) {
     Fill_Book();
     Step([](Virtual_Console& c) {
         app::Program.Settings.Score_Weights[0][2] = 5; // a win worth 5000 scores little
@@ -165,7 +165,7 @@ TEST_F(Backtest_Screen_Test, RaceBackTestRatesWithTheSettingsInForce) {
 }
 
 // A book of one race reads as one in every text of the window.
-TEST_F(Backtest_Screen_Test, OneRaceIsARace) {
+TEST_F(Backtest_Screen_Test, One_Race_Is_A_Race) {
     Fill_Book(1);
     Step([](Virtual_Console& c) {
         c.Type("r");
@@ -180,7 +180,7 @@ TEST_F(Backtest_Screen_Test, OneRaceIsARace) {
     EXPECT_EQ(Run(), Script_Ran_Out);
 }
 
-TEST_F(Backtest_Screen_Test, EscStopsThePassAndShowsTheFiguresSoFar) {
+TEST_F(Backtest_Screen_Test, Esc_Stops_The_Pass_And_Shows_The_Figures_So_Far) {
     Fill_Book();
     Step([](Virtual_Console& c) {
         c.Type("c");
@@ -199,7 +199,7 @@ TEST_F(Backtest_Screen_Test, EscStopsThePassAndShowsTheFiguresSoFar) {
     EXPECT_EQ(Run(), Script_Ran_Out);
 }
 
-TEST_F(Backtest_Screen_Test, ANumberOutOfRangeIsRefusedBeforeAnyRating) {
+TEST_F(Backtest_Screen_Test, A_Number_Out_Of_Range_Is_Refused_Before_Any_Rating) {
     Fill_Book();
     Step([](Virtual_Console& c) {
         c.Type("c");
@@ -221,7 +221,7 @@ TEST_F(Backtest_Screen_Test, ANumberOutOfRangeIsRefusedBeforeAnyRating) {
 // A decade's book, a million runs: the every-runner row's money runs to seven digits. The
 // table still fits the window's 73 columns, every figure whole: first by closing up, then
 // by giving up the pennies of bets, then of profit, as the note over the headings says.
-TEST(Backtest_Table_Lines, ClosesUpThenDropsThePenniesToFit) {
+TEST(Backtest_Table_Lines, Closes_Up_Then_Drops_The_Pennies_To_Fit) {
     backtest::Selection_Figures small{.Races = 2,
                                       .Stakes = 2,
                                       .Wins = 1.25,

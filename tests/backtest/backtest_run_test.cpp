@@ -29,32 +29,32 @@ Book_Race Race(const char* day, const char* time, std::vector<std::string> horse
 class Backtest_Run : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_EQ(Form_Book::Open(folder_ / "formbook.sqlite", Form_Book::Use::Write, book_).Error,
+        ASSERT_EQ(Form_Book::Open(Folder_ / "formbook.sqlite", Form_Book::Use::Write, Book_).Error,
                   "");
     }
 
     void Store(std::vector<Book_Race> races) {
         book::Store_Counts counts;
-        ASSERT_EQ(book_->Store_Races(races, counts).Error, "");
+        ASSERT_EQ(Book_->Store_Races(races, counts).Error, "");
     }
 
     backtest::Backtest Run(std::vector<race::Rating_Settings> settings = {race::Rating_Settings{}},
                            backtest::Backtest_Days days = {}) {
         backtest::Backtest backtest(settings.size());
         bool stopped = true;
-        EXPECT_EQ(backtest::Run_Backtest(*book_, settings, days, backtest, stopped).Error, "");
+        EXPECT_EQ(backtest::Run_Backtest(*Book_, settings, days, backtest, stopped).Error, "");
         EXPECT_FALSE(stopped);
         return backtest;
     }
 
-    file_test::Temporary_Folder folder_;
-    std::unique_ptr<Form_Book> book_;
+    file_test::Temporary_Folder Folder_;
+    std::unique_ptr<Form_Book> Book_;
 };
 
 // Four horses new to the book: whatever they did that day, they have no form in it, so all
 // rate alike and the top-rated stake is shared four ways, even in the day's second race,
 // which Arkle also won.
-TEST_F(Backtest_Run, ARaceSeesNoResultOfItsOwnDay) {
+TEST_F(Backtest_Run, A_Race_Sees_No_Result_Of_Its_Own_Day) {
     Store({Race("2026-05-01", "14:00", {"Arkle", "Red Rum", "Shergar", "Kauto Star"}),
            Race("2026-05-01", "16:00", {"Arkle", "Red Rum", "Shergar", "Kauto Star"})});
     const backtest::Backtest backtest = Run();
@@ -63,7 +63,7 @@ TEST_F(Backtest_Run, ARaceSeesNoResultOfItsOwnDay) {
 }
 
 // The day after, Arkle's win is its form: it is top-rated alone, and wins again.
-TEST_F(Backtest_Run, TheFormOfEarlierDaysCountsAlsoBeforeFrom) {
+TEST_F(Backtest_Run, The_Form_Of_Earlier_Days_Counts_Also_Before_From) {
     Store({Race("2026-05-01", "14:00", {"Arkle", "Red Rum", "Shergar", "Kauto Star"}),
            Race("2026-05-02", "14:00", {"Arkle", "Red Rum", "Shergar", "Kauto Star"})});
     const backtest::Backtest second =
@@ -73,7 +73,7 @@ TEST_F(Backtest_Run, TheFormOfEarlierDaysCountsAlsoBeforeFrom) {
     EXPECT_DOUBLE_EQ(second.Settings[0].Stakes, 1);
 }
 
-TEST_F(Backtest_Run, LaterResultsLeaveATableToADayAsItWas) {
+TEST_F(Backtest_Run, Later_Results_Leave_A_Table_To_A_Day_As_It_Was) {
     const std::vector<std::string> field = {"Arkle", "Red Rum", "Shergar", "Kauto Star"};
     Store({Race("2026-05-01", "14:00", field),
            Race("2026-05-03", "14:00", {"Red Rum", "Arkle", "Shergar"})});
@@ -94,7 +94,7 @@ TEST_F(Backtest_Run, LaterResultsLeaveATableToADayAsItWas) {
 }
 
 // Each settings rates the same forms: side by side, each row is what it is alone.
-TEST_F(Backtest_Run, SettingsSideBySideRateAsEachAlone) {
+TEST_F(Backtest_Run, Settings_Side_By_Side_Rate_As_Each_Alone) {
     Store({Race("2026-05-01", "14:00", {"Arkle", "Red Rum", "Shergar", "Kauto Star"}),
            Race("2026-05-09", "14:00", {"Red Rum", "Arkle", "Kauto Star"}),
            Race("2026-05-20", "14:00", {"Shergar", "Kauto Star", "Red Rum", "Arkle"})});
@@ -107,14 +107,14 @@ TEST_F(Backtest_Run, SettingsSideBySideRateAsEachAlone) {
     EXPECT_NE(both.Settings[0].Wins, both.Settings[1].Wins); // the two do differ here
 }
 
-TEST_F(Backtest_Run, AStoppedPassKeepsWhatItCounted) {
+TEST_F(Backtest_Run, A_Stopped_Pass_Keeps_What_It_Counted) {
     Store({Race("2026-05-01", "14:00", {"Arkle", "Red Rum"}),
            Race("2026-05-02", "14:00", {"Arkle", "Red Rum"}),
            Race("2026-05-03", "14:00", {"Arkle", "Red Rum"})});
     backtest::Backtest backtest(1);
     bool stopped = false;
     const std::vector<race::Rating_Settings> settings(1);
-    ASSERT_EQ(backtest::Run_Backtest(*book_, settings, {}, backtest, stopped,
+    ASSERT_EQ(backtest::Run_Backtest(*Book_, settings, {}, backtest, stopped,
                                      [](std::int64_t read) { return read < 2; })
                   .Error,
               "");

@@ -46,7 +46,7 @@ backtest::Backtest Run_Season() {
 }
 
 // Each sum is written race by race, A + B + C + D, from the comments above.
-TEST(Backtest, HandMadeSeasonRaceByRace) {
+TEST(Backtest, Hand_Made_Season_Race_By_Race) {
     const backtest::Backtest backtest = Run_Season();
     EXPECT_EQ(backtest.Races, 4);
     SCOPED_TRACE("top-rated");
@@ -60,7 +60,7 @@ TEST(Backtest, HandMadeSeasonRaceByRace) {
                     .Returns = 0 + 0.5 * 4.0 + 0 + 0});
 }
 
-TEST(Backtest, HandMadeSeasonBaselines) {
+TEST(Backtest, Hand_Made_Season_Baselines) {
     const backtest::Backtest backtest = Run_Season();
     {
         SCOPED_TRACE("favourite: C has no price and is not counted");
@@ -89,7 +89,7 @@ TEST(Backtest, HandMadeSeasonBaselines) {
     EXPECT_DOUBLE_EQ(backtest.Favourite.Roi(), (1.5 - 3) / 3);
 }
 
-TEST(Backtest, RanksShareTiesAndSkipSmallFields) {
+TEST(Backtest, Ranks_Share_Ties_And_Skip_Small_Fields) {
     std::array<Selection_Figures, backtest::Chart_Ranks> ranks;
     // Race A: ranks 1 and 2 are the two rated 60, rank 3 the winner, rank 4 the last.
     backtest::Count_Rating_Ranks(ranks, Season[0].Field, Season[0].Ratings);
@@ -162,7 +162,7 @@ Drawn_Season Draw_Season(double beta, int races, unsigned seed) {
     return season;
 }
 
-TEST(Backtest, FiguresOfASeasonDrawnFromKnownChances) {
+TEST(Backtest, Figures_Of_A_Season_Drawn_From_Known_Chances) {
     constexpr double Beta = 0.04;
     const Drawn_Season season = Draw_Season(Beta, 20000, 2026);
     const backtest::Tissue_Figures tissue = season.Backtest.Tissue.Fit();
@@ -196,7 +196,7 @@ TEST(Backtest, FiguresOfASeasonDrawnFromKnownChances) {
     EXPECT_NEAR(season.Backtest.Every_Runner.Roi(), 1 / 1.2 - 1, 0.03);
 }
 
-TEST(Backtest, TissueFitAtItsBounds) {
+TEST(Backtest, Tissue_Fit_At_Its_Bounds) {
     struct Case {
         const char* What;
         Field_Ratings Ratings;
@@ -218,7 +218,7 @@ TEST(Backtest, TissueFitAtItsBounds) {
     }
 }
 
-TEST(Backtest, TissueCountsOnlyRacesWithOneWinner) {
+TEST(Backtest, Tissue_Counts_Only_Races_With_One_Winner) {
     backtest::Tissue_Fit fit;
     const Field_Ratings ratings{30, 20, 10};
     fit.Add_Race(Season[1].Field, ratings);                              // a dead heat
@@ -233,7 +233,7 @@ TEST(Backtest, TissueCountsOnlyRacesWithOneWinner) {
     EXPECT_DOUBLE_EQ(tissue.Equal_Chances, std::log(2.0));
 }
 
-TEST(Backtest, TissueChancesFollowTheRatings) {
+TEST(Backtest, Tissue_Chances_Follow_The_Ratings) {
     const std::vector<std::uint8_t> ratings = {255, 0, 250};
     const std::vector<double> chances = backtest::Tissue_Chances(ratings, 5);
     EXPECT_NEAR(std::accumulate(chances.begin(), chances.end(), 0.0), 1, 1e-12);
@@ -241,7 +241,7 @@ TEST(Backtest, TissueChancesFollowTheRatings) {
     for (const double p : backtest::Tissue_Chances(ratings, 0)) EXPECT_DOUBLE_EQ(p, 1.0 / 3);
 }
 
-TEST(BacktestText, CsvAndJsonLines) {
+TEST(Backtest_Text, Csv_And_Json_Lines) {
     const backtest::Backtest backtest = Run_Season();
     const std::vector<backtest::Backtest_Row> rows = {{"my, \"own\".json", backtest.Settings[0]},
                                                       {"favourite", backtest.Favourite}};

@@ -18,22 +18,22 @@ public:
         std::string pattern =
             (std::filesystem::temp_directory_path() / "furlonix-test-XXXXXX").string();
         if (!mkdtemp(pattern.data())) throw std::runtime_error("no temporary folder: " + pattern);
-        path_ = pattern;
+        Path_ = pattern;
     }
     ~Temporary_Folder() {
         std::error_code ignored;
-        std::filesystem::permissions(path_, std::filesystem::perms::owner_all,
+        std::filesystem::permissions(Path_, std::filesystem::perms::owner_all,
                                      std::filesystem::perm_options::add, ignored);
-        std::filesystem::remove_all(path_, ignored);
+        std::filesystem::remove_all(Path_, ignored);
     }
     Temporary_Folder(const Temporary_Folder&) = delete;
     Temporary_Folder& operator=(const Temporary_Folder&) = delete;
 
-    const std::string& Path() const { return path_; }
-    std::string operator/(const std::string& name) const { return path_ + "/" + name; }
+    const std::string& Path() const { return Path_; }
+    std::string operator/(const std::string& name) const { return Path_ + "/" + name; }
 
 private:
-    std::string path_;
+    std::string Path_;
 };
 
 // Points the program's races folder, recovery file, settings and form book into folder,

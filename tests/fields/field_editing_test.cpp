@@ -454,7 +454,7 @@ TEST_F(Fields, Number_Kinds_Take_Default_Pictures_And_Ranges) {
         EXPECT_EQ(field.Maximum, c.Range_Maximum);
         EXPECT_EQ(field.Picture.view(),
                   std::string(static_cast<std::size_t>(c.Picture_Length), '#'));
-        fields::Dispose_fields();
+        fields::Dispose_Fields();
     }
 }
 
@@ -526,7 +526,7 @@ TEST_F(Fields, A_Value_Out_Of_Range_Is_Refused_And_Esc_At_The_Message_Restores_I
         });
         Run();
         EXPECT_EQ(going, 3);
-        fields::Dispose_fields();
+        fields::Dispose_Fields();
     }
 }
 
@@ -548,7 +548,7 @@ TEST_F(Fields, A_Clearing_Field_Keeps_Its_Variable_Until_A_Value_Is_Stored) {
         });
         Run();
         EXPECT_EQ(going, 3);
-        fields::Dispose_fields();
+        fields::Dispose_Fields();
     }
     {
         support::Bounded_String<1> flat = "y";
@@ -566,7 +566,7 @@ TEST_F(Fields, A_Clearing_Field_Keeps_Its_Variable_Until_A_Value_Is_Stored) {
         });
         Run();
         EXPECT_EQ(flat, "y");
-        fields::Dispose_fields();
+        fields::Dispose_Fields();
     }
 }
 
@@ -623,7 +623,7 @@ TEST_F(Fields, Empty_And_Unreadable_Numbers_Get_Their_Messages) {
         Run();
         EXPECT_TRUE(shown);
         EXPECT_EQ(number, c.Initial);
-        fields::Dispose_fields();
+        fields::Dispose_Fields();
     }
 }
 
@@ -706,7 +706,7 @@ TEST_F(Fields, A_Text_Fields_Own_Check_Refuses_Like_A_Range) {
             vc.Key(k::Key_Esc);
         });
         Run();
-        fields::Dispose_fields();
+        fields::Dispose_Fields();
     }
 
     support::Bounded_String<5> text = "7";

@@ -327,7 +327,7 @@ TEST_F(Fields, Alt_E_Asks_And_Empties_Every_Field_On_Y) {
         EXPECT_EQ(runners, c.Erased ? 0 : 12);
         EXPECT_EQ(value, c.Erased ? 0 : -500);
         EXPECT_EQ(Beeps() - beeps_before, 1);
-        fields::Dispose_fields();
+        fields::Dispose_Fields();
     }
 }
 
@@ -373,8 +373,8 @@ TEST_F(Fields, Ins_Toggles_The_Cursor_Shape_And_The_Mode_Stays_With_The_Table) {
     });
     Run();
     EXPECT_EQ(text, "Xbc");
-    fields::Dispose_fields();
-    EXPECT_TRUE(fields::Table().Insert_Mode) << "Dispose_fields puts the table back";
+    fields::Dispose_Fields();
+    EXPECT_TRUE(fields::Table().Insert_Mode) << "Dispose_Fields puts the table back";
 }
 
 // ---- help messages -------------------------------------------------------------------------
@@ -468,7 +468,7 @@ TEST_F(Fields, Add_Field_Keeps_A_Neighbour_That_Names_No_Field) {
     EXPECT_EQ(field.Row, 6);
 }
 
-TEST_F(Fields, Dispose_fields_Puts_Every_Table_Setting_Back) {
+TEST_F(Fields, Dispose_Fields_Puts_Every_Table_Setting_Back) {
     fields::Activate_Table(2);
     fields::Create_Fields(2);
     fields::Set_Field_Colours(1, 2, 3, 4, 5, 6);
@@ -477,7 +477,7 @@ TEST_F(Fields, Dispose_fields_Puts_Every_Table_Setting_Back) {
     fields::Table().Insert_Mode = false;
     fields::Table().Current = 2;
     fields::Show_All_Fields();
-    fields::Dispose_fields();
+    fields::Dispose_Fields();
 
     const fields::Field_Table& table = fields::Table();
     EXPECT_FALSE(table.Fields_Created);
@@ -534,7 +534,7 @@ TEST_F(Fields, Set_Up_Errors_End_The_Program_With_Their_Messages) {
          "Error 3 : Field operation not allowed before before Create_Fields"},
         {"Run_Fields before Create_Fields", [] { fields::Run_Fields(1); },
          "Error 3 : Field operation not allowed before before Create_Fields"},
-        {"Dispose_fields without fields", [] { fields::Dispose_fields(); },
+        {"Dispose_Fields without fields", [] { fields::Dispose_Fields(); },
          "Error 10 : Cannot Dispose_fields, no fields exist"},
         {"Activate_Table before Create_Tables",
          [] {
@@ -577,7 +577,7 @@ TEST_F(Fields, Set_Up_Errors_End_The_Program_With_Their_Messages) {
         [] { fields::Set_Key_Hook({}); },
         [] { fields::Run_Fields(1); },
         [] { fields::Show_All_Fields(); },
-        [] { fields::Dispose_fields(); },
+        [] { fields::Dispose_Fields(); },
         [] { fields::Dispose_Tables(); },
         [] { fields::Set_Default_Options(3); },
         [] { fields::Set_Field_Colours(1, 2, 3, 4, 5, 6); },

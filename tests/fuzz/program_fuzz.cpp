@@ -48,7 +48,7 @@ std::deque<Input_Event> Decode(FuzzedDataProvider& in) {
 
 class Program_Run {
 public:
-    explicit Program_Run(std::deque<Input_Event> events) : events_(std::move(events)) {}
+    explicit Program_Run(std::deque<Input_Event> events) : Events_(std::move(events)) {}
 
     void Run() {
         static const file_test::Temporary_Folder files; // saves and the last race land here
@@ -58,33 +58,33 @@ public:
         std::remove(storage::Rating_Settings_File().c_str());
         // Saves need not reach the disk here, and syncing each would make runs crawl.
         storage::File_System.Sync = [](int) { return 0; };
-        platform::Install(console_);
-        console_.Then([this](Virtual_Console& c) { At_Wait(c); });
+        platform::Install(Console_);
+        Console_.Then([this](Virtual_Console& c) { At_Wait(c); });
         try {
             app::Run_Program();
         } catch (const platform::Exit_Called& exit) {
-            soak::Check_Exit(exit, quit_answered_yes_);
+            soak::Check_Exit(exit, Quit_Answered_Yes_);
         } catch (const platform::Script_Ended&) {
         }
     }
 
 private:
     void At_Wait(Virtual_Console& c) {
-        quit_answered_yes_ = false;
+        Quit_Answered_Yes_ = false;
         soak::Check_Race(app::Program.Race);
         soak::Check_Settings(app::Program.Settings);
         soak::Check_Screen(c);
         soak::Check_Result(c, app::Program.Race, app::Program.Settings);
-        if (events_.empty()) return;
+        if (Events_.empty()) return;
         const bool quit_asked = soak::Quit_Question_Shown(c);
-        const Input_Event event = events_.front();
-        events_.pop_front();
+        const Input_Event event = Events_.front();
+        Events_.pop_front();
         if (event.What == Input_Event::Kind::Key) {
             if (event.Character == 0) {
                 c.Scan(event.Scan);
             } else {
                 c.Byte(event.Character);
-                quit_answered_yes_ =
+                Quit_Answered_Yes_ =
                     quit_asked && (event.Character == 'y' || event.Character == 'Y');
             }
         } else {
@@ -104,9 +104,9 @@ private:
         c.Then([this](Virtual_Console& next) { At_Wait(next); });
     }
 
-    Virtual_Console console_;
-    std::deque<Input_Event> events_;
-    bool quit_answered_yes_ = false;
+    Virtual_Console Console_;
+    std::deque<Input_Event> Events_;
+    bool Quit_Answered_Yes_ = false;
 };
 
 } // namespace

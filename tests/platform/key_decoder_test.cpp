@@ -409,6 +409,19 @@ TEST(Key_Decoder, A_Character_With_Neither_Form_Is_Refused_And_Told_Once) {
     decoder.Feed("\x81");
     EXPECT_EQ(Take_All(decoder), (std::vector<std::string>{Key('L')}));
     EXPECT_FALSE(decoder.Take_Refused());
+
+    // A broken sequence takes no byte that is not its own: what follows is typed, in one
+    // read or across two.
+    decoder.Feed("\xe2\x82"
+                 "A\xe0\x80"
+                 "B\xf0\x9f\x98\xc3\xa9");
+    EXPECT_EQ(Take_All(decoder), (std::vector<std::string>{Key('A'), Key('B'), Key(0x82)}));
+    EXPECT_TRUE(decoder.Take_Refused());
+    decoder.Feed("\xe2\x82");
+    EXPECT_EQ(decoder.Ms_Until_Timeout(), Key_Decoder::Lone_Escape_Ms);
+    decoder.Feed("\x1b[A");
+    EXPECT_EQ(Take_All(decoder), (std::vector<std::string>{Ext(72)}));
+    EXPECT_TRUE(decoder.Take_Refused());
 }
 
 TEST(Key_Decoder, Reset_Forgets_Pending_Bytes_And_Events) {

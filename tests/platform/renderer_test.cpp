@@ -46,12 +46,12 @@ Video_Memory Patterned_Frame() {
 
 // Renders onto both the shown state and the model, returning the bytes.
 struct Rendering {
-    Shown_Screen shown;
-    Terminal_Model terminal;
+    Shown_Screen Shown;
+    Terminal_Model Terminal;
     std::string Render(const Video_Memory& cells, const Cursor_State& cursor,
                        Render_Options options) {
-        const std::string bytes = platform::Render(shown, cells, cursor, options);
-        terminal.Apply(bytes);
+        const std::string bytes = platform::Render(Shown, cells, cursor, options);
+        Terminal.Apply(bytes);
         return bytes;
     }
 };
@@ -118,8 +118,8 @@ TEST(Renderer, Attributes_Show_In_The_Colours_Of_Each_Scheme) {
         frame[0] = {'X', c.Attribute};
         Rendering r;
         r.Render(frame, Hidden, {c.Scheme});
-        EXPECT_EQ(r.terminal.At(1, 1).Look, c.Expected);
-        EXPECT_EQ(r.terminal.At(1, 1).Glyph, c.Glyph);
+        EXPECT_EQ(r.Terminal.At(1, 1).Look, c.Expected);
+        EXPECT_EQ(r.Terminal.At(1, 1).Glyph, c.Glyph);
     }
 }
 
@@ -129,8 +129,8 @@ TEST(Renderer, A_First_Render_Paints_Every_Cell_With_Its_Glyph_And_Colours) {
         SCOPED_TRACE(int(scheme));
         Rendering r;
         r.Render(frame, Hidden, {scheme});
-        EXPECT_EQ(r.terminal.written.size(), frame.size());
-        Expect_Shows(r.terminal, frame, scheme);
+        EXPECT_EQ(r.Terminal.Written.size(), frame.size());
+        Expect_Shows(r.Terminal, frame, scheme);
     }
 }
 
@@ -144,7 +144,7 @@ TEST(Renderer, Code_Page_437_Glyphs_Reach_The_Terminal_As_Their_Unicode_Characte
     Rendering r;
     r.Render(frame, Hidden, {});
     for (std::size_t i = 0; i < std::size(glyphs); ++i) {
-        EXPECT_EQ(r.terminal.At(static_cast<int>(i) + 1, 1).Glyph, glyphs[i].second)
+        EXPECT_EQ(r.Terminal.At(static_cast<int>(i) + 1, 1).Glyph, glyphs[i].second)
             << int(glyphs[i].first);
     }
 }
@@ -182,8 +182,8 @@ TEST(Renderer, A_Later_Render_Writes_Exactly_The_Changed_Cells) {
                 if (c.Attribute) cell.Attribute = static_cast<std::uint8_t>(cell.Attribute ^ 0x71);
             }
             r.Render(frame, Hidden, {scheme});
-            EXPECT_EQ(r.terminal.written, std::set<int>(c.Cells.begin(), c.Cells.end()));
-            Expect_Shows(r.terminal, frame, scheme);
+            EXPECT_EQ(r.Terminal.Written, std::set<int>(c.Cells.begin(), c.Cells.end()));
+            Expect_Shows(r.Terminal, frame, scheme);
         }
     }
 }
@@ -206,19 +206,19 @@ TEST(Renderer, Colour_Is_Sent_Only_When_The_Attribute_Changes) {
 
     for (int i = 0; i < 10; ++i) frame[static_cast<std::size_t>(100 + i)] = {'a', 0x4E};
     r.Render(frame, Hidden, {});
-    EXPECT_EQ(r.terminal.sgr_count, 1) << "one new attribute over a run";
-    EXPECT_EQ(r.terminal.moves, 1) << "one move to the start of the run";
+    EXPECT_EQ(r.Terminal.Sgr_Count, 1) << "one new attribute over a run";
+    EXPECT_EQ(r.Terminal.Moves, 1) << "one move to the start of the run";
 
     for (int i = 0; i < 5; ++i) frame[static_cast<std::size_t>(110 + i)] = {'b', 0x4E};
     r.Render(frame, Hidden, {});
-    EXPECT_EQ(r.terminal.sgr_count, 0) << "the terminal already has that attribute";
+    EXPECT_EQ(r.Terminal.Sgr_Count, 0) << "the terminal already has that attribute";
 
     frame[300] = {'c', 0x4A}; // only the foreground differs from the pen
     const std::string bytes = r.Render(frame, Hidden, {});
-    EXPECT_EQ(r.terminal.sgr_count, 1);
+    EXPECT_EQ(r.Terminal.Sgr_Count, 1);
     EXPECT_NE(bytes.find("\x1b[92m"), std::string::npos)
         << "only the foreground is sent: " << ::testing::PrintToString(bytes);
-    EXPECT_EQ(r.terminal.At(61, 4).Look, (Pen{10, 1}));
+    EXPECT_EQ(r.Terminal.At(61, 4).Look, (Pen{10, 1}));
 }
 
 struct Cursor_Case {
@@ -241,11 +241,11 @@ TEST(Renderer, The_Cursor_Shows_Hidden_Block_Or_Underline_At_Its_Place) {
         Rendering r;
         const Video_Memory frame = Patterned_Frame();
         r.Render(frame, c.Cursor, {});
-        EXPECT_EQ(r.terminal.cursor_visible, c.Visible);
-        EXPECT_EQ(r.terminal.cursor_shape, c.Shape);
+        EXPECT_EQ(r.Terminal.Cursor_Visible, c.Visible);
+        EXPECT_EQ(r.Terminal.Cursor_Shape, c.Shape);
         if (c.Visible) {
-            EXPECT_EQ(r.terminal.column, c.Cursor.Column);
-            EXPECT_EQ(r.terminal.row, c.Cursor.Row);
+            EXPECT_EQ(r.Terminal.Column, c.Cursor.Column);
+            EXPECT_EQ(r.Terminal.Row, c.Cursor.Row);
         }
     }
 }
@@ -256,21 +256,21 @@ TEST(Renderer, Moving_The_Cursor_Alone_Sends_One_Move_And_A_Changed_Shape_Only_I
     r.Render(frame, {10, 5, 6, 7}, {});
 
     const std::string moved = r.Render(frame, {30, 7, 6, 7}, {});
-    EXPECT_EQ(r.terminal.moves, 1);
-    EXPECT_EQ(r.terminal.sgr_count, 0);
-    EXPECT_TRUE(r.terminal.written.empty());
+    EXPECT_EQ(r.Terminal.Moves, 1);
+    EXPECT_EQ(r.Terminal.Sgr_Count, 0);
+    EXPECT_TRUE(r.Terminal.Written.empty());
     EXPECT_EQ(moved.find("?25"), std::string::npos) << "visibility did not change";
-    EXPECT_EQ(r.terminal.column, 30);
-    EXPECT_EQ(r.terminal.row, 7);
+    EXPECT_EQ(r.Terminal.Column, 30);
+    EXPECT_EQ(r.Terminal.Row, 7);
 
     r.Render(frame, {30, 7, 0, 7}, {});
-    EXPECT_EQ(r.terminal.cursor_shape, platform::Block_Cursor_Shape);
-    EXPECT_EQ(r.terminal.moves, 0);
+    EXPECT_EQ(r.Terminal.Cursor_Shape, platform::Block_Cursor_Shape);
+    EXPECT_EQ(r.Terminal.Moves, 0);
 
     r.Render(frame, {30, 7, 0, 0}, {});
-    EXPECT_FALSE(r.terminal.cursor_visible);
+    EXPECT_FALSE(r.Terminal.Cursor_Visible);
     r.Render(frame, {30, 7, 0, 7}, {});
-    EXPECT_TRUE(r.terminal.cursor_visible);
+    EXPECT_TRUE(r.Terminal.Cursor_Visible);
 }
 
 TEST(Renderer, Without_Cursor_Shapes_No_Shape_Is_Sent) {
@@ -278,8 +278,8 @@ TEST(Renderer, Without_Cursor_Shapes_No_Shape_Is_Sent) {
     Render_Options options;
     options.Cursor_Shapes = false;
     r.Render(Patterned_Frame(), {10, 5, 0, 7}, options);
-    EXPECT_TRUE(r.terminal.cursor_visible);
-    EXPECT_EQ(r.terminal.cursor_shape, 0);
+    EXPECT_TRUE(r.Terminal.Cursor_Visible);
+    EXPECT_EQ(r.Terminal.Cursor_Shape, 0);
 }
 
 TEST(Renderer, Forgetting_Or_Changing_The_Scheme_Repaints_Everything) {
@@ -287,14 +287,14 @@ TEST(Renderer, Forgetting_Or_Changing_The_Scheme_Repaints_Everything) {
     const Video_Memory frame = Patterned_Frame();
     r.Render(frame, Hidden, {});
 
-    r.shown.Forget();
+    r.Shown.Forget();
     r.Render(frame, Hidden, {});
-    EXPECT_EQ(r.terminal.written.size(), frame.size());
+    EXPECT_EQ(r.Terminal.Written.size(), frame.size());
 
     r.Render(frame, Hidden, {Colour_Scheme::Monochrome});
-    EXPECT_EQ(r.terminal.written.size(), frame.size());
-    Expect_Shows(r.terminal, frame, Colour_Scheme::Monochrome);
-    EXPECT_EQ(r.terminal.At(2, 1).Look.Foreground, test_terminal::Default_Colour)
+    EXPECT_EQ(r.Terminal.Written.size(), frame.size());
+    Expect_Shows(r.Terminal, frame, Colour_Scheme::Monochrome);
+    EXPECT_EQ(r.Terminal.At(2, 1).Look.Foreground, test_terminal::Default_Colour)
         << "no colour left behind";
 }
 

@@ -37,9 +37,9 @@ public:
     static constexpr int Columns = 80, Rows = 25;
 
     void Apply(std::string_view bytes) {
-        written.clear();
-        sgr_count = 0;
-        moves = 0;
+        Written.clear();
+        Sgr_Count = 0;
+        Moves = 0;
         std::size_t i = 0;
         while (i < bytes.size()) {
             const auto c = static_cast<unsigned char>(bytes[i]);
@@ -55,16 +55,16 @@ public:
     }
 
     const Model_Cell& At(int column, int row) const {
-        return cells[static_cast<std::size_t>((row - 1) * Columns + column - 1)];
+        return Cells_[static_cast<std::size_t>((row - 1) * Columns + column - 1)];
     }
 
-    int column = 1, row = 1;
-    bool cursor_visible = true;
-    int cursor_shape = 0;
-    Pen pen{};
-    std::set<int> written; // cell numbers written by the last Apply
-    int sgr_count = 0;
-    int moves = 0;
+    int Column = 1, Row = 1;
+    bool Cursor_Visible = true;
+    int Cursor_Shape = 0;
+    Pen Current_Pen{};     // the look the next text takes
+    std::set<int> Written; // cell numbers written by the last Apply
+    int Sgr_Count = 0;
+    int Moves = 0;
 
 private:
     std::size_t Escape(std::string_view b, std::size_t at) {
@@ -99,18 +99,18 @@ private:
         };
         if (private_mode && numbers.size() == 1 && numbers[0] == 25 &&
             (final == 'h' || final == 'l')) {
-            cursor_visible = final == 'h';
+            Cursor_Visible = final == 'h';
         } else if (space && final == 'q') {
-            cursor_shape = number(0, 0);
+            Cursor_Shape = number(0, 0);
         } else if (!private_mode && !space && final == 'H') {
-            row = number(0, 1);
-            column = number(1, 1);
-            ++moves;
+            Row = number(0, 1);
+            Column = number(1, 1);
+            ++Moves;
         } else if (!private_mode && !space && final == 'C') {
-            column += number(0, 1);
-            ++moves;
+            Column += number(0, 1);
+            ++Moves;
         } else if (!private_mode && !space && final == 'J' && number(0, 0) == 2) {
-            cells.fill(Model_Cell{U' ', pen});
+            Cells_.fill(Model_Cell{U' ', Current_Pen});
         } else if (!private_mode && !space && final == 'm') {
             Sgr(numbers);
         } else {
@@ -121,29 +121,29 @@ private:
     }
 
     void Sgr(const std::vector<int>& numbers) {
-        ++sgr_count;
+        ++Sgr_Count;
         for (std::size_t k = 0; k < numbers.size(); ++k) {
             const int n = numbers[k] < 0 ? 0 : numbers[k];
             if (n == 0) {
-                pen = Pen{};
+                Current_Pen = Pen{};
             } else if (n == 1) {
-                pen.Bold = true;
+                Current_Pen.Bold = true;
             } else if (n == 4) {
-                pen.Underline = true;
+                Current_Pen.Underline = true;
             } else if (n == 7) {
-                pen.Reverse = true;
+                Current_Pen.Reverse = true;
             } else if (n >= 30 && n <= 37) {
-                pen.Foreground = n - 30;
+                Current_Pen.Foreground = n - 30;
             } else if (n >= 90 && n <= 97) {
-                pen.Foreground = n - 90 + 8;
+                Current_Pen.Foreground = n - 90 + 8;
             } else if (n >= 40 && n <= 47) {
-                pen.Background = n - 40;
+                Current_Pen.Background = n - 40;
             } else if (n >= 100 && n <= 107) {
-                pen.Background = n - 100 + 8;
+                Current_Pen.Background = n - 100 + 8;
             } else if ((n == 38 || n == 48) && k + 4 < numbers.size() && numbers[k + 1] == 2) {
                 const int rgb =
                     Rgb((numbers[k + 2] << 16) | (numbers[k + 3] << 8) | numbers[k + 4]);
-                (n == 38 ? pen.Foreground : pen.Background) = rgb;
+                (n == 38 ? Current_Pen.Foreground : Current_Pen.Background) = rgb;
                 k += 4;
             } else {
                 ADD_FAILURE() << "unexpected SGR parameter " << n;
@@ -161,19 +161,19 @@ private:
         for (std::size_t k = 1; k < length && at + k < b.size(); ++k) {
             code_point = (code_point << 6) | (static_cast<unsigned char>(b[at + k]) & 0x3F);
         }
-        if (column < 1 || column > Columns || row < 1 || row > Rows) {
-            ADD_FAILURE() << "text written outside the screen at column " << column << ", row "
-                          << row;
+        if (Column < 1 || Column > Columns || Row < 1 || Row > Rows) {
+            ADD_FAILURE() << "text written outside the screen at column " << Column << ", row "
+                          << Row;
         } else {
-            const int cell = (row - 1) * Columns + column - 1;
-            cells[static_cast<std::size_t>(cell)] = {code_point, pen};
-            written.insert(cell);
+            const int cell = (Row - 1) * Columns + Column - 1;
+            Cells_[static_cast<std::size_t>(cell)] = {code_point, Current_Pen};
+            Written.insert(cell);
         }
-        if (column < Columns) ++column; // autowrap is off: the last column is overwritten
+        if (Column < Columns) ++Column; // autowrap is off: the last column is overwritten
         return at + length;
     }
 
-    std::array<Model_Cell, Columns * Rows> cells{};
+    std::array<Model_Cell, Columns * Rows> Cells_{};
 };
 
 } // namespace test_terminal

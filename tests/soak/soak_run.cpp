@@ -30,9 +30,9 @@ using platform::Virtual_Console;
 // seed printed on one machine replays on another.
 class Random {
 public:
-    explicit Random(std::uint64_t seed) : state_(seed) {}
+    explicit Random(std::uint64_t seed) : State_(seed) {}
     std::uint64_t Next() {
-        std::uint64_t z = (state_ += 0x9E3779B97F4A7C15ull);
+        std::uint64_t z = (State_ += 0x9E3779B97F4A7C15ull);
         z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
         z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
         return z ^ (z >> 31);
@@ -41,7 +41,7 @@ public:
     int Between(int low, int high) { return low + Below(high - low + 1); }
 
 private:
-    std::uint64_t state_;
+    std::uint64_t State_;
 };
 
 // One input as the virtual console takes it.
@@ -288,15 +288,15 @@ std::string Screen_Name(const Virtual_Console& c) {
 
 class Soak {
 public:
-    explicit Soak(const Soak_Options& options) : options_(options), random_(options.Seed) {}
+    explicit Soak(const Soak_Options& options) : Options_(options), Random_(options.Seed) {}
 
     Soak_Report Run() {
         try {
-            while (report_.Inputs_Fed < options_.Keys) Run_Program_Once();
+            while (Report_.Inputs_Fed < Options_.Keys) Run_Program_Once();
         } catch (const Invariant_Broken& fault) {
-            report_.Fault = Replay_Text(fault.What);
+            Report_.Fault = Replay_Text(fault.What);
         }
-        return report_;
+        return Report_;
     }
 
 private:
@@ -305,34 +305,34 @@ private:
     void Run_Program_Once() {
         static const std::array<std::vector<std::string>, 4> Parameters = {
             {{}, {"m"}, {"M"}, {"mono"}}};
-        const int scheme = random_.Below(8);
+        const int scheme = Random_.Below(8);
         Virtual_Console console(scheme < 4 ? Parameters[0]
                                            : Parameters[static_cast<std::size_t>(scheme - 4)]);
-        if (random_.Below(8) == 0) console.Set_Video_Mode_Found(platform::Monochrome_Text_Mode);
-        console.Set_Mouse_Installed(random_.Below(6) != 0);
-        console.Set_Clock({1998 + random_.Below(30), random_.Between(1, 12), random_.Between(1, 28),
-                           0, random_.Below(24), random_.Below(60), random_.Below(60), 0});
+        if (Random_.Below(8) == 0) console.Set_Video_Mode_Found(platform::Monochrome_Text_Mode);
+        console.Set_Mouse_Installed(Random_.Below(6) != 0);
+        console.Set_Clock({1998 + Random_.Below(30), Random_.Between(1, 12), Random_.Between(1, 28),
+                           0, Random_.Below(24), Random_.Below(60), Random_.Below(60), 0});
         const int viewer_status =
-            std::array{-1, 0, 139}[static_cast<std::size_t>(random_.Below(3))];
+            std::array{-1, 0, 139}[static_cast<std::size_t>(Random_.Below(3))];
         console.Program_Runner = [viewer_status](const std::string&, const std::string&) {
             return viewer_status;
         };
-        pending_.clear();
+        Pending_.clear();
         static const file_test::Temporary_Folder files; // saves and the last race land here
         file_test::Use_File_Places_In(files);
         // Saves need not reach the disk here, and syncing each would make runs crawl.
         storage::File_System.Sync = [](int) { return 0; };
         platform::Install(console);
-        ++report_.Program_Runs;
+        ++Report_.Program_Runs;
         console.Then([this](Virtual_Console& c) { At_Wait(c); });
         // An Invariant_Broken from the checks at a wait is no std::exception: it passes
         // every handler here on its way to Run.
         try {
             app::Run_Program();
         } catch (const platform::Exit_Called& exit) {
-            Check_Exit(exit, quit_question_answered_yes_);
+            Check_Exit(exit, Quit_Question_Answered_Yes_);
         } catch (const platform::Script_Ended&) {
-            Expect(report_.Inputs_Fed >= options_.Keys,
+            Expect(Report_.Inputs_Fed >= Options_.Keys,
                    [] { return std::string("the program stopped asking for input"); });
         } catch (const std::exception& error) {
             throw Invariant_Broken{std::string("the program threw: ") + error.what()};
@@ -341,49 +341,49 @@ private:
 
     // Runs whenever the program waits for input: check, then feed one input.
     void At_Wait(Virtual_Console& c) {
-        quit_question_answered_yes_ = false;
-        last_screen_ = c.Shown();
+        Quit_Question_Answered_Yes_ = false;
+        Last_Screen_ = c.Shown();
         Check_Race(app::Program.Race);
         Check_Settings(app::Program.Settings);
         const bool bare_backdrop = Check_Screen(c);
         const std::string where = Screen_Name(c);
-        ++report_.Waits_By_Screen[bare_backdrop ? "menu" : where];
+        ++Report_.Waits_By_Screen[bare_backdrop ? "menu" : where];
         const int runners = app::Program.Race.Details.Field_Size;
-        if (runners > report_.Most_Runners) report_.Most_Runners = runners;
-        if (where == "result window" && runners >= 2 && !counted_result_) {
-            ++report_.Analyses_With_Runners;
+        if (runners > Report_.Most_Runners) Report_.Most_Runners = runners;
+        if (where == "result window" && runners >= 2 && !Counted_Result_) {
+            ++Report_.Analyses_With_Runners;
         }
-        counted_result_ = where == "result window";
+        Counted_Result_ = where == "result window";
         Check_Result(c, app::Program.Race, app::Program.Settings);
         if (where == "runner list" || where == "form window") Check_Runner_List(app::Program.Race);
         Check_Progress(bare_backdrop ? "menu" : where);
 
-        if (report_.Inputs_Fed >= options_.Keys) return; // the script ends here
-        if (pending_.empty()) Draw_Inputs(random_, pending_);
-        const Input input = pending_.front();
-        pending_.pop_front();
+        if (Report_.Inputs_Fed >= Options_.Keys) return; // the script ends here
+        if (Pending_.empty()) Draw_Inputs(Random_, Pending_);
+        const Input input = Pending_.front();
+        Pending_.pop_front();
         Feed(c, input);
-        leaving_key_fed_ = Leaves(progress_screen_, input);
-        quit_question_answered_yes_ = where == "quit question" && input.What == Input::Kind::Byte &&
+        Leaving_Key_Fed_ = Leaves(Progress_Screen_, input);
+        Quit_Question_Answered_Yes_ = where == "quit question" && input.What == Input::Kind::Byte &&
                                       (input.A == 'y' || input.A == 'Y');
-        c.Advance_Clock(random_.Below(700));
+        c.Advance_Clock(Random_.Below(700));
         c.Then([this](Virtual_Console& next) { At_Wait(next); });
     }
 
     // The screen the program waits in must change within Leaving_Keys_Bound keys that
     // leave it.
     void Check_Progress(const std::string& screen) {
-        if (screen != progress_screen_) {
-            progress_screen_ = screen;
-            leaving_keys_ = 0;
-        } else if (leaving_key_fed_) {
-            ++leaving_keys_;
-            Expect(leaving_keys_ <= Leaving_Keys_Bound, [&] {
-                return "still in the " + screen + " after " + std::to_string(leaving_keys_) +
+        if (screen != Progress_Screen_) {
+            Progress_Screen_ = screen;
+            Leaving_Keys_ = 0;
+        } else if (Leaving_Key_Fed_) {
+            ++Leaving_Keys_;
+            Expect(Leaving_Keys_ <= Leaving_Keys_Bound, [&] {
+                return "still in the " + screen + " after " + std::to_string(Leaving_Keys_) +
                        " keys that leave it";
             });
         }
-        leaving_key_fed_ = false;
+        Leaving_Key_Fed_ = false;
     }
 
     void Feed(Virtual_Console& c, const Input& input) {
@@ -401,33 +401,33 @@ private:
             c.Click(input.A);
             break;
         }
-        ++report_.Inputs_Fed;
-        recent_.push_back(input.Describe());
-        if (recent_.size() > 40) recent_.pop_front();
+        ++Report_.Inputs_Fed;
+        Recent_.push_back(input.Describe());
+        if (Recent_.size() > 40) Recent_.pop_front();
     }
 
     std::string Replay_Text(const std::string& what) const {
         std::ostringstream out;
-        out << what << "\n  after input " << report_.Inputs_Fed << " of the run with seed "
-            << options_.Seed << " (program run " << report_.Program_Runs << ")\n  the last inputs:";
-        for (const auto& input : recent_) out << ' ' << input << ',';
+        out << what << "\n  after input " << Report_.Inputs_Fed << " of the run with seed "
+            << Options_.Seed << " (program run " << Report_.Program_Runs << ")\n  the last inputs:";
+        for (const auto& input : Recent_) out << ' ' << input << ',';
         Virtual_Console shown;
-        shown.Show(last_screen_);
+        shown.Show(Last_Screen_);
         out << "\n  the screen at the last wait:\n" << shown.Screen_Text();
         return out.str();
     }
 
-    Soak_Options options_;
-    Random random_;
-    Soak_Report report_;
-    std::deque<Input> pending_;
-    std::deque<std::string> recent_;
-    platform::Frame last_screen_{};
-    bool quit_question_answered_yes_ = false;
-    bool counted_result_ = false;
-    std::string progress_screen_;
-    int leaving_keys_ = 0;
-    bool leaving_key_fed_ = false;
+    Soak_Options Options_;
+    Random Random_;
+    Soak_Report Report_;
+    std::deque<Input> Pending_;
+    std::deque<std::string> Recent_;
+    platform::Frame Last_Screen_{};
+    bool Quit_Question_Answered_Yes_ = false;
+    bool Counted_Result_ = false;
+    std::string Progress_Screen_;
+    int Leaving_Keys_ = 0;
+    bool Leaving_Key_Fed_ = false;
 };
 
 } // namespace

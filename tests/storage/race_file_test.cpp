@@ -156,7 +156,7 @@ TEST(Race_File, Its_Text_Reads_Back_As_The_Race) {
 // A random race that the entry screens could leave, the edges of every range drawn often.
 class Race_Maker {
 public:
-    explicit Race_Maker(unsigned seed) : random_(seed) {}
+    explicit Race_Maker(unsigned seed) : Random_(seed) {}
 
     Race_Record Make() {
         Race_Record race{};
@@ -173,7 +173,7 @@ public:
         // Racecard numbers for all, some or none of the runners, never one twice.
         std::vector<std::uint8_t> numbers(race::Max_Runner_Number);
         std::iota(numbers.begin(), numbers.end(), std::uint8_t{1});
-        std::shuffle(numbers.begin(), numbers.end(), random_);
+        std::shuffle(numbers.begin(), numbers.end(), Random_);
         const auto numbered = Edge_Or(0, details.Field_Size);
         for (int r = 1; r <= details.Field_Size; ++r) {
             if (r <= numbered) race.Runner_Numbers[r] = numbers[static_cast<std::size_t>(r)];
@@ -195,13 +195,13 @@ public:
 private:
     // One of the two edges a third of the time each, else anything between.
     std::int64_t Edge_Or(std::int64_t low, std::int64_t high) {
-        switch (std::uniform_int_distribution<int>(0, 2)(random_)) {
+        switch (std::uniform_int_distribution<int>(0, 2)(Random_)) {
         case 0:
             return low;
         case 1:
             return high;
         default:
-            return std::uniform_int_distribution<std::int64_t>(low, high)(random_);
+            return std::uniform_int_distribution<std::int64_t>(low, high)(Random_);
         }
     }
     // Any bytes a text can hold (1..255: every character of code page 437 but the blank
@@ -220,10 +220,10 @@ private:
     }
     race::Yes_No Answer() {
         static const char* const answers[] = {"Y", "N", "y", "n", ""};
-        return answers[std::uniform_int_distribution<int>(0, 4)(random_)];
+        return answers[std::uniform_int_distribution<int>(0, 4)(Random_)];
     }
 
-    std::mt19937 random_;
+    std::mt19937 Random_;
 };
 
 TEST(Race_File, Random_Races_Read_Back_Equal_And_Write_Byte_Identical) {

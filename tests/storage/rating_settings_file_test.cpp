@@ -60,6 +60,32 @@ TEST(Rating_Settings_File, The_Defaults_Are_Written_As_The_Table_They_Are) {
 )");
 }
 
+// A stored beta is the last key, spelt so that it reads back as the very number saved.
+TEST(Rating_Settings_File, A_Tissue_Beta_Is_Written_Last_And_Reads_Back_Exactly) {
+    const struct {
+        double Beta;
+        std::string Line;
+    } cases[] = {
+        {2, "2.0"},
+        {0.0412, "0.0412"},
+        {0, "0.0"},
+        {1e-05, "1e-05"},
+        {0.1 + 0.2, "0.30000000000000004"},
+        {4.999999999999999, "4.999999999999999"},
+    };
+    for (const auto& c : cases) {
+        Rating_Settings settings;
+        settings.Tissue_Beta = c.Beta;
+        const std::string text = storage::Rating_Settings_Text(settings);
+        EXPECT_TRUE(text.ends_with(
+            ",\n  \"going_form_distance\": 1,\n  \"tissue_beta\": " + c.Line + "\n}\n"))
+            << text;
+        Rating_Settings read;
+        ASSERT_EQ(storage::Read_Rating_Settings_Text(text, "r.json", read).Error, "");
+        EXPECT_EQ(read, settings) << c.Line;
+    }
+}
+
 TEST(Rating_Settings_File, Saved_Settings_Load_As_They_Were) {
     Temporary_Folder folder;
     const std::string path = folder / "config/furlonix/rating.json"; // folders made on saving

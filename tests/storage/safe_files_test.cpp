@@ -150,22 +150,22 @@ TEST_F(Safe_Files, A_Folder_That_Cannot_Be_Made_Is_Named_With_The_Reason) {
 // A small file system of its own, mounted for one test. Needs the right to mount.
 class Mounted_Tmpfs {
 public:
-    Mounted_Tmpfs(const std::string& at, const char* options) : at_(at) {
+    Mounted_Tmpfs(const std::string& at, const char* options) : At_(at) {
         mkdir(at.c_str(), 0755);
-        mounted_ = mount("furlonix-test", at.c_str(), "tmpfs", 0, options) == 0;
-        reason_ = mounted_ ? "" : std::strerror(errno);
+        Mounted_ = mount("furlonix-test", at.c_str(), "tmpfs", 0, options) == 0;
+        Reason_ = Mounted_ ? "" : std::strerror(errno);
     }
     ~Mounted_Tmpfs() {
-        if (mounted_) umount2(at_.c_str(), MNT_DETACH);
+        if (Mounted_) umount2(At_.c_str(), MNT_DETACH);
     }
-    bool Mounted() const { return mounted_; }
-    const std::string& Reason() const { return reason_; }
-    void Read_Only() { mount(nullptr, at_.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr); }
+    bool Mounted() const { return Mounted_; }
+    const std::string& Reason() const { return Reason_; }
+    void Read_Only() { mount(nullptr, At_.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr); }
 
 private:
-    std::string at_;
-    bool mounted_ = false;
-    std::string reason_;
+    std::string At_;
+    bool Mounted_ = false;
+    std::string Reason_;
 };
 
 TEST_F(Safe_Files, A_Real_Full_File_System_Shows_Its_Reason_And_Keeps_The_Old_File) {
@@ -331,16 +331,17 @@ TEST_F(Safe_Files, What_Is_Not_A_Regular_File_Is_Refused_Without_Waiting) {
         std::string read = "left over";
         EXPECT_EQ(storage::Read_Whole_File(path, read).Error, path + ": not a regular file");
         EXPECT_EQ(read, "");
-        int fd = 0;
+        support::Unique_Fd fd(::open("/dev/null", O_RDONLY)); // replaced, and let go of
         EXPECT_EQ(storage::Open_Regular_File(path, fd).Error, path + ": not a regular file");
-        EXPECT_EQ(fd, -1);
+        EXPECT_EQ(fd.Get(), -1);
         EXPECT_TRUE(open_descriptors.empty());
     }
     Put_File(folder / "f.json", "{}");
-    int fd = -1;
+    support::Unique_Fd fd;
     EXPECT_TRUE(storage::Open_Regular_File(folder / "f.json", fd).Ok());
-    EXPECT_EQ(open_descriptors, std::set<int>{fd});
-    File_System.Close(fd);
+    EXPECT_EQ(open_descriptors, std::set<int>{fd.Get()});
+    fd.Reset();
+    EXPECT_TRUE(open_descriptors.empty());
 }
 
 gid_t Group_Of(const std::string& path) {
