@@ -135,14 +135,14 @@ struct Rated_Race {
 // (or, for JSON, a tree of values) cost more than reading the race.
 class Row_Writer {
 public:
-    explicit Row_Writer(char* at) : At(at) {}
-    void Put(char c) { *At++ = c; }
-    void Put(std::string_view text) { At = std::copy(text.begin(), text.end(), At); }
+    explicit Row_Writer(char* at) : At_(at) {}
+    void Put(char c) { *At_++ = c; }
+    void Put(std::string_view text) { At_ = std::copy(text.begin(), text.end(), At_); }
     void Number(int value) {
         if (value >= 0 && value < 10) return Put(static_cast<char>('0' + value));
-        At = std::to_chars(At, At + 12, value).ptr;
+        At_ = std::to_chars(At_, At_ + 12, value).ptr;
     }
-    void Blanks(std::size_t count) { At = std::fill_n(At, count, ' '); }
+    void Blanks(std::size_t count) { At_ = std::fill_n(At_, count, ' '); }
     // Right-aligned in width, counting bytes: what is aligned here is ASCII.
     void Right(std::string_view text, std::size_t width) {
         if (text.size() < width) Blanks(width - text.size());
@@ -155,7 +155,7 @@ public:
         end = std::to_chars(end, digits + sizeof digits, value).ptr;
         Right(std::string_view(digits, static_cast<std::size_t>(end - digits)), width);
     }
-    void Text(std::string_view cp437) { At = support::Write_Utf8_From_Cp437(cp437, At); }
+    void Text(std::string_view cp437) { At_ = support::Write_Utf8_From_Cp437(cp437, At_); }
     // A text of the race for a person: of code page 437's characters only the backslash
     // needs escaping (the others all have a glyph), so a text without one is written as
     // it is. Returns the characters written.
@@ -170,12 +170,12 @@ public:
                static_cast<std::size_t>(std::count(cp437.begin(), cp437.end(), '\\'));
     }
     void Trim_Blanks(const char* start) {
-        while (At > start && At[-1] == ' ') --At;
+        while (At_ > start && At_[-1] == ' ') --At_;
     }
-    char* End() const { return At; }
+    char* End() const { return At_; }
 
 private:
-    char* At;
+    char* At_;
 };
 
 // Room for one row of any format beyond its race's common part: a name of 30 characters
@@ -383,10 +383,10 @@ void Write_Json(const Rated_Race& rated, std::string& out) {
 class Rater {
 public:
     Rater(Output format, const race::Rating_Settings& settings, Command_Output& out, std::FILE* err)
-        : Format(format), Settings(settings), Out(out), Err(err) {}
+        : Format_(format), Settings_(settings), Out_(out), Err_(err) {}
 
     void Rate_Path(const std::string& path) {
-        if (Out.Failed()) return; // nothing more would reach the output
+        if (Out_.Failed()) return; // nothing more would reach the output
         struct stat status {};
         if (path != "-" && ::stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode)) {
             Rate_Folder(path);
@@ -395,38 +395,38 @@ public:
         }
     }
 
-    bool Any_Refused() const { return Refused; }
+    bool Any_Refused() const { return Refused_; }
 
 private:
     void Rate_File(const std::string& path) {
         storage::File_Result read;
         if (path == "-") {
-            read = storage::Read_Whole_Descriptor(STDIN_FILENO, path, Text);
-            if (read.Ok()) read = storage::Read_Race_Text(Text, path, Race);
+            read = storage::Read_Whole_Descriptor(STDIN_FILENO, path, Text_);
+            if (read.Ok()) read = storage::Read_Race_Text(Text_, path, Race_);
         } else {
-            read = storage::Read_Whole_File(path, Text);
-            if (read.Ok()) read = storage::Read_Race_Text(Text, path, Race);
+            read = storage::Read_Whole_File(path, Text_);
+            if (read.Ok()) read = storage::Read_Race_Text(Text_, path, Race_);
         }
         if (!read.Ok()) return Refuse(read.Error);
 
-        const std::vector<race::Ranked_Runner> field = race::Rank_Field(Race, Settings);
-        if (Settings.Tissue_Beta)
-            Tissue = backtest::Tissue_Price_Texts(field, *Settings.Tissue_Beta);
-        const Rated_Race rated{path, Race, field, !race::Is_Default(Settings), Tissue};
-        Buffer.clear();
-        switch (Format) {
+        const std::vector<race::Ranked_Runner> field = race::Rank_Field(Race_, Settings_);
+        if (Settings_.Tissue_Beta)
+            Tissue_ = backtest::Tissue_Price_Texts(field, *Settings_.Tissue_Beta);
+        const Rated_Race rated{path, Race_, field, !race::Is_Default(Settings_), Tissue_};
+        Buffer_.clear();
+        switch (Format_) {
         case Output::Table:
-            Write_Table(rated, First, Buffer);
+            Write_Table(rated, First_, Buffer_);
             break;
         case Output::Csv:
-            Write_Csv(rated, Buffer);
+            Write_Csv(rated, Buffer_);
             break;
         case Output::Json:
-            Write_Json(rated, Buffer);
+            Write_Json(rated, Buffer_);
             break;
         }
-        First = false;
-        Out.Write(Buffer);
+        First_ = false;
+        Out_.Write(Buffer_);
     }
 
     // Every race file of the folder (not its hidden ones, as a shell's *.json), by name.
@@ -434,25 +434,25 @@ private:
         storage::File_Result listed;
         const storage::Race_File_Names files = storage::List_Race_File_Names(folder, listed);
         if (!listed.Ok()) return Refuse(listed.Error);
-        for (std::size_t i = 0; i < files.size() && !Out.Failed(); ++i)
+        for (std::size_t i = 0; i < files.size() && !Out_.Failed(); ++i)
             Rate_File(storage::Path_In_Folder(folder, files[i]));
     }
 
     void Refuse(const std::string& message) {
-        Say(Err, Rate_Who, message);
-        Refused = true;
+        Say(Err_, Rate_Who, message);
+        Refused_ = true;
     }
 
-    Output Format;
-    const race::Rating_Settings& Settings;
-    Command_Output& Out;
-    std::FILE* Err;
-    std::string Text;                // the file being rated; its buffer is kept for the next one
-    std::string Buffer;              // the output of one race
-    std::vector<std::string> Tissue; // the race's tissue prices, kept for the next race
-    race::Race_Record Race;
-    bool First = true;
-    bool Refused = false;
+    Output Format_;
+    const race::Rating_Settings& Settings_;
+    Command_Output& Out_;
+    std::FILE* Err_;
+    std::string Text_;                // the file being rated; its buffer is kept for the next one
+    std::string Buffer_;              // the output of one race
+    std::vector<std::string> Tissue_; // the race's tissue prices, kept for the next race
+    race::Race_Record Race_;
+    bool First_ = true;
+    bool Refused_ = false;
 };
 
 } // namespace
