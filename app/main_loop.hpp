@@ -31,7 +31,7 @@ inline constexpr std::string_view Own_Manual_Program = "manual.exe";
 inline constexpr std::string_view Manual_Viewer = "furlonix-manual";
 void Quit_Confirmation();
 
-// The entry screens the Race commands run, in order; screens not built yet are absent.
+// The entry screens the Race commands run, in order.
 void Enter_Race();
 // Race > New race: the reset and the entry screens, after asking when the race in memory
 // has changed.

@@ -85,8 +85,9 @@ struct Program_State {
 
 extern Program_State Program;
 
-// Start-up: every part of the state as it is before any race, a recovery file a run before
-// (a test's) held let go of. The opening race goes too, so start-up takes it first.
+// Start-up: every part of the state as it is before any race, and any recovery claim an
+// earlier run (a test's) left released. The opening race goes too, so start-up takes it
+// out first.
 void Reset_Program();
 
 // A colour that differs between the schemes: the colour one, or the monochrome one.

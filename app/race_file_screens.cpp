@@ -1,6 +1,6 @@
-// The Save and Load windows and the recovery file. Both windows use
-// the race details screen's colours; the Save window's one field is a form of its own in
-// field table 5, the Load window's list the pick list.
+// The Save and Load windows and the recovery file. Both windows use the race details
+// screen's colours; the Save window's one field is a form of its own in field table 5, the
+// Load window's list the pick list.
 #include "app/race_file_screens.hpp"
 
 #include <algorithm>

@@ -1,13 +1,10 @@
-// The race files in the program: Race > Save race details, Race > Load race details, the
-// last race kept for recovery after every completed entry screen (in a file of this
-// instance's own), and the race a file on the command line opens with. The files
-// themselves are storage/'s; this is their screens.
+// The race files in the program: Race > Save race details, Race > Load race details and
+// the last race kept for recovery after every completed entry screen (in a file of this
+// instance's own). The files themselves are storage/'s; this is their screens.
 #pragma once
 
 #include <string>
 #include <string_view>
-
-#include "app/program.hpp"
 
 namespace app {
 

@@ -512,6 +512,9 @@ private:
             State_.Refused = true;
             return used;
         };
+        // libunistring takes a lone F5..F7 for a sequence cut short, though no character
+        // starts with one: refused at once, as every other byte that starts none is.
+        if (static_cast<unsigned char>(b[0]) > 0xF4) return refused(1);
         ucs4_t code_point = 0;
         const int used =
             u8_mbtoucr(&code_point, reinterpret_cast<const std::uint8_t*>(b.data()), b.size());

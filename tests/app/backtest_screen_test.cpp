@@ -267,8 +267,8 @@ TEST(Backtest_Table_Lines, Closes_Up_Then_Drops_The_Pennies_To_Fit) {
         EXPECT_EQ(table.Lines[2], c.Every_Line) << c.What;
         for (const std::string& line : table.Lines)
             EXPECT_LE(line.size(), 73u) << c.What << ": " << line;
-        EXPECT_EQ(table.Lines[0].size(), table.Lines[2].size())
-            << c.What; // the headings over their figures
+        // The headings over their figures.
+        EXPECT_EQ(table.Lines[0].size(), table.Lines[2].size()) << c.What;
     }
 }
 

@@ -150,7 +150,7 @@ TEST_F(Configure_Test, The_Form_Shows_The_Settings_In_Force_With_A_Help_Message_
     EXPECT_EQ(messages[35], "Going steps a past 1st or 2nd may be from this race's, 0 to 5");
 }
 
-// The journey of the issue: a weight changed and saved moves the top two, a new start-up
+// The journey of a saved weight: a weight changed and saved moves the top two, a new start-up
 // keeps it, and Alt-R brings the old ratings back.
 TEST_F(Configure_Test, A_Saved_Weight_Rates_Every_Analysis_Until_The_Defaults_Come_Back) {
     Enter_Race();

@@ -22,8 +22,8 @@ namespace {
 
 using namespace book_screens_test;
 
-// The journey: a race entered with no book, its result entered (which makes the
-// book), and a week later a new race with two of its horses, whose form the book fills.
+// A race and its result, then the next race: a race entered with no book, its result entered (which
+// makes the book), and a week later a new race with two of its horses, whose form the book fills.
 TEST_F(Form_Book_Screens_Test, A_Result_Entered_Is_The_Form_Of_The_Next_Race) {
     New_Race(console, "Chester", "2:30", 3);
     // No book yet: the names follow the details at once.

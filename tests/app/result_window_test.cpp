@@ -80,8 +80,9 @@ TEST_F(Program_Test, No_Runners_Say_There_Is_No_Race_Instead_Of_Old_Names) {
                 c.Type(" ");
             });
         }
-        console.Then([](Virtual_Console& c) {
-            race::Reset_For_New_Race(app::Program.Race);
+        // Never entered: the race exactly as start-up leaves it; else as New race leaves it.
+        console.Then([raced_before](Virtual_Console& c) {
+            if (raced_before) race::Reset_For_New_Race(app::Program.Race);
             c.Type("a");
             c.Key(keys::Key_Enter);
         });

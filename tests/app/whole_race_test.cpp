@@ -177,8 +177,8 @@ TEST_F(Whole_Race_Test, Eight_Runners_From_New_Race_To_The_Top_Two) {
     EXPECT_TRUE(analysis_highlighted);
     EXPECT_EQ(app::Program.Race.Pick_Texts[3], "Red Rum -Done");
     EXPECT_EQ(app::Program.Race.Pick_Texts[1], "Arkle      ");
-    EXPECT_EQ(app::Program.Race.Runner_Form[6].Past_Races[2].Result,
-              0); // the rating left it as entered
+    // The rating left it as entered.
+    EXPECT_EQ(app::Program.Race.Runner_Form[6].Past_Races[2].Result, 0);
 }
 
 TEST_F(Whole_Race_Test, Twenty_Runners_With_The_Last_Reached_By_Scrolling) {

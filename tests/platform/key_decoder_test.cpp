@@ -422,6 +422,16 @@ TEST(Key_Decoder, A_Character_With_Neither_Form_Is_Refused_And_Told_Once) {
     decoder.Feed("\x1b[A");
     EXPECT_EQ(Take_All(decoder), (std::vector<std::string>{Ext(72)}));
     EXPECT_TRUE(decoder.Take_Refused());
+
+    // A start that no byte can finish is refused as it arrives, with nothing left to wait for.
+    for (const std::string start : {"\xe0\x80", "\xed\xa0", "\xf5", "\xf7", "\xc0"}) {
+        SCOPED_TRACE(::testing::PrintToString(start));
+        Key_Decoder fresh;
+        fresh.Feed(start);
+        EXPECT_TRUE(fresh.Take_Refused());
+        EXPECT_EQ(fresh.Ms_Until_Timeout(), -1);
+        EXPECT_TRUE(Take_All(fresh).empty());
+    }
 }
 
 TEST(Key_Decoder, Reset_Forgets_Pending_Bytes_And_Events) {
