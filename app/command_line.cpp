@@ -91,7 +91,7 @@ constexpr std::array<Command_Name, 5> Command_Names = {{
     {"book", Command::Book},
 }};
 
-constexpr support::Option_Spec Program_Options[] = {
+constexpr support::Known_Option Program_Options[] = {
     {"--help", static_cast<int>(Command::Help)},
     {"-h", static_cast<int>(Command::Help)},
     {"--version", static_cast<int>(Command::Version)},

@@ -29,7 +29,4 @@ Command_Line Read_Command_Line(std::span<const std::string> arguments);
 extern const char* const Usage_Text;
 extern const char* const Usage_Line;
 
-// Exit codes besides 0, the usage error's 64 and the set-up errors' 10 and 12.
-inline constexpr int Exit_Refused_File = 1;
-
 } // namespace app

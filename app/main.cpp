@@ -51,7 +51,7 @@ int main(int argc, char** argv) {
         const storage::File_Result loaded = storage::Load_Race_File(line.Race_File, opening);
         if (!loaded.Ok()) {
             commands::Say(stderr, "furlonix", loaded.Error);
-            return app::Exit_Refused_File;
+            return commands::Exit_Refused_File;
         }
         app::Program.Race_Files.Opening_Race = opening;
     }

@@ -187,16 +187,17 @@ bool Form_Book_Exists(const std::string& path) {
     return storage::Path_Exists(path, false);
 }
 
+std::string Busy_Wait_Text(std::chrono::milliseconds wait) {
+    const auto ms = wait.count();
+    return ms % 1000 == 0 ? std::to_string(ms / 1000) + " s" : std::to_string(ms) + " ms";
+}
+
 storage::File_Result Form_Book::Failure(std::string_view doing) const {
     const int code = sqlite3_extended_errcode(Database_);
     if ((code & 0xFF) == SQLITE_BUSY) {
-        // The wait in whole seconds, as the program's 5 s is said; a test's shorter one in ms.
-        const auto wait = Busy_Wait_.count();
-        const std::string waited =
-            wait % 1000 == 0 ? std::to_string(wait / 1000) + " s" : std::to_string(wait) + " ms";
         return {support::Shown_Text(Path_) +
-                ": the form book is busy: another program has been writing to it for " + waited +
-                "; try again"};
+                ": the form book is busy: another program has been writing to it for " +
+                Busy_Wait_Text(Busy_Wait_) + "; try again"};
     }
     return {support::Shown_Text(Path_) + ": " + std::string(doing) + ": " +
             sqlite3_errmsg(Database_)};

@@ -1,5 +1,5 @@
 // The form book: every race imported or entered with its result, in an SQLite database
-// (formbook.sqlite, see file_places.hpp). The card, Race > Enter result, the screen's
+// (formbook.sqlite, see storage/file_places.hpp). The card, Race > Enter result, the screen's
 // filling of a race and back-testing all go through this one class; the form itself is
 // form_on_date.hpp's rule.
 //
@@ -101,6 +101,10 @@ race::Race_Details Details_Of(const Book_Race& race);
 // blanks at either end; flat only for a Flat of Y; a Handicap neither Y nor N not known;
 // day 0 and value 0 where the header has no date or value.
 Book_Race Book_Race_Of(const race::Race_Details& details);
+
+// A busy wait as the busy message says it: whole seconds as "5 s" (the program's own),
+// any other wait (a test's) as "40 ms".
+std::string Busy_Wait_Text(std::chrono::milliseconds wait);
 
 // Whether there is anything at path (a symbolic link counts: opening it is then refused).
 bool Form_Book_Exists(const std::string& path);

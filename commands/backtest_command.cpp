@@ -1,5 +1,5 @@
-// furlonix backtest: the options, the settings to compare, the pass over the book (the race
-// core's), the three outputs and --store. Everything is checked before a race is rated: the
+// furlonix backtest: the options, the settings to compare, the pass over the book
+// (backtest/'s), the three outputs and --store. Everything is checked before a race is rated: the
 // dates, every settings file, the book.
 #include "commands/backtest_command.hpp"
 
@@ -86,7 +86,7 @@ enum Backtest_Option {
     To_Option
 };
 
-constexpr support::Option_Spec Backtest_Option_Specs[] = {
+constexpr support::Known_Option Backtest_Option_Table[] = {
     {"--csv", Csv_Option},
     {"--json", Json_Option},
     {"--store", Store_Option},
@@ -102,7 +102,7 @@ std::string Parse_Options(std::span<const std::string> words, Options& options) 
     bool format_given = false;
     using Kind = support::Command_Word::Kind;
     for (const support::Command_Word& word :
-         support::Read_Options(Backtest_Option_Specs, words, support::Lone_Dash::Refused)) {
+         support::Read_Options(Backtest_Option_Table, words, support::Lone_Dash::Refused)) {
         if (word.What == Kind::Problem) return word.Text;
         if (word.What == Kind::Operand)
             return "unexpected argument " + support::Shown_Token(word.Text);
@@ -208,6 +208,7 @@ int Backtest_Command(std::span<const std::string> words, std::FILE* out, std::FI
     }
     if (backtest.Races == 0) {
         std::int64_t held = 0;
+        // Only for the wording: a count that fails reads as an empty book.
         (void)book->Race_Count(held);
         Say(err, Who,
             held == 0 ? support::Shown_Text(book->Path()) +

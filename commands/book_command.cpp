@@ -41,7 +41,7 @@ stderr, the others still printed); 64 a usage error.
 
 enum Book_Option { Help_Option, Csv_Option };
 
-constexpr support::Option_Spec Book_Option_Specs[] = {
+constexpr support::Known_Option Book_Option_Table[] = {
     {"--help", Help_Option},
     {"-h", Help_Option},
     {"--csv", Csv_Option},
@@ -57,7 +57,7 @@ struct Book_Options {
 std::string Parse_Options(std::span<const std::string> words, Book_Options& options) {
     using Kind = support::Command_Word::Kind;
     for (const support::Command_Word& word :
-         support::Read_Options(Book_Option_Specs, words, support::Lone_Dash::Operand)) {
+         support::Read_Options(Book_Option_Table, words, support::Lone_Dash::Operand)) {
         if (word.What == Kind::Problem) return word.Text;
         if (word.What == Kind::Operand) {
             options.Horses.push_back(word.Text);

@@ -43,7 +43,7 @@ error.
 
 enum Card_Option { Help_Option, Folder_Option };
 
-constexpr support::Option_Spec Card_Option_Specs[] = {
+constexpr support::Known_Option Card_Option_Table[] = {
     {"--help", Help_Option},
     {"-h", Help_Option},
     {"--to", Folder_Option, "FOLDER"},
@@ -59,7 +59,7 @@ struct Card_Options {
 std::string Parse_Options(std::span<const std::string> words, Card_Options& options) {
     using Kind = support::Command_Word::Kind;
     for (const support::Command_Word& word :
-         support::Read_Options(Card_Option_Specs, words, support::Lone_Dash::Operand)) {
+         support::Read_Options(Card_Option_Table, words, support::Lone_Dash::Operand)) {
         if (word.What == Kind::Problem) return word.Text;
         if (word.What == Kind::Operand) {
             options.Cards.push_back(word.Text);

@@ -41,7 +41,7 @@ the others still imported); 64 a usage error.
 
 enum Import_Option { Help_Option };
 
-constexpr support::Option_Spec Import_Option_Specs[] = {
+constexpr support::Known_Option Import_Option_Table[] = {
     {"--help", Help_Option},
     {"-h", Help_Option},
 };
@@ -55,7 +55,7 @@ struct Import_Options {
 std::string Parse_Options(std::span<const std::string> words, Import_Options& options) {
     using Kind = support::Command_Word::Kind;
     for (const support::Command_Word& word :
-         support::Read_Options(Import_Option_Specs, words, support::Lone_Dash::Operand)) {
+         support::Read_Options(Import_Option_Table, words, support::Lone_Dash::Operand)) {
         if (word.What == Kind::Problem) return word.Text;
         if (word.What == Kind::Operand) {
             options.Files.push_back(word.Text);

@@ -66,7 +66,7 @@ struct Rate_Options {
 
 enum Rate_Option { Csv_Option, Json_Option, Settings_Option, Help_Option };
 
-constexpr support::Option_Spec Rate_Option_Specs[] = {
+constexpr support::Known_Option Rate_Option_Table[] = {
     {"--csv", Csv_Option},   {"--json", Json_Option}, {"--settings", Settings_Option, "FILE"},
     {"--help", Help_Option}, {"-h", Help_Option},
 };
@@ -76,7 +76,7 @@ std::string Parse_Options(std::span<const std::string> words, Rate_Options& opti
     bool format_given = false;
     using Kind = support::Command_Word::Kind;
     for (const support::Command_Word& word :
-         support::Read_Options(Rate_Option_Specs, words, support::Lone_Dash::Operand)) {
+         support::Read_Options(Rate_Option_Table, words, support::Lone_Dash::Operand)) {
         if (word.What == Kind::Problem) return word.Text;
         if (word.What == Kind::Operand) {
             options.Paths.push_back(word.Text);

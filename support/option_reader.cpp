@@ -13,15 +13,15 @@ namespace {
 
 using Kind = Command_Word::Kind;
 
-const Option_Spec* Find(std::span<const Option_Spec> options, std::string_view name) {
+const Known_Option* Find(std::span<const Known_Option> options, std::string_view name) {
     const auto found = std::find_if(options.begin(), options.end(),
-                                    [name](const Option_Spec& o) { return o.Name == name; });
+                                    [name](const Known_Option& o) { return o.Name == name; });
     return found == options.end() ? nullptr : &*found;
 }
 
 } // namespace
 
-std::vector<Command_Word> Read_Options(std::span<const Option_Spec> options,
+std::vector<Command_Word> Read_Options(std::span<const Known_Option> options,
                                        std::span<const std::string> words, Lone_Dash lone_dash) {
     std::vector<Command_Word> read;
     std::vector<int> given; // the Keys of the once-only options met so far
@@ -39,7 +39,7 @@ std::vector<Command_Word> Read_Options(std::span<const Option_Spec> options,
         }
         // Only a long option carries its value after "=": "-h=x" is a word of its own.
         const std::size_t equals = word.starts_with("--") ? word.find('=') : std::string::npos;
-        const Option_Spec* option = Find(options, std::string_view(word).substr(0, equals));
+        const Known_Option* option = Find(options, std::string_view(word).substr(0, equals));
         if (option == nullptr || (option->Value_Name.empty() && equals != std::string::npos)) {
             read.push_back({Kind::Problem, 0, "unknown option " + Shown_Token(word)});
             continue;

@@ -12,7 +12,7 @@
 namespace support {
 
 // One option a command takes; two entries of one Key are two spellings ("-h", "--help").
-struct Option_Spec {
+struct Known_Option {
     std::string_view Name;            // as written: "--settings", "-h"
     int Key = 0;                      // what the command tells its options apart by
     std::string_view Value_Name = {}; // the value's name ("FILE"); empty for a plain flag
@@ -36,7 +36,7 @@ struct Command_Word {
 // "--csv=1", included), "--settings needs a FILE", "more than one --to FOLDER" for an option
 // of one value given again. Reading goes on past a problem, so that a caller may let a
 // later --help win; a command that stops at the first one simply returns there.
-std::vector<Command_Word> Read_Options(std::span<const Option_Spec> options,
+std::vector<Command_Word> Read_Options(std::span<const Known_Option> options,
                                        std::span<const std::string> words, Lone_Dash lone_dash);
 
 } // namespace support

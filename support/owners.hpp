@@ -16,7 +16,7 @@ namespace support {
 class Unique_Fd {
 public:
     using Close_Call = int (*)(int fd);
-    // ::close.
+    // The C library's close, for a descriptor opened without a seam.
     static int System_Close(int fd);
 
     Unique_Fd() = default;

@@ -2,7 +2,7 @@
 // thrown as its problem and caught where the file's one message is made, simdjson's own
 // errors as the text's, a value's token as the file has it, the check of a value no key
 // of ours names, the keys of an object seen once, and where a broken text first goes
-// wrong. Internal to race/.
+// wrong. Internal to storage/.
 //
 // The readers take a text as JSON only as a whole: simdjson checks every value they visit
 // (and they visit them all, those of unknown keys too), and a refused text is looked at

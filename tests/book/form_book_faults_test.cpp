@@ -384,6 +384,13 @@ TEST_F(Form_Book_Faults, A_Busy_Book_Is_Waited_For_Until_The_Other_Writer_Is_Don
     EXPECT_EQ(Contents(Path), After);
 }
 
+TEST(Form_Book_Busy, The_Wait_Is_Said_In_Seconds_When_Whole) {
+    using std::chrono::milliseconds;
+    EXPECT_EQ(book::Busy_Wait_Text(book::Form_Book::Default_Busy_Wait), "5 s");
+    EXPECT_EQ(book::Busy_Wait_Text(milliseconds(40)), "40 ms");
+    EXPECT_EQ(book::Busy_Wait_Text(milliseconds(1500)), "1500 ms");
+}
+
 TEST_F(Form_Book_Faults, A_Book_Busy_For_The_Whole_Wait_Is_Named_And_Left_As_It_Was) {
     Writing_Elsewhere other(Path);
     ASSERT_TRUE(other.Locked);

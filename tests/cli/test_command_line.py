@@ -146,6 +146,12 @@ class Command_Habits(unittest.TestCase):
                 with self.subTest(command=command.who, words=words):
                     self.assert_usage_error(command, words, problem)
 
+    def test_a_long_unknown_option_is_told_cut_to_40_characters(self):
+        for command in COMMANDS:
+            with self.subTest(command=command.who):
+                self.assert_usage_error(command, ["--" + "x" * 60],
+                                        "unknown option --" + "x" * 37 + "\u2026")
+
     def test_an_option_of_one_value_given_twice_is_a_usage_error(self):
         for command in COMMANDS:
             for words, problem in command.given_twice:

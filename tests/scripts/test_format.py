@@ -27,8 +27,11 @@ class Format(unittest.TestCase):
         self.assertTrue(files, SOURCE)
         unformatted = []
         for path in files:
-            done = subprocess.run([CLANG_FORMAT, "--dry-run", "--Werror", path],
-                                  cwd=SOURCE, capture_output=True, text=True)
+            try:
+                done = subprocess.run([CLANG_FORMAT, "--dry-run", "--Werror", path],
+                                      cwd=SOURCE, capture_output=True, text=True)
+            except FileNotFoundError:
+                self.fail(f"{CLANG_FORMAT} is missing: install clang-format")
             if done.returncode != 0:
                 unformatted.append(os.path.relpath(path, SOURCE))
         self.assertEqual(unformatted, [], "run clang-format -i on these")

@@ -27,7 +27,7 @@ using Kind = Command_Word::Kind;
 enum { Csv, Help, Settings, Name };
 
 // A flag, a flag of two spellings, an option of one value and one that may be repeated.
-constexpr support::Option_Spec Specs[] = {
+constexpr support::Known_Option Options[] = {
     {"--csv", Csv},
     {"--help", Help},
     {"-h", Help},
@@ -66,6 +66,8 @@ TEST(Option_Reader, Options_Values_Operands_And_Problems_In_Their_Order) {
         // once only, whichever the spelling; a repeatable one keeps every value
         {{"--settings", "a", "--settings=b", "c"},
          {Option(Settings, "a"), Problem("more than one --settings FILE"), Operand("c")}},
+        {{"--settings", "a", "--settings"}, // no value is the first thing wrong with it
+         {Option(Settings, "a"), Problem("--settings needs a FILE")}},
         {{"--name", "a", "--name=b"}, {Option(Name, "a"), Option(Name, "b")}},
         // written whole; a flag takes no value; only a long option has one after "="
         {{"--set", "a"}, {Problem("unknown option --set"), Operand("a")}},
@@ -90,13 +92,13 @@ TEST(Option_Reader, Options_Values_Operands_And_Problems_In_Their_Order) {
         std::string trace;
         for (const auto& word : c.Words) trace += word + " ";
         SCOPED_TRACE(trace);
-        EXPECT_EQ(support::Read_Options(Specs, c.Words, Lone_Dash::Operand), c.Read);
+        EXPECT_EQ(support::Read_Options(Options, c.Words, Lone_Dash::Operand), c.Read);
     }
 }
 
 TEST(Option_Reader, A_Lone_Dash_Refused_Is_An_Unknown_Option_Before_Double_Dash_Only) {
     const std::vector<std::string> words = {"-", "--", "-"};
-    EXPECT_EQ(support::Read_Options(Specs, words, Lone_Dash::Refused),
+    EXPECT_EQ(support::Read_Options(Options, words, Lone_Dash::Refused),
               (std::vector<Command_Word>{Problem("unknown option -"), Operand("-")}));
 }
 
