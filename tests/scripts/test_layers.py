@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """The layers hold: each subsystem folder includes only its own headers and those of the
-layers below it, and names no other library of ours in its CMake file. The sources come
-from FURLONIX_SOURCE."""
+layers below it, and names no other library of ours in its CMake file; the race core
+includes the C++ standard library alone. The sources come from FURLONIX_SOURCE."""
 
 import os
 import re
@@ -34,6 +34,7 @@ BELOW = {
 }
 
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([a-z_]+)/', re.MULTILINE)
+SYSTEM_INCLUDE = re.compile(r"^\s*#\s*include\s+<([^>]+)>", re.MULTILINE)
 DEPENDS = re.compile(r"furlonix_subsystem\(\s*\w+((?:\s+DEPENDS(?:\s+\w+)*)?)\s*\)")
 
 
@@ -71,6 +72,17 @@ class Layers(unittest.TestCase):
             depends = set(match.group(1).split()[1:])
             with self.subTest(folder=folder):
                 self.assertLessEqual(depends, below)
+
+    def test_the_race_core_uses_the_standard_library_alone(self):
+        # No third-party or system header (they end in .h), and no file streams: the core
+        # reads and writes no file.
+        wrong = []
+        for path in sources("race"):
+            with open(path, encoding="utf-8") as file:
+                for header in SYSTEM_INCLUDE.findall(file.read()):
+                    if header.endswith(".h") or header in ("fstream", "filesystem"):
+                        wrong.append(f"{os.path.relpath(path, SOURCE)} includes <{header}>")
+        self.assertEqual(wrong, [])
 
 
 if __name__ == "__main__":
