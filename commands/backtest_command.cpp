@@ -66,8 +66,6 @@ rate, or --store could not write; 64 a usage error.
 Alt-B in Configure back-tests the numbers on the form before they are saved.
 )";
 
-enum class Output { Table, Csv, Json };
-
 struct Options {
     Output Format = Output::Table;
     std::vector<std::string> Settings_Files;
@@ -99,7 +97,6 @@ constexpr support::Known_Option Backtest_Option_Table[] = {
 
 // "" when the words make sense, else what is wrong with them.
 std::string Parse_Options(std::span<const std::string> words, Options& options) {
-    bool format_given = false;
     using Kind = support::Command_Word::Kind;
     for (const support::Command_Word& word :
          support::Read_Options(Backtest_Option_Table, words, support::Lone_Dash::Refused)) {
@@ -108,13 +105,12 @@ std::string Parse_Options(std::span<const std::string> words, Options& options) 
             return "unexpected argument " + support::Shown_Token(word.Text);
         switch (word.Key) {
         case Csv_Option:
-        case Json_Option: {
-            const Output format = word.Key == Csv_Option ? Output::Csv : Output::Json;
-            if (format_given && options.Format != format) return "choose one of --csv and --json";
-            options.Format = format;
-            format_given = true;
+        case Json_Option:
+            if (std::string problem = Choose_Output(
+                    options.Format, word.Key == Csv_Option ? Output::Csv : Output::Json);
+                !problem.empty())
+                return problem;
             break;
-        }
         case Store_Option:
             options.Store = true;
             break;

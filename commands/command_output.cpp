@@ -1,9 +1,15 @@
-// The usage error, over support's Say.
+// The choice of output and the usage error, over support's Say.
 #include "commands/command_output.hpp"
 
 #include <string>
 
 namespace commands {
+
+std::string Choose_Output(Output& format, Output chosen) {
+    if (format != Output::Table && format != chosen) return "choose one of --csv and --json";
+    format = chosen;
+    return "";
+}
 
 int Usage_Error(std::FILE* err, std::string_view who, std::string_view problem,
                 std::string_view usage_line) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdio>
+#include <string>
 #include <string_view>
 
 #include "support/command_output.hpp"
@@ -14,6 +15,13 @@ using support::Command_Output;
 using support::Exit_Write_Failed;
 using support::Say;
 using support::Show_Text;
+
+// What a command with --csv and --json beside its table prints.
+enum class Output { Table, Csv, Json };
+
+// --csv or --json met in the words: "" once it is in format, or what is wrong when the
+// other one came before it (the same one again changes nothing).
+std::string Choose_Output(Output& format, Output chosen);
 
 inline constexpr int Exit_Refused_File = 1; // some file refused, each named on stderr
 inline constexpr int Exit_Usage = 64;       // as sysexits.h names EX_USAGE

@@ -55,8 +55,6 @@ Exit codes: 0 every file rated; 1 some file refused (each named on stderr, the
 others still rated) or the output could not be written; 64 a usage error.
 )";
 
-enum class Output { Table, Csv, Json };
-
 struct Rate_Options {
     Output Format = Output::Table;
     std::optional<std::string> Settings_File;
@@ -73,7 +71,6 @@ constexpr support::Known_Option Rate_Option_Table[] = {
 
 // "" when the words make sense, else what is wrong with them.
 std::string Parse_Options(std::span<const std::string> words, Rate_Options& options) {
-    bool format_given = false;
     using Kind = support::Command_Word::Kind;
     for (const support::Command_Word& word :
          support::Read_Options(Rate_Option_Table, words, support::Lone_Dash::Operand)) {
@@ -84,13 +81,12 @@ std::string Parse_Options(std::span<const std::string> words, Rate_Options& opti
         }
         switch (word.Key) {
         case Csv_Option:
-        case Json_Option: {
-            const Output format = word.Key == Csv_Option ? Output::Csv : Output::Json;
-            if (format_given && options.Format != format) return "choose one of --csv and --json";
-            options.Format = format;
-            format_given = true;
+        case Json_Option:
+            if (std::string problem = Choose_Output(
+                    options.Format, word.Key == Csv_Option ? Output::Csv : Output::Json);
+                !problem.empty())
+                return problem;
             break;
-        }
         case Settings_Option:
             options.Settings_File = word.Text;
             break;
