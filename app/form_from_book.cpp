@@ -1,8 +1,11 @@
 // Filling the runners' form from the form book: which runners, the book's form on the
-// race's day at its course and distance, and the list marks.
+// race's day at its course and distance (or a new race's, for a stale form the book does
+// not know then), and the list marks.
 #include "app/form_from_book.hpp"
 
 #include <memory>
+#include <optional>
+#include <string_view>
 #include <vector>
 
 #include "app/dialogs.hpp"
@@ -19,37 +22,77 @@ namespace {
 
 constexpr std::string_view Book_Mark = " -Book";
 
-// The runners to fill: named, with a name new or changed, a form untouched and unopened.
+// What runner r's form would be filled for now.
+Book_Fill_Facts Facts_Now(int r) {
+    const race::Race_Details& details = Program.Race.Details;
+    return Book_Fill_Facts{.Name = Program.Race.Runner_Names[r],
+                           .Day = details.Date ? *details.Date : Today_On_The_Clock(),
+                           .Meeting = details.Meeting,
+                           .Distance = details.Distance};
+}
+
+// A form the book filled for other facts than those of now.
+bool Stale(int r) {
+    return Program.Book_Fills.Filled[r] && Program.Book_Fills.Filled_For[r] != Facts_Now(r);
+}
+
+// The runners to fill: every stale one, and each named one with a name new or changed, a
+// form untouched and unopened.
 std::vector<int>
 Runners_To_Fill(const race::Numbered<race::Runner_Name, race::Max_Runners>& names_before) {
     std::vector<int> runners;
     for (int r = 1; r <= Program.Race.Details.Field_Size; ++r) {
-        if (support::Trimmed(Program.Race.Runner_Names[r].view()).empty()) continue;
-        if (Program.Race.Runner_Names[r] == names_before[r]) continue;
-        if (Program.Book_Fills.Opened[r] || !Form_Untouched(Program.Race.Runner_Form[r])) continue;
-        runners.push_back(r);
+        if (Program.Book_Fills.Opened[r]) continue;
+        const bool fresh = !support::Trimmed(Program.Race.Runner_Names[r].view()).empty() &&
+                           Program.Race.Runner_Names[r] != names_before[r] &&
+                           Form_Untouched(Program.Race.Runner_Form[r]);
+        if (fresh || Stale(r)) runners.push_back(r);
     }
     return runners;
 }
 
-// Fills the runners the book knows; false when the book could not be read.
-bool Fill_Known_Runners(const std::vector<int>& runners) {
+// Fills each of runners the book knows now and empties each stale one it does not (the
+// book, when there is none, knowing nothing); true when any form changed. A book that
+// cannot be read is said and stops the filling there.
+bool Fill_Runners(const std::vector<int>& runners) {
     std::unique_ptr<book::Form_Book> book;
-    storage::File_Result result =
-        book::Form_Book::Open(storage::Form_Book_File(), book::Form_Book::Use::Read, book);
-    if (!result.Ok()) {
-        Show_Failure("The form book cannot be read, so no form was filled from it:", result.Error);
-        return false;
+    if (Form_Book_Present()) {
+        const storage::File_Result opened =
+            book::Form_Book::Open(storage::Form_Book_File(), book::Form_Book::Use::Read, book);
+        if (!opened.Ok()) {
+            Show_Failure("The form book cannot be read, so no form was filled from it:",
+                         opened.Error);
+            return false;
+        }
     }
-    const race::Calendar_Day date =
-        Program.Race.Details.Date ? *Program.Race.Details.Date : Today_On_The_Clock();
-    result = book::Fill_Known_Forms(*book, Program.Race, book::Day_Of(date), runners,
-                                    Program.Book_Fills.Filled);
-    if (!result.Ok()) {
-        Show_Failure("The form book cannot be read, so not every form was filled:", result.Error);
-        return false;
+    bool changed = false;
+    for (const int r : runners) {
+        const Book_Fill_Facts facts = Facts_Now(r);
+        std::optional<race::Runner_Form> form;
+        if (book && !support::Trimmed(facts.Name.view()).empty()) {
+            std::optional<std::string_view> distance;
+            if (facts.Distance) distance = facts.Distance->view();
+            const storage::File_Result read = book->Form_On_Date(
+                facts.Name.view(), book::Day_Of(facts.Day), facts.Meeting.view(), distance, form);
+            if (!read.Ok()) {
+                Show_Failure("The form book cannot be read, so not every form was filled:",
+                             read.Error);
+                break;
+            }
+        }
+        race::Runner_Form& held = Program.Race.Runner_Form[r];
+        if (form) {
+            held = *form;
+            Program.Book_Fills.Filled[r] = true;
+            Program.Book_Fills.Filled_For[r] = facts;
+            changed = true;
+        } else if (Program.Book_Fills.Filled[r]) {
+            held = race::New_Race_Form();
+            Program.Book_Fills.Filled[r] = false;
+            changed = true;
+        }
     }
-    return true;
+    return changed;
 }
 
 } // namespace
@@ -69,15 +112,13 @@ bool Form_Untouched(const race::Runner_Form& form) {
 void Fill_Forms_From_Book(
     const race::Numbered<race::Runner_Name, race::Max_Runners>& names_before) {
     const std::vector<int> runners = Runners_To_Fill(names_before);
-    if (!runners.empty() && Form_Book_Present()) Fill_Known_Runners(runners);
-    bool any = false;
+    const bool changed = !runners.empty() && Fill_Runners(runners);
     for (int r = 1; r <= Program.Race.Details.Field_Size; ++r) {
         if (!Program.Book_Fills.Filled[r]) continue;
         Program.Race.Pick_Texts[r] =
             std::string(Program.Race.Runner_Names[r].view()) + std::string(Book_Mark);
-        any = true;
     }
-    if (any) Keep_Last_Race();
+    if (changed) Keep_Last_Race();
 }
 
 void Note_Form_Opened(int r) {

@@ -52,12 +52,24 @@ struct Race_File_State {
     storage::Recovery_Claim Recovery;
 };
 
+// What a form filled from the book was filled for: the horse's name and the race's day,
+// meeting and distance. Once one of them differs the form is stale.
+struct Book_Fill_Facts {
+    race::Runner_Name Name;
+    race::Calendar_Day Day{};
+    support::Bounded_String<race::Meeting_Length> Meeting;
+    std::optional<support::Bounded_String<race::Distance_Length>> Distance;
+    friend bool operator==(const Book_Fill_Facts&, const Book_Fill_Facts&) = default;
+};
+
 // Which runners' form the form book filled (form_from_book.hpp).
 struct Book_Fill_State {
     // Filled from the book and not opened since: the runner list marks it " -Book".
     race::Numbered<bool, race::Max_Runners> Filled{};
     // Its form window has been opened in this race.
     race::Numbered<bool, race::Max_Runners> Opened{};
+    // What each filled runner's form was filled for.
+    race::Numbered<Book_Fill_Facts, race::Max_Runners> Filled_For{};
 };
 
 // Configure's form while it runs: the copy it edits, and how it ended (configure_screen.hpp).

@@ -115,7 +115,7 @@ TEST_F(Form_Book_Screens_Test, A_Runner_Is_Filled_Once_And_Never_Over_What_Was_O
         c.Key(keys::Key_F10);
     });
     console.Then([](Virtual_Console& c) {
-        EXPECT_EQ(c.Text(8, 11, 35), Listed("Red Rum -Book")) << "filled and not opened";
+        EXPECT_EQ(c.Text(8, 11, 35), Listed("Red Rum -Book")) << "filled again, not opened";
         EXPECT_EQ(c.Text(8, 12, 35), Listed("Arkle      ")) << "its name did not change";
         EXPECT_EQ(c.Text(8, 13, 35), Listed("Desert Orchid      ")) << "opened before";
         EXPECT_EQ(c.Text(8, 14, 35), Listed("Best Mate      ")) << "edited before";
@@ -127,14 +127,124 @@ TEST_F(Form_Book_Screens_Test, A_Runner_Is_Filled_Once_And_Never_Over_What_Was_O
     EXPECT_EQ(Run(), 0);
 
     const auto& forms = app::Program.Race.Runner_Form;
-    // Filled in the first pass, on 1998-03-03 with no distance known, and kept since.
-    EXPECT_EQ(forms[1], Form(30, "Y", "", {Past(3000, 4, 4, 1)}));
+    // Filled in the first pass, on 1998-03-03 with no distance known, and filled again for
+    // the day the race moved to.
+    EXPECT_EQ(forms[1], Form(31, "Y", "", {Past(3000, 4, 4, 1)}));
     EXPECT_EQ(forms[2], Form(0, "n", "n", {Past(0, 0, 3, 0), Past(0, 0, 3, 0), Past(0, 0, 3, 0)}));
     EXPECT_EQ(forms[3], Form(0, "n", "n", {Past(0, 0, 3, 0), Past(0, 0, 3, 0), Past(0, 0, 3, 0)}));
     EXPECT_EQ(forms[4].Days_Since_Run, 9);
     EXPECT_EQ(forms[4].Past_Races[1], Past(0, 0, 3, 0));
     // Filled in the second pass, on 1998-03-04.
     EXPECT_EQ(forms[5], Form(31, "N", "", {Past(3000, 4, 4, 2)}));
+}
+
+// A form the book filled follows the race's day, meeting and distance and the runner's
+// name: filled again for what they are now, or emptied to a new race's form where the book
+// does not know the horse then. One the user opened keeps what it holds. The book:
+//   2003-06-01 Chester 1m, going 2, worth 4000: Horse 4064 1st, Arkle 2nd of 2
+//   2005-08-28 Sha Tin 1200m, going 4, worth 90000: Arkle 1st, Kauto Star 2nd, Horse 4064
+//   3rd of 3
+// The race is at Sha Tin over 1200m on 2005-08-29, with Horse 4064 and Arkle, both filled
+// from both runs a day on; then Continue with current race changes one thing.
+TEST_F(Form_Book_Screens_Test, A_Book_Form_Follows_The_Race_And_The_Name) {
+    Put_In_Book({Book_Race_On("2003-06-01", "Chester", "1:00", 2, 4000, "1m",
+                              {{"Horse 4064", 1}, {"Arkle", 2}}),
+                 Book_Race_On("2005-08-28", "Sha Tin", "1:00", 4, 90000, "1200m",
+                              {{"Arkle", 1}, {"Kauto Star", 2}, {"Horse 4064", 3}})});
+    const race::Past_Race sha_tin_3rd = Past(90000, 3, 4, 3), chester_won = Past(4000, 2, 2, 1),
+                          sha_tin_won = Past(90000, 3, 4, 1), chester_2nd = Past(4000, 2, 2, 2);
+    const race::Runner_Form unknown = race::New_Race_Form();
+    using Keys = void (*)(Virtual_Console&);
+    // The details and the date window as they are, the names as they are.
+    const auto same_names = [](Virtual_Console& c) { c.Key(keys::Key_F10); };
+    struct Case {
+        const char* What;
+        bool Open_First; // runner 1's form opened in the first pass
+        Keys Details, Date_Window, Names;
+        race::Runner_Form First, Second;
+        const char *First_Line, *Second_Line;
+    } cases[] = {
+        {"a day the book knows less of", false, same_names,
+         [](Virtual_Console& c) {
+             c.Type("20040101"); // 214 days after the Chester race
+             c.Key(keys::Key_F10);
+         },
+         same_names, Form(214, "N", "N", {chester_won}), Form(214, "N", "N", {chester_2nd}),
+         "Horse 4064 -Book", "Arkle -Book"},
+        {"a day before every run", false, same_names,
+         [](Virtual_Console& c) {
+             c.Type("20030101");
+             c.Key(keys::Key_F10);
+         },
+         same_names, unknown, unknown, "Horse 4064      ", "Arkle      "},
+        {"another meeting", false,
+         [](Virtual_Console& c) {
+             c.Key(keys::Key_Alt_D);
+             c.Type("Chester");
+             c.Key(keys::Key_F10);
+         },
+         same_names, same_names, Form(1, "Y", "N", {sha_tin_3rd, chester_won}),
+         Form(1, "N", "Y", {sha_tin_won, chester_2nd}), "Horse 4064 -Book", "Arkle -Book"},
+        {"another distance", false, same_names,
+         [](Virtual_Console& c) {
+             c.Key(keys::Key_Enter);
+             c.Key(keys::Key_Alt_D);
+             c.Type("1m");
+             c.Key(keys::Key_F10);
+         },
+         same_names, Form(1, "N", "Y", {sha_tin_3rd, chester_won}),
+         Form(1, "Y", "N", {sha_tin_won, chester_2nd}), "Horse 4064 -Book", "Arkle -Book"},
+        {"both renamed", false, same_names, same_names,
+         [](Virtual_Console& c) {
+             for (const char* name : {"Kauto Star", "Nobody"}) {
+                 c.Key(keys::Key_Alt_D);
+                 Tab_In(c, name);
+             }
+             c.Key(keys::Key_F10);
+         },
+         Form(1, "N", "N", {Past(90000, 3, 4, 2)}), unknown, "Kauto Star -Book", "Nobody      "},
+        {"runner 1 opened, then another day", true, same_names,
+         [](Virtual_Console& c) {
+             c.Type("20040101");
+             c.Key(keys::Key_F10);
+         },
+         same_names, Form(1, "N", "N", {sha_tin_3rd, chester_won}),
+         Form(214, "N", "N", {chester_2nd}), "Horse 4064      ", "Arkle -Book"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.What);
+        Fresh();
+        New_Race(console, "Sha Tin", "1:00", 2);
+        console.Then([](Virtual_Console& c) {
+            c.Type("20050829");
+            c.Key(keys::Key_Enter);
+            c.Type("1200m");
+            c.Key(keys::Key_F10);
+            Names(c, {"Horse 4064", "Arkle"});
+        });
+        console.Then([&k](Virtual_Console& c) {
+            EXPECT_EQ(c.Text(8, 11, 35), Listed("Horse 4064 -Book"));
+            EXPECT_EQ(c.Text(8, 12, 35), Listed("Arkle -Book"));
+            if (k.Open_First) {
+                c.Key(keys::Key_Enter);
+                c.Key(keys::Key_F10);
+            }
+        });
+        console.Then([&k](Virtual_Console& c) {
+            Leave_List(c);
+            c.Type("rc");
+            k.Details(c);
+            k.Date_Window(c);
+            k.Names(c);
+        });
+        console.Then([&k](Virtual_Console& c) {
+            EXPECT_EQ(c.Text(8, 11, 35), Listed(k.First_Line));
+            EXPECT_EQ(c.Text(8, 12, 35), Listed(k.Second_Line));
+        });
+        EXPECT_EQ(Run(), app_test::Script_Ran_Out);
+        EXPECT_EQ(app::Program.Race.Runner_Form[1], k.First);
+        EXPECT_EQ(app::Program.Race.Runner_Form[2], k.Second);
+    }
 }
 
 // A race that comes with its forms (a file) keeps them: only a form as New race leaves it
