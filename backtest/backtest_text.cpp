@@ -28,16 +28,25 @@ std::string Loss_Or_Null(double loss, std::int64_t races) {
     return races > 0 ? Fixed(loss, 4) : "null";
 }
 
-// The figures as numbers, in Figure_Texts' order, for a column given in whole units.
-std::array<double, Figure_Columns> Figure_Values(const Selection_Figures& f) {
-    return {static_cast<double>(f.Races),
-            f.Wins,
-            f.Strike_Rate(),
-            f.Placed_Rate(),
-            f.Average_Place(),
-            f.Bets,
-            f.Profit(),
-            f.Roi()};
+// A figure's text in whole units, rounded half away from zero from the decimals it shows:
+// the whole figure is then the one its pennies say (-604675.50 is -604676), where rounding
+// the sum itself goes by a binary value a hair either side of the half, or to even.
+std::string Whole_Units(const std::string& shown) {
+    const std::size_t point = shown.find('.');
+    if (point == std::string::npos || point + 1 >= shown.size()) return shown;
+    const bool negative = shown.front() == '-';
+    std::string whole = shown.substr(negative ? 1 : 0, point - (negative ? 1 : 0));
+    if (shown[point + 1] >= '5') {
+        std::size_t k = whole.size();
+        while (k > 0 && whole[k - 1] == '9') whole[--k] = '0';
+        if (k == 0) {
+            whole.insert(whole.begin(), '1');
+        } else {
+            ++whole[k - 1];
+        }
+    }
+    if (negative && whole.find_first_not_of('0') != std::string::npos) whole.insert(0, "-");
+    return whole;
 }
 
 } // namespace
@@ -94,9 +103,8 @@ std::vector<std::string> Backtest_Table_Lines(std::span<const Backtest_Row> rows
     for (std::size_t k = 0; k < widths.size(); ++k) widths[k] = layout.Headings[k].size();
     for (const Backtest_Row& row : rows) {
         texts.push_back(Figure_Texts(row.Figures));
-        const std::array<double, Figure_Columns> values = Figure_Values(row.Figures);
-        for (std::size_t k = 0; k < values.size(); ++k)
-            if (layout.Whole[k]) texts.back()[k] = Fixed(values[k], 0);
+        for (std::size_t k = 0; k < Figure_Columns; ++k)
+            if (layout.Whole[k]) texts.back()[k] = Whole_Units(texts.back()[k]);
         name_width = std::max(name_width, row.Name.size());
         for (std::size_t k = 0; k < widths.size(); ++k)
             widths[k] = std::max(widths[k], texts.back()[k].size());

@@ -240,6 +240,11 @@ TEST(Backtest_Table_Lines, Closes_Up_Then_Drops_The_Pennies_To_Fit) {
     decade.Wins = 100000;
     decade.Place_Sum = 10520000;
     decade.Returns = 758999.5;
+    // A loss its pennies show as -604675.50 while the binary sum lies a hair above it, and
+    // bets of 999999.50 that carry into a seventh digit.
+    backtest::Selection_Figures half_short = decade;
+    half_short.Bets = 999999.5;
+    half_short.Returns = 395324.0000001;
     struct Case {
         const char* What;
         std::vector<backtest::Backtest_Row> Rows;
@@ -255,10 +260,14 @@ TEST(Backtest_Table_Lines, Closes_Up_Then_Drops_The_Pennies_To_Fit) {
          {{"default", small}, {"every runner", season}},
          "Bets in whole units",
          "every runner 60000 60000.00 1.0000 0.0000  0.00 656129 -105251.52 -0.1604"},
-        {"a decade: bets and profit whole",
+        {"a decade: bets and profit whole, a half rounded away from zero",
          {{"default", small}, {"every runner", decade}},
          "Bets and profit in whole units",
-         "every runner 100000 100000.00 0.1000 0.0000 10.52 1000000 -241000 -0.2410"},
+         "every runner 100000 100000.00 0.1000 0.0000 10.52 1000000 -241001 -0.2410"},
+        {"a decade: the whole loss as its pennies show it",
+         {{"default", small}, {"every runner", half_short}},
+         "Bets and profit in whole units",
+         "every runner 100000 100000.00 0.1000 0.0000 10.52 1000000 -604676 -0.6047"},
     };
     for (const Case& c : cases) {
         const app::Backtest_Table table = app::Backtest_Table_Lines(c.Rows, 73);
