@@ -8,14 +8,19 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <memory>
+#include <optional>
 #include <string>
 #include <type_traits>
 #include <variant>
+#include <vector>
 
 #include "app/backtest_screen.hpp"
 #include "app/dialogs.hpp"
 #include "app/entry_form.hpp"
 #include "app/program.hpp"
+#include "backtest/value_bands.hpp"
+#include "book/form_book.hpp"
 #include "fields/fields.hpp"
 #include "keys/keys.hpp"
 #include "race/rating_settings.hpp"
@@ -93,6 +98,8 @@ constexpr std::array<Other_Number, Other_Count> Other_Numbers = {{
 constexpr const char* Band_Order_Message =
     "Each value band must be below the one before it - press any key & correct";
 constexpr const char* Defaults_Question = "Bring back the default ratings!  Are you sure? (Y/N)";
+constexpr const char* Keys_Line =
+    "F10 saves, Alt-B back-tests, Alt-V bands from the book, Alt-R defaults.";
 
 std::string Range_Words(const race::Setting_Range& range) {
     return support::Number_To_Text(range.Minimum) + " to " + support::Number_To_Text(range.Maximum);
@@ -193,14 +200,60 @@ void Draw_Window() {
         screen::Write_Current(Label_Column, First_Other_Row + k, other.Label);
         screen::Write_Current(Explanation_Column, First_Other_Row + k, other.Explanation);
     }
-    screen::Write_Centred(
-        Window_Left, Window_Right, Keys_Row, In_Scheme(15, 0), Entry_Window_Bg(),
-        "F10 saves, Alt-B back-tests, Alt-R brings back the defaults, Esc leaves.");
+    screen::Write_Centred(Window_Left, Window_Right, Keys_Row, In_Scheme(15, 0), Entry_Window_Bg(),
+                          Keys_Line);
+}
+
+// The form drawn again from what it edits, once a key has changed many numbers at once.
+void Show_Form_Again() {
+    fields::Hide_Field_Message();
+    fields::Show_All_Fields();
+    fields::Show_Field_Message(fields::Table().Current);
+}
+
+// Alt-V: the value bands of the form book's races into the form, and a window saying
+// where they came from; the form keeps them only as it keeps any number, by F10. Without a
+// book, or with one that gives no four bands, the form stays as it was and a window says
+// why.
+void Bands_From_The_Book(race::Rating_Settings& editing) {
+    const std::string path = storage::Form_Book_File();
+    if (!book::Form_Book_Exists(path)) {
+        Show_Message({"There is no form book yet to take value bands from:",
+                      "import results first, or enter one with Race > Enter result."});
+        return;
+    }
+    std::unique_ptr<book::Form_Book> book;
+    std::vector<std::int32_t> values;
+    storage::File_Result read = book::Form_Book::Open(path, book::Form_Book::Use::Read, book);
+    if (read.Ok()) read = backtest::Race_Values(*book, values);
+    if (!read.Ok()) {
+        Show_Failure("The form book cannot be read, so the value bands stay as they are:",
+                     read.Error);
+        return;
+    }
+    if (values.empty()) {
+        Show_Message({"The form book holds no race yet to take value bands from."});
+        return;
+    }
+    const std::optional<race::Band_Floors> bands = backtest::Value_Bands_Of(values);
+    if (!bands) {
+        Show_Message({"The races of the form book are worth too little",
+                      "for four value bands, each below the one before it."});
+        return;
+    }
+    editing.Value_Bands = *bands;
+    Show_Form_Again();
+    const std::string races =
+        support::Count_Text(static_cast<long long>(values.size()), "race", "races", ',');
+    Show_Message({"The value bands of the " + races + " in the form book:",
+                  "their values at the 80th, 60th, 40th and 20th percentiles.",
+                  "F10 keeps them, as it keeps every number of the form."});
 }
 
 // Esc and the right button ask before leaving; Alt-R asks before bringing back the
-// defaults, as Alt-E asks before erasing. Alt-B goes on as F10, so that the engine checks
-// the current field and the form is checked whole before anything is back-tested.
+// defaults, as Alt-E asks before erasing; Alt-V needs no question, as Esc still leaves the
+// bands as they were. Alt-B goes on as F10, so that the engine checks the current field
+// and the form is checked whole before anything is back-tested.
 void Configure_Hook(keys::Key& key, std::uint8_t& /*field*/, std::uint8_t& action) {
     Configure_Form_State& form = Program.Configure_Form;
     form.Back_Testing = key == Key_Alt_B;
@@ -220,9 +273,10 @@ void Configure_Hook(keys::Key& key, std::uint8_t& /*field*/, std::uint8_t& actio
         const keys::Key answer = fields::Engine_Message(Defaults_Question);
         if (answer != 'Y' && answer != 'y') return;
         form.Editing = race::Default_Rating_Settings;
-        fields::Hide_Field_Message();
-        fields::Show_All_Fields();
-        fields::Show_Field_Message(fields::Table().Current);
+        Show_Form_Again();
+    } else if (key == Key_Alt_V) {
+        key = keys::No_Key;
+        Bands_From_The_Book(form.Editing);
     }
 }
 

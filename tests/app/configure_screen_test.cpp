@@ -1,19 +1,25 @@
 // Configure on the virtual console: the form and its help messages, a changed weight saved
-// with F10 and used by Analysis, kept over a new start-up and undone with Alt-R; refusals
+// with F10 and used by Analysis, kept over a new start-up and undone with Alt-R; the value
+// bands taken from the form book with Alt-V; refusals
 // (a number out of range, bands out of order, numbers Alt-E left empty); Esc; a settings
 // file that cannot be used at start-up, or saved. Ratings are worked by hand in the comments.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "app/configure_screen.hpp"
 #include "app/program.hpp"
+#include "book/form_book.hpp"
 #include "keys/key_codes.hpp"
 #include "program_fixture.hpp"
 #include "screen/screen.hpp"
+#include "storage/file_places.hpp"
 #include "storage/rating_settings_file.hpp"
 
 namespace {
@@ -128,6 +134,8 @@ TEST_F(Configure_Test, The_Form_Shows_The_Settings_In_Force_With_A_Help_Message_
         EXPECT_EQ(c.Text(6, 16, 27), "Absence limit, flat:  ···21");
         EXPECT_EQ(c.Text(6, 20, 27), "Going form within:        1");
         EXPECT_EQ(c.Attr(32, 7), 0x1F); // band 1 is the current field
+        EXPECT_EQ(Trimmed(c.Text(4, 22, 74)),
+                  "F10 saves, Alt-B back-tests, Alt-V bands from the book, Alt-R defaults.");
     });
     // Every field's help message in turn, each inside the window's borders.
     std::vector<std::string> messages;
@@ -301,6 +309,104 @@ TEST_F(Configure_Test, Esc_Asks_And_Y_Leaves_Everything_As_It_Was) {
     Step([](Virtual_Console& c) { EXPECT_EQ(c.Text(70, 8, 2), "20"); });
     EXPECT_EQ(Run(), Script_Ran_Out);
     EXPECT_FALSE(std::filesystem::exists(Settings_File()));
+}
+
+// Races of two runners worth the values given, one a day, into the test's form book.
+void Put_Races_Worth(const std::vector<std::int32_t>& values) {
+    std::unique_ptr<book::Form_Book> book;
+    ASSERT_EQ(
+        book::Form_Book::Open(storage::Form_Book_File(), book::Form_Book::Use::Write, book).Error,
+        "");
+    std::vector<book::Book_Race> races;
+    for (const std::int32_t value : values) {
+        book::Book_Race race;
+        race.Day = *book::Day_From_Text("2026-05-01") + static_cast<int>(races.size());
+        race.Course = "Sha Tin";
+        race.Time = "13:00";
+        race.Going = 3;
+        race.Value = value;
+        race.Runners = {{1, "Arkle", 1, {}}, {2, "Red Rum", 2, {}}};
+        races.push_back(race);
+    }
+    book::Store_Counts counts;
+    ASSERT_EQ(book->Store_Races(races, counts).Error, "");
+}
+
+// Alt-V puts the value bands of the book's races into the form, shown there and said in a
+// window; F10 keeps them, Esc does not. Without a book, or with races worth too little for
+// four bands, a window says so and the bands stay.
+TEST_F(Configure_Test, Alt_V_Takes_The_Value_Bands_From_The_Book) {
+    // Ten HK$ races of 100000 to 1000000: places 8, 6, 4 and 2 of ten.
+    std::vector<std::int32_t> hong_kong;
+    for (std::int32_t k = 10; k >= 1; --k) hong_kong.push_back(k * 100000);
+    const std::string defaults_row =
+        "Value over:      ·····10000 ······7000 ······4000 ······2000 otherwise";
+    const race::Band_Floors defaults = race::Default_Rating_Settings.Value_Bands;
+    struct Case {
+        const char* What;
+        std::optional<std::vector<std::int32_t>> Book; // nothing: no book
+        bool Kept;                                     // F10, else Esc and Y
+        std::vector<std::string> Message;
+        std::string Band_Row;
+        race::Band_Floors Bands; // in force afterwards
+    } cases[] = {
+        {"HK$ prizes kept",
+         hong_kong,
+         true,
+         {"The value bands of the 10 races in the form book:",
+          "their values at the 80th, 60th, 40th and 20th percentiles.",
+          "F10 keeps them, as it keeps every number of the form."},
+         "Value over:      ····800000 ····600000 ····400000 ····200000 otherwise",
+         {800000, 600000, 400000, 200000}},
+        {"HK$ prizes left with Esc",
+         hong_kong,
+         false,
+         {"The value bands of the 10 races in the form book:",
+          "their values at the 80th, 60th, 40th and 20th percentiles.",
+          "F10 keeps them, as it keeps every number of the form."},
+         "Value over:      ····800000 ····600000 ····400000 ····200000 otherwise",
+         defaults},
+        {"no book",
+         std::nullopt,
+         true,
+         {"There is no form book yet to take value bands from:",
+          "import results first, or enter one with Race > Enter result."},
+         defaults_row,
+         defaults},
+        {"races worth 2",
+         std::vector<std::int32_t>{2, 2, 2},
+         true,
+         {"The races of the form book are worth too little",
+          "for four value bands, each below the one before it."},
+         defaults_row,
+         defaults},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.What);
+        Fresh();
+        std::filesystem::remove(storage::Form_Book_File());
+        std::filesystem::remove(Settings_File()); // the case before may have saved some
+        if (c.Book) Put_Races_Worth(*c.Book);
+        Open_Configure();
+        Step([](Virtual_Console& v) { v.Key(app::Key_Alt_V); });
+        Step([&c](Virtual_Console& v) {
+            // The message window over the form, its lines from row 11, the new bands above it.
+            for (std::size_t k = 0; k < c.Message.size(); ++k)
+                EXPECT_NE(v.Text(1, 11 + static_cast<int>(k), 80).find(c.Message[k]),
+                          std::string::npos)
+                    << c.Message[k];
+            EXPECT_EQ(v.Text(6, 7, 70), c.Band_Row);
+            v.Type(" ");
+        });
+        Step([&c](Virtual_Console& v) {
+            EXPECT_EQ(v.Text(6, 7, 70), c.Band_Row) << "shown in the form";
+            v.Key(c.Kept ? keys::Key_F10 : keys::Key_Esc);
+            if (!c.Kept) v.Type("y");
+        });
+        Step([](Virtual_Console&) { EXPECT_EQ(screen::State.Window_Count(), 0); });
+        EXPECT_EQ(Run(), Script_Ran_Out);
+        EXPECT_EQ(app::Program.Settings.Value_Bands, c.Bands);
+    }
 }
 
 TEST_F(Configure_Test, A_Settings_File_That_Cannot_Be_Used_Is_Named_Once_And_The_Defaults_Rule) {
