@@ -199,58 +199,137 @@ void Wait_To_Close(const std::string& footer) {
     keys::Read_Key();
 }
 
-void Say_Lines(std::initializer_list<std::string> lines) {
-    int row = Heading_Row;
+void Say_Lines(const std::vector<std::string>& lines, int row = Heading_Row) {
     for (const std::string& line : lines)
         screen::Write_Centred(Left + 1, Right - 1, row++, Window_Fg(), Window_Bg(), line);
     Wait_To_Close("Press any key to close");
 }
 
-void Run(const race::Rating_Settings& settings, std::string_view name, const std::string& title) {
+// How a pass over the book in the open window ended.
+enum class Pass_End {
+    No_Book,    // there is none
+    No_Race,    // it holds none
+    Unreadable, // Error says why
+    Stopped,    // by Esc: the figures are those so far
+    Done
+};
+
+struct Book_Pass {
+    Pass_End End = Pass_End::No_Book;
+    std::string Error;
+    std::int64_t Total = 0; // the races the book holds
+};
+
+// Rates every race of the book with settings into backtest, the progress bar on the status
+// row of the open window, Esc stopping it.
+Book_Pass Rate_The_Book(const race::Rating_Settings& settings, backtest::Backtest& backtest) {
+    Book_Pass pass;
+    const std::string path = storage::Form_Book_File();
+    if (!book::Form_Book_Exists(path)) return pass;
+    std::unique_ptr<book::Form_Book> book;
+    storage::File_Result read = book::Form_Book::Open(path, book::Form_Book::Use::Read, book);
+    if (read.Ok()) read = book->Race_Count(pass.Total);
+    if (!read.Ok()) return {Pass_End::Unreadable, read.Error, 0};
+    if (pass.Total == 0) return {Pass_End::No_Race, "", 0};
+    const std::vector<race::Rating_Settings> rated = {settings};
+    bool stopped = false;
+    const std::int64_t step = std::max<std::int64_t>(1, pass.Total / Progress_Width);
+    Show_Progress(0, pass.Total);
+    read = backtest::Run_Backtest(*book, rated, {}, backtest, stopped, [&](std::int64_t races) {
+        if (races % step != 0) return true;
+        Show_Progress(races, pass.Total);
+        return Go_On();
+    });
+    if (!read.Ok()) return {Pass_End::Unreadable, read.Error, pass.Total};
+    pass.End = stopped ? Pass_End::Stopped : Pass_End::Done;
+    return pass;
+}
+
+// The status row once a pass has rated the book: the whole of it, or how far Esc let it go.
+void Write_Pass_Status(const Book_Pass& pass, const backtest::Backtest& backtest) {
+    if (pass.End == Pass_End::Stopped)
+        Write_Row(Status_Row,
+                  "Stopped after " + Races_Text(backtest.Races) + " of " + Grouped(pass.Total),
+                  Strong_Fg());
+    else
+        Write_Row(Status_Row, "Over the whole form book: " + Races_Text(pass.Total));
+}
+
+void Open_Backtest_Window(const std::string& title) {
     screen::Open_Window(Left, Top, Right, Bottom, Window_Fg(), Window_Bg(), 9);
     screen::Write_Centred(Left, Right, Top, Strong_Fg(), Window_Bg(), " " + title + " ");
-    const std::string path = storage::Form_Book_File();
-    std::unique_ptr<book::Form_Book> book;
-    std::int64_t total = 0;
-    storage::File_Result opened;
-    if (!book::Form_Book_Exists(path) ||
-        ((opened = book::Form_Book::Open(path, book::Form_Book::Use::Read, book)).Ok() &&
-         (opened = book->Race_Count(total)).Ok() && total == 0)) {
+}
+
+void Run(const race::Rating_Settings& settings, std::string_view name, const std::string& title) {
+    Open_Backtest_Window(title);
+    backtest::Backtest backtest(1);
+    const Book_Pass pass = Rate_The_Book(settings, backtest);
+    switch (pass.End) {
+    case Pass_End::No_Book:
+    case Pass_End::No_Race:
         Say_Lines({"The form book holds no race yet.", "",
                    "Fill it from the command line with the results of past races:",
                    "furlonix import RESULTS.csv", "",
                    "or enter a race's result with Race > Enter result."});
-    } else if (!opened.Ok()) {
-        Say_Lines({"The form book could not be read:", support::Cp437_Shown(opened.Error)});
-    } else {
-        const std::vector<race::Rating_Settings> rated = {settings};
-        backtest::Backtest backtest(1);
-        bool stopped = false;
-        const std::int64_t step = std::max<std::int64_t>(1, total / Progress_Width);
-        Show_Progress(0, total);
-        const storage::File_Result run =
-            backtest::Run_Backtest(*book, rated, {}, backtest, stopped, [&](std::int64_t read) {
-                if (read % step != 0) return true;
-                Show_Progress(read, total);
-                return Go_On();
-            });
-        if (!run.Ok()) {
-            Say_Lines({"The form book could not be read:", support::Cp437_Shown(run.Error)});
-        } else {
-            if (stopped)
-                Write_Row(Status_Row,
-                          "Stopped after " + Races_Text(backtest.Races) + " of " + Grouped(total),
-                          Strong_Fg());
-            else
-                Write_Row(Status_Row, "Over the whole form book: " + Races_Text(total));
-            Draw_Figures(backtest, name);
-            Wait_To_Close("Press any key to close");
-        }
+        break;
+    case Pass_End::Unreadable:
+        Say_Lines({"The form book could not be read:", support::Cp437_Shown(pass.Error)});
+        break;
+    case Pass_End::Stopped:
+    case Pass_End::Done:
+        Write_Pass_Status(pass, backtest);
+        Draw_Figures(backtest, name);
+        Wait_To_Close("Press any key to close");
+        break;
     }
     screen::Close_Window();
 }
 
+// Where the refit's outcome is said: below the line saying what it does.
+constexpr int Refit_Row = Heading_Row + 2;
+
+// The refit's ending when it keeps no beta.
+void Say_Dropped(std::vector<std::string> why) {
+    why.push_back("so the tissue beta is dropped: furlonix backtest --store fits one again.");
+    Say_Lines(why, Refit_Row);
+}
+
 } // namespace
+
+void Refit_Tissue_Beta(race::Rating_Settings& settings) {
+    Open_Backtest_Window("Tissue beta for the new numbers");
+    screen::Write_Centred(Left + 1, Right - 1, Heading_Row, Window_Fg(), Window_Bg(),
+                          "The numbers have changed, so the tissue beta is fitted to them again.");
+    backtest::Backtest backtest(1);
+    const Book_Pass pass = Rate_The_Book(settings, backtest);
+    const backtest::Tissue_Figures fit = backtest.Tissue.Fit();
+    settings.Tissue_Beta.reset();
+    switch (pass.End) {
+    case Pass_End::No_Book:
+    case Pass_End::No_Race:
+        Say_Dropped({"There is no race in the form book to fit it to,"});
+        break;
+    case Pass_End::Unreadable:
+        Say_Dropped({"The form book could not be read:", support::Cp437_Shown(pass.Error)});
+        break;
+    case Pass_End::Stopped:
+        Write_Pass_Status(pass, backtest);
+        Say_Dropped({"Stopped before the whole book was rated,"});
+        break;
+    case Pass_End::Done: {
+        Write_Pass_Status(pass, backtest);
+        if (fit.Races == 0) {
+            Say_Dropped({"No race of the book has one winner to fit it to,"});
+            break;
+        }
+        settings.Tissue_Beta = backtest::Beta_As_Stored(fit.Beta);
+        const std::array<std::string, 2> tissue = Tissue_Lines(fit);
+        Say_Lines({tissue[0], tissue[1], "", "It is kept with the new numbers."}, Refit_Row);
+        break;
+    }
+    }
+    screen::Close_Window();
+}
 
 Backtest_Table Backtest_Table_Lines(std::span<const backtest::Backtest_Row> rows, int room) {
     const auto fits = [&](const std::vector<std::string>& lines) {

@@ -1,5 +1,6 @@
 // Race > Back-test, and Alt-B in Configure: the back-test of a rating settings over the
-// whole form book on the screen. The same table as furlonix backtest (the settings, the
+// whole form book on the screen; and the tissue beta fitted again when Configure keeps new
+// numbers. The same table as furlonix backtest (the settings, the
 // favourite, every runner), the tissue in a line, and a bar chart of the strike rate by
 // rating rank with the favourite's as a level across it. A progress bar moves while the
 // book is rated; Esc stops it and shows the figures so far. Any key closes the window.
@@ -23,6 +24,13 @@ void Back_Test();
 
 // The settings given (Configure's form as it stands), titled as not yet saved.
 void Back_Test_Settings(const race::Rating_Settings& settings);
+
+// Configure keeping other numbers than it opened with, while the settings hold a tissue
+// beta: the beta fitted again to the new numbers over every race of the book, in the
+// back-test's window with its progress bar, the window saying so. Esc, no book (or no race
+// in it, or none with one winner to fit to) or a book that cannot be read drop the beta,
+// and the window says that too.
+void Refit_Tissue_Beta(race::Rating_Settings& settings);
 
 // The window's table: the headings' line, then a line per row, each at most room
 // characters: two blanks between columns where they fit, else one, else bets, then

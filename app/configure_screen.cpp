@@ -272,7 +272,10 @@ void Configure_Hook(keys::Key& key, std::uint8_t& /*field*/, std::uint8_t& actio
         key = keys::No_Key;
         const keys::Key answer = fields::Engine_Message(Defaults_Question);
         if (answer != 'Y' && answer != 'y') return;
+        // The beta stays: it is fitted again once F10 keeps the defaults' numbers.
+        const std::optional<double> beta = form.Editing.Tissue_Beta;
         form.Editing = race::Default_Rating_Settings;
+        form.Editing.Tissue_Beta = beta;
         Show_Form_Again();
     } else if (key == Key_Alt_V) {
         key = keys::No_Key;
@@ -342,8 +345,16 @@ void Put_In_Force(const race::Rating_Settings& settings) {
     if (!saved.Ok()) Show_Failure("The settings are in force but could not be saved:", saved.Error);
 }
 
+// The rating's numbers alone: a tissue beta says what they mean, not what they are.
+race::Rating_Settings Numbers_Of(race::Rating_Settings settings) {
+    settings.Tissue_Beta.reset();
+    return settings;
+}
+
 } // namespace
 
+// A beta fitted to other numbers would price every runner wrongly, so new numbers kept
+// with a beta have it fitted again (or dropped) before they are put in force.
 void Configure() {
     Configure_Form_State& form = Program.Configure_Form;
     form = Configure_Form_State{.Editing = Program.Settings};
@@ -355,7 +366,11 @@ void Configure() {
     Run_Configure_Form();
     fields::Dispose_Fields();
     screen::Close_Window();
-    if (!form.Left && form.Finishing) Put_In_Force(form.Editing);
+    if (form.Left || !form.Finishing) return;
+    race::Rating_Settings kept = form.Editing;
+    if (kept.Tissue_Beta && Numbers_Of(kept) != Numbers_Of(Program.Settings))
+        Refit_Tissue_Beta(kept);
+    Put_In_Force(kept);
 }
 
 std::string Load_Settings_In_Force() {

@@ -109,6 +109,10 @@ void Count_Every_Runner(Selection_Figures& figures, std::span<const Backtest_Run
     for (const Backtest_Runner& runner : field) Count_Stake(figures, runner, 1, size, winners);
 }
 
+double Beta_As_Stored(double beta) {
+    return std::round(beta * 10000) / 10000;
+}
+
 std::vector<double> Tissue_Chances(std::span<const std::uint8_t> ratings, double beta) {
     std::vector<double> chances(ratings.size());
     if (ratings.empty()) return chances;

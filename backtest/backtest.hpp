@@ -79,6 +79,10 @@ struct Tissue_Figures {
     double Starting_Prices = 0; // the same with the prices' implied chances, normalised
 };
 
+// A fitted beta as the rating settings keep it: to the four decimals every output prints,
+// so the file says what the output said.
+double Beta_As_Stored(double beta);
+
 // The chances of a field at beta, in the field's order, summing to 1.
 std::vector<double> Tissue_Chances(std::span<const std::uint8_t> ratings, double beta);
 

@@ -3,7 +3,6 @@
 // dates, every settings file, the book.
 #include "commands/backtest_command.hpp"
 
-#include <cmath>
 #include <memory>
 #include <optional>
 #include <string>
@@ -244,9 +243,8 @@ int Backtest_Command(std::span<const std::string> words, std::FILE* out, std::FI
             Say(err, Who, "no race with one winner to fit the tissue to: nothing stored");
             status = Refused;
         } else {
-            // Stored as printed, so the file says what the output said.
             race::Rating_Settings with_tissue = settings[0].Settings;
-            with_tissue.Tissue_Beta = std::round(tissue.Beta * 10000) / 10000;
+            with_tissue.Tissue_Beta = backtest::Beta_As_Stored(tissue.Beta);
             const storage::File_Result saved =
                 storage::Save_Rating_Settings(settings[0].Path, with_tissue);
             if (!saved.Ok()) {

@@ -5,18 +5,22 @@
 // rated.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
 
 #include "app/backtest_screen.hpp"
+#include "app/configure_screen.hpp"
 #include "app/program.hpp"
 #include "book/form_book.hpp"
 #include "keys/key_codes.hpp"
 #include "program_fixture.hpp"
 #include "storage/file_places.hpp"
+#include "storage/rating_settings_file.hpp"
 
 namespace {
 
@@ -197,6 +201,108 @@ TEST_F(Backtest_Screen_Test, Esc_Stops_The_Pass_And_Shows_The_Figures_So_Far) {
         console.Type(" ");
     });
     EXPECT_EQ(Run(), Script_Ran_Out);
+}
+
+// In Configure: result 1's weight for races over 10000 made 40, and F10.
+void Changed_Weight(Virtual_Console& c) {
+    for (int k = 0; k < 4; ++k) c.Key(keys::Key_Tab);
+    c.Type("40");
+    c.Key(keys::Key_F10);
+}
+
+// New numbers kept in Configure, while the settings hold a tissue beta, have it fitted
+// again over the whole book, or dropped; numbers as they were, or no beta, bring no
+// window. With the book of two races the fit runs to its upper bound, as with the
+// defaults above: a changed weight for races over 10000 rates none of them otherwise.
+TEST_F(Backtest_Screen_Test, New_Numbers_Have_The_Tissue_Beta_Fitted_Again_Or_Dropped) {
+    race::Rating_Settings with_beta;
+    with_beta.Tissue_Beta = 1.25;
+    race::Rating_Settings own_with_beta = with_beta;
+    own_with_beta.Adjustment = 6;
+    using Keys = void (*)(Virtual_Console&);
+    const std::string changed =
+        "The numbers have changed, so the tissue beta is fitted to them again.";
+    const std::string dropped =
+        "so the tissue beta is dropped: furlonix backtest --store fits one again.";
+    struct Case {
+        const char* What;
+        bool With_Book;
+        race::Rating_Settings Saved; // the settings file at start-up
+        Keys Form_Keys;
+        std::vector<std::string> Window; // rows 5 to 10 of the refit's window; none: no window
+        std::optional<double> Beta;      // in force and saved afterwards
+    };
+    const Case cases[] = {
+        {"a weight changed",
+         true,
+         with_beta,
+         Changed_Weight,
+         {"Over the whole form book: 2 races", "", changed, "",
+          "Tissue beta 5.0000 (upper bound) over 2 races with one winner"},
+         5.0},
+        {"the defaults brought back over own numbers",
+         true,
+         own_with_beta,
+         [](Virtual_Console& c) {
+             c.Key(app::Key_Alt_R);
+             c.Type("y");
+             c.Key(keys::Key_F10);
+         },
+         {"Over the whole form book: 2 races", "", changed, "",
+          "Tissue beta 5.0000 (upper bound) over 2 races with one winner"},
+         5.0},
+        {"Esc during the pass",
+         true,
+         with_beta,
+         [](Virtual_Console& c) {
+             Changed_Weight(c);
+             c.Key(keys::Key_Esc); // read at the first look, after the first race
+         },
+         {"Stopped after 1 race of 2", "", changed, "", "Stopped before the whole book was rated,",
+          dropped},
+         std::nullopt},
+        {"no book",
+         false,
+         with_beta,
+         Changed_Weight,
+         {"", "", changed, "", "There is no race in the form book to fit it to,", dropped},
+         std::nullopt},
+        {"the numbers as they were",
+         true,
+         with_beta,
+         [](Virtual_Console& c) { c.Key(keys::Key_F10); },
+         {},
+         1.25},
+        {"no beta to fit", true, race::Rating_Settings{}, Changed_Weight, {}, std::nullopt},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.What);
+        Fresh();
+        std::filesystem::remove(storage::Form_Book_File());
+        if (k.With_Book) Fill_Book();
+        ASSERT_EQ(storage::Save_Rating_Settings(Settings_File(), k.Saved).Error, "");
+        Step([&k](Virtual_Console& c) {
+            c.Type("c");
+            c.Key(keys::Key_Enter);
+            k.Form_Keys(c);
+        });
+        if (!k.Window.empty()) {
+            Step([this, &k](Virtual_Console&) {
+                EXPECT_NE(Row(4).find(" Tissue beta for the new numbers "), std::string::npos);
+                std::vector<std::string> rows;
+                for (int row = 5; row < 5 + static_cast<int>(k.Window.size()); ++row)
+                    rows.push_back(Trimmed(Row(row, 4, 78)));
+                EXPECT_EQ(rows, k.Window);
+                console.Type(" ");
+            });
+        }
+        Step([](Virtual_Console&) { EXPECT_EQ(screen::State.Window_Count(), 0); });
+        EXPECT_EQ(Run(), Script_Ran_Out);
+        EXPECT_EQ(app::Program.Settings.Tissue_Beta, k.Beta);
+        race::Rating_Settings saved;
+        EXPECT_EQ(storage::Load_Rating_Settings(Settings_File(), saved).Error, "");
+        EXPECT_EQ(saved.Tissue_Beta, k.Beta);
+    }
 }
 
 TEST_F(Backtest_Screen_Test, A_Number_Out_Of_Range_Is_Refused_Before_Any_Rating) {
