@@ -71,8 +71,9 @@ TEST_F(Form_Book_Screens_Test, The_Date_Must_Be_A_Real_Day) {
 }
 
 // Which runners the book fills: a name new or changed in this pass of the names screens,
-// a form untouched and never opened; and the marks the list gives them.
-TEST_F(Form_Book_Screens_Test, A_Runner_Is_Filled_Once_And_Never_Over_What_Was_Opened) {
+// a form untouched and never opened (and one it filled, again for a new day); and the
+// marks the list gives them.
+TEST_F(Form_Book_Screens_Test, A_Runner_Is_Filled_When_Named_And_Never_Over_What_Was_Opened) {
     Put_In_Book(
         {Book_Race_On("1998-02-01", "Chester", "1:00", 4, 3000, "2m",
                       {{"Red Rum", 1}, {"Denman", 2}, {"Desert Orchid", 3}, {"Best Mate", 4}}),
