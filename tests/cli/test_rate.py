@@ -17,8 +17,12 @@ import json
 import math
 import os
 import subprocess
+import sys
 import tempfile
 import unittest
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "common"))
+from own_places import environment_in  # noqa: E402
 
 PROGRAM = os.environ.get("FURLONIX_PROGRAM", "")
 
@@ -44,19 +48,17 @@ def race_file(meeting="Kempton", time="12:45", runners=None, **header):
     return json.dumps(race, indent=2)
 
 
-def rate(*words, stdin="", env=None, timeout=60):
-    # No rating settings of the user's may change the ratings under test.
-    run_env = {k: v for k, v in os.environ.items() if k != "FURLONIX_RATING"}
-    run_env.update(env or {})
+def rate(*words, env, stdin="", timeout=60):
+    """furlonix rate in env, which holds the test's own places (environment_in)."""
     return subprocess.run([PROGRAM, "rate", *words], input=stdin, capture_output=True,
-                          text=True, env=run_env, timeout=timeout)
+                          text=True, env=env, timeout=timeout)
 
 
 class Rate_Test(unittest.TestCase):
     def setUp(self):
         self.folder = tempfile.TemporaryDirectory()
         self.addCleanup(self.folder.cleanup)
-        self.env = {"XDG_CONFIG_HOME": self.path("config")}
+        self.env = environment_in(self.folder.name)
 
     def path(self, *parts):
         return os.path.join(self.folder.name, *parts)

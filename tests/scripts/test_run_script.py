@@ -9,8 +9,12 @@ The sources come from FURLONIX_SOURCE (default: the folder above tests/).
 import os
 import shutil
 import subprocess
+import sys
 import tempfile
 import unittest
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "common"))
+from own_places import environment_in  # noqa: E402
 
 SOURCE = os.environ.get("FURLONIX_SOURCE") or os.path.abspath(
     os.path.join(os.path.dirname(__file__), "..", ".."))
@@ -26,7 +30,9 @@ def copy_sources(into):
 
 
 def run_script(copy, *arguments):
-    environment = dict(os.environ, CMAKE_BUILD_PARALLEL_LEVEL=JOBS)
+    # The program it starts gets places of its own, beside the copy.
+    environment = environment_in(os.path.join(os.path.dirname(copy), "places"),
+                                 CMAKE_BUILD_PARALLEL_LEVEL=JOBS)
     return subprocess.run([os.path.join(copy, "run"), *arguments], cwd=copy,
                           stdin=subprocess.DEVNULL, capture_output=True, text=True,
                           env=environment, timeout=540)
