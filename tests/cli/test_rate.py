@@ -192,7 +192,11 @@ class Rate_Test(unittest.TestCase):
         self.assertEqual([r["name"] for r in first["runners"]], ['Back\\slash "Q"', "Café ▓ ☺"])
         self.assertEqual(second["file"], self.path("races", "bad\ufffd.json"))
 
-    def test_a_folder_is_its_json_files_by_name_and_a_refused_one_spoils_only_itself(self):
+    def test_a_folder_is_its_json_files_in_natural_order_and_a_refused_one_spoils_only_itself(self):
+        # Numbers in names go by their value: race2 before race10 (the meetings' own order
+        # is the other way round).
+        self.write("season/race10.json", race_file(meeting="Uttoxeter"))
+        self.write("season/race2.json", race_file(meeting="Wetherby"))
         self.write("season/b.json", race_file(meeting="Bath"))
         self.write("season/a.json", race_file(meeting="Ascot"))
         self.write("season/c.json", race_file(meeting="Chester").replace('"going": 3,', '"going": 9,', 1))
@@ -202,7 +206,8 @@ class Rate_Test(unittest.TestCase):
         done = self.rate("--csv", self.path("season"))
         self.assertEqual(done.returncode, 1)
         meetings = [row[1] for row in list(csv.reader(io.StringIO(done.stdout)))[1:]]
-        self.assertEqual(sorted(set(meetings), key=meetings.index), ["Ascot", "Bath", "Doncaster"])
+        self.assertEqual(sorted(set(meetings), key=meetings.index),
+                         ["Ascot", "Bath", "Doncaster", "Wetherby", "Uttoxeter"])
         self.assertEqual(done.stderr, "furlonix rate: " + self.path("season", "c.json") +
                          ": going 9 is not 0..6\n")
 
