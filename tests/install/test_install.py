@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """The man pages, the install and the Debian package: the pages render with no warnings
 and name every option and variable --help lists; cmake --install into a DESTDIR puts the
-programs, pages and manual where a Linux user looks and the installed programs run; cpack
+programs, pages and manual where a Linux user looks (and where the pages say, under the
+prefix) and the installed programs run; cpack
 makes a package with those files and the right fields.
 
 FURLONIX_BUILD names the build folder, FURLONIX_SOURCE the sources. Run one group with:
@@ -152,6 +153,13 @@ class Install(unittest.TestCase):
             self.assertEqual(installed.read(), source.read())
         with gzip.open(os.path.join(usr, "share/man/man1/furlonix.1.gz"), "rt") as page:
             self.assertIn(".TH FURLONIX 1", page.read())
+        # What the pages say the install puts under its prefix is where it put it.
+        for program in PROGRAMS:
+            page = run("mandoc", "-T", "ascii", os.path.join(SOURCE, "docs", program + ".1")).stdout
+            named = set(re.findall(r"\bPREFIX(/[\w./-]*\w)", re.sub(r".\x08", "", page)))
+            self.assertIn("/share/doc/furlonix/manual.md", named, program)
+            for path in named:
+                self.assertTrue(os.path.exists(usr + path), f"{program}(1) names PREFIX{path}")
         with open(os.path.join(usr, "share/doc/furlonix/copyright"), encoding="utf-8") as f:
             check_copyright(self, f.read())
 
