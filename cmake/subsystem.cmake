@@ -22,18 +22,19 @@ function(furlonix_subsystem name)
 endfunction()
 
 # furlonix_unit_test(NAME DEPENDS lib...): one GoogleTest program of every *_test.cpp in the
-# calling folder, each test registered with CTest.
+# calling folder, each test registered with CTest. Its main (tests/common/test_main.cpp)
+# keeps every test away from the user's files.
 function(furlonix_unit_test name)
   cmake_parse_arguments(ARG "" "" "DEPENDS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   if(NOT sources)
     return()
   endif()
-  add_executable(test_${name} ${sources})
+  add_executable(test_${name} ${sources} ${PROJECT_SOURCE_DIR}/tests/common/test_main.cpp)
   target_include_directories(test_${name} PRIVATE ${PROJECT_SOURCE_DIR})
   foreach(dep IN LISTS ARG_DEPENDS)
     target_link_libraries(test_${name} PRIVATE furlonix_${dep})
   endforeach()
-  target_link_libraries(test_${name} PRIVATE GTest::gtest GTest::gtest_main GTest::gmock)
+  target_link_libraries(test_${name} PRIVATE GTest::gtest GTest::gmock)
   gtest_discover_tests(test_${name} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS unit)
 endfunction()

@@ -43,8 +43,9 @@ the adjustments that applied (A absence, C course winner, D distance winner,
 H handicap front share, G going form). Where the settings hold a tissue_beta
 (furlonix backtest --store), each runner's tissue price follows its rating.
 
-  PATH             a race file; a folder: every *.json in it, by name;
-                   -: one race from standard input
+  PATH             a race file; a folder: every *.json in it, in natural
+                   order of names (race2 before race10); -: one race from
+                   standard input
   --csv            one row per runner with a header row, for a spreadsheet
   --json           one object per race, one per line
   --settings FILE  rate with these rating settings instead of the ones in force
@@ -425,7 +426,8 @@ private:
         Out_.Write(Buffer_);
     }
 
-    // Every race file of the folder (not its hidden ones, as a shell's *.json), by name.
+    // Every race file of the folder (not its hidden ones, as a shell's *.json), in natural
+    // order of names.
     void Rate_Folder(const std::string& folder) {
         storage::File_Result listed;
         const storage::Race_File_Names files = storage::List_Race_File_Names(folder, listed);

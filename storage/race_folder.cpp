@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstring>
 #include <dirent.h>
+#include <string.h> // strverscmp, glibc's
 #include <sys/stat.h>
 
 #include "support/owners.hpp"
@@ -101,8 +102,10 @@ Race_File_Names List_Race_File_Names(const std::string& folder, File_Result& res
             rewinddir(directory.get());
         }
     }
+    // Natural order, so that a season numbered race1, race2 ... race10 goes in that order
+    // and not with race10 second.
     std::sort(files.Starts.begin(), files.Starts.end(), [&](std::uint32_t a, std::uint32_t b) {
-        return std::strcmp(files.Names.c_str() + a, files.Names.c_str() + b) < 0;
+        return strverscmp(files.Names.c_str() + a, files.Names.c_str() + b) < 0;
     });
     return files;
 }

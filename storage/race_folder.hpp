@@ -39,12 +39,13 @@ std::string Offered_File_Name(const race::Race_Details& details);
 // does not exist has none; any other failure to read it is in result.
 std::vector<Race_File_Entry> List_Race_Files(const std::string& folder, File_Result& result);
 
-// The names of the folder's race files by name, for going through a season of them: one
-// block of names, each ended by a zero byte, in blocks of their exact size, so that they
-// cost little more than their bytes. Nothing is looked up but the listing itself.
+// The names of the folder's race files in natural order (strverscmp: race2 before race10),
+// for going through a season of them: one block of names, each ended by a zero byte, in
+// blocks of their exact size, so that they cost little more than their bytes. Nothing is
+// looked up but the listing itself.
 struct Race_File_Names {
     std::string Names;
-    std::vector<std::uint32_t> Starts; // where each name begins, in name order
+    std::vector<std::uint32_t> Starts; // where each name begins, in natural order
     std::size_t size() const { return Starts.size(); }
     std::string_view operator[](std::size_t i) const { return Names.c_str() + Starts[i]; }
 };

@@ -14,9 +14,12 @@ import io
 import json
 import math
 import os
+import sys
 import unittest
 
-from test_book import Program_In_A_Folder, runs_of
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "common"))
+from own_places import environment_in  # noqa: E402
+from test_book import Program_In_A_Folder, runs_of  # noqa: E402
 
 HEADER = "date,course,time,type,handicap,going,distance,value,number,horse,finish,sp\n"
 
@@ -172,10 +175,7 @@ class Backtest_Test(Program_In_A_Folder, unittest.TestCase):
 
     def setUp(self):
         self.make_folder()
-        self.env = {k: v for k, v in os.environ.items() if k != "FURLONIX_RATING"}
-        self.env.update({"XDG_CONFIG_HOME": self.path("config"), "XDG_DATA_HOME": self.path("data"),
-                         "FURLONIX_FORMBOOK": self.path("formbook.sqlite"),
-                         "FURLONIX_RACES": self.path("races")})
+        self.env = environment_in(self.folder)
 
     def ok(self, *words):
         done = self.run_program(*words)

@@ -20,6 +20,9 @@ import tempfile
 import unicodedata
 import unittest
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "common"))
+from own_places import environment_in  # noqa: E402
+
 PROGRAM = os.environ.get("FURLONIX_PROGRAM", "")
 SEASON = os.environ.get("FURLONIX_SEASON", "")
 
@@ -131,7 +134,7 @@ class Form_Book_Commands(Program_In_A_Folder, unittest.TestCase):
     def setUp(self):
         self.make_folder()
         self.book = self.path("book", "formbook.sqlite")
-        self.env = dict(os.environ, FURLONIX_FORMBOOK=self.book, FURLONIX_RACES=self.path("races"))
+        self.env = environment_in(self.folder, FURLONIX_FORMBOOK=self.book)
 
     def test_a_season_round_trips_into_a_card(self):
         # The card's day is within the season, so the runs of that day must not count.
@@ -247,7 +250,7 @@ class Form_Book_Commands(Program_In_A_Folder, unittest.TestCase):
             # A root made for one test run (a chroot in a private folder) may not let another
             # user reach the program at all; then there is nobody to be the reader.
             reach = subprocess.run([*reader, PROGRAM, "--version"], capture_output=True, text=True,
-                                   timeout=60)
+                                   env=self.env, timeout=60)
             if reach.returncode != 0:
                 self.skipTest("another user cannot run the program here: " + reach.stderr.strip())
         os.chmod(self.folder, 0o755)

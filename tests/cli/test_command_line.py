@@ -9,19 +9,22 @@ FURLONIX_PROGRAM; the race file is test_rate.py's, the season test_backtest.py's
 
 import os
 import subprocess
+import sys
 import tempfile
 import unittest
 
-from test_backtest import HAND_MADE
-from test_rate import PROGRAM, race_file
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "common"))
+from own_places import environment_in  # noqa: E402
+from test_backtest import HAND_MADE  # noqa: E402
+from test_rate import PROGRAM, race_file  # noqa: E402
 
 # The manual viewer, beside the program; a first word naming it runs it instead.
 VIEWER = os.path.join(os.path.dirname(PROGRAM), "furlonix-manual")
 FULL = "cannot write the output: No space left on device\n"
 
 
-def furlonix(*words, stdout=subprocess.PIPE, cwd=None, env=None):
-    env = env or {k: v for k, v in os.environ.items() if k != "FURLONIX_RATING"}
+def furlonix(*words, env, stdout=subprocess.PIPE, cwd=None):
+    """The program, or the viewer as the first word, in env: the test's own places."""
     command = list(words) if words and words[0] == VIEWER else [PROGRAM, *words]
     return subprocess.run(command, stdout=stdout, stderr=subprocess.PIPE,
                           stdin=subprocess.DEVNULL, env=env, cwd=cwd, timeout=60)
@@ -93,12 +96,7 @@ class Command_Habits(unittest.TestCase):
     def setUpClass(cls):
         cls.temporary = tempfile.TemporaryDirectory()
         folder = cls.temporary.name
-        cls.env = {k: v for k, v in os.environ.items() if k != "FURLONIX_RATING"}
-        cls.env.update({"XDG_CONFIG_HOME": os.path.join(folder, "config"),
-                        "XDG_DATA_HOME": os.path.join(folder, "data"),
-                        "XDG_STATE_HOME": os.path.join(folder, "state"),
-                        "FURLONIX_FORMBOOK": os.path.join(folder, "formbook.sqlite"),
-                        "FURLONIX_RACES": os.path.join(folder, "races")})
+        cls.env = environment_in(folder)
         cls.files = {"folder": folder}
         for name, key, text in (("kempton.json", "race", race_file()),
                                 ("results.csv", "results", HAND_MADE),
@@ -181,15 +179,16 @@ class Program_Command_Line(unittest.TestCase):
     def setUp(self):
         self.folder = tempfile.TemporaryDirectory()
         self.addCleanup(self.folder.cleanup)
+        self.env = environment_in(self.folder.name)
 
     def test_the_manual_viewer_answers_h_and_a_failed_write_alike(self):
-        done = furlonix(VIEWER, "-h")
+        done = furlonix(VIEWER, "-h", env=self.env)
         self.assertEqual((done.returncode, done.stderr), (0, b""))
         self.assertEqual(done.stdout.decode().splitlines()[0], "Usage: furlonix-manual [M]")
         for words in (["--help"], ["--version"]):
             with self.subTest(words=words):
                 with open("/dev/full", "wb") as out:
-                    done = furlonix(VIEWER, *words, stdout=out)
+                    done = furlonix(VIEWER, *words, stdout=out, env=self.env)
                 self.assertEqual(done.returncode, 1)
                 self.assertEqual(done.stderr.decode(), f"furlonix-manual: {FULL}")
 
@@ -197,7 +196,7 @@ class Program_Command_Line(unittest.TestCase):
         # Each is then a race file to load, missing here: refused before the terminal.
         for word in ("m", "rate"):
             with self.subTest(word=word):
-                done = furlonix("--", word, cwd=self.folder.name)
+                done = furlonix("--", word, cwd=self.folder.name, env=self.env)
                 self.assertEqual(done.returncode, 1, done.stderr)
                 self.assertEqual(done.stderr.decode(),
                                  f"furlonix: {word}: No such file or directory\n")
@@ -217,12 +216,13 @@ class Program_Command_Line(unittest.TestCase):
                 (["card", "--" + hostile + "x" * 50],
                  "furlonix card: unknown option --" + shown + "x" * 8 + "\u2026\n")):
             with self.subTest(words=words):
-                done = furlonix(*words)
+                done = furlonix(*words, env=self.env)
                 self.assertEqual(done.stderr.decode().splitlines(True)[0], expected)
         # The program's own name comes from outside too: a link may be called anything.
         link = os.path.join(self.folder.name, hostile)
         os.symlink(PROGRAM, link)
-        done = subprocess.run([link], stdin=subprocess.DEVNULL, capture_output=True, timeout=60)
+        done = subprocess.run([link], stdin=subprocess.DEVNULL, capture_output=True, env=self.env,
+                              timeout=60)
         self.assertEqual(done.returncode, 2)
         self.assertTrue(done.stderr.decode().startswith(shown + ": needs a terminal"), done.stderr)
 

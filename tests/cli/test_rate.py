@@ -17,8 +17,12 @@ import json
 import math
 import os
 import subprocess
+import sys
 import tempfile
 import unittest
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "common"))
+from own_places import environment_in  # noqa: E402
 
 PROGRAM = os.environ.get("FURLONIX_PROGRAM", "")
 
@@ -44,19 +48,17 @@ def race_file(meeting="Kempton", time="12:45", runners=None, **header):
     return json.dumps(race, indent=2)
 
 
-def rate(*words, stdin="", env=None, timeout=60):
-    # No rating settings of the user's may change the ratings under test.
-    run_env = {k: v for k, v in os.environ.items() if k != "FURLONIX_RATING"}
-    run_env.update(env or {})
+def rate(*words, env, stdin="", timeout=60):
+    """furlonix rate in env, which holds the test's own places (environment_in)."""
     return subprocess.run([PROGRAM, "rate", *words], input=stdin, capture_output=True,
-                          text=True, env=run_env, timeout=timeout)
+                          text=True, env=env, timeout=timeout)
 
 
 class Rate_Test(unittest.TestCase):
     def setUp(self):
         self.folder = tempfile.TemporaryDirectory()
         self.addCleanup(self.folder.cleanup)
-        self.env = {"XDG_CONFIG_HOME": self.path("config")}
+        self.env = environment_in(self.folder.name)
 
     def path(self, *parts):
         return os.path.join(self.folder.name, *parts)
@@ -190,7 +192,11 @@ class Rate_Test(unittest.TestCase):
         self.assertEqual([r["name"] for r in first["runners"]], ['Back\\slash "Q"', "Café ▓ ☺"])
         self.assertEqual(second["file"], self.path("races", "bad\ufffd.json"))
 
-    def test_a_folder_is_its_json_files_by_name_and_a_refused_one_spoils_only_itself(self):
+    def test_a_folder_is_its_json_files_in_natural_order_and_a_refused_one_spoils_only_itself(self):
+        # Numbers in names go by their value: race2 before race10 (the meetings' own order
+        # is the other way round).
+        self.write("season/race10.json", race_file(meeting="Uttoxeter"))
+        self.write("season/race2.json", race_file(meeting="Wetherby"))
         self.write("season/b.json", race_file(meeting="Bath"))
         self.write("season/a.json", race_file(meeting="Ascot"))
         self.write("season/c.json", race_file(meeting="Chester").replace('"going": 3,', '"going": 9,', 1))
@@ -200,7 +206,8 @@ class Rate_Test(unittest.TestCase):
         done = self.rate("--csv", self.path("season"))
         self.assertEqual(done.returncode, 1)
         meetings = [row[1] for row in list(csv.reader(io.StringIO(done.stdout)))[1:]]
-        self.assertEqual(sorted(set(meetings), key=meetings.index), ["Ascot", "Bath", "Doncaster"])
+        self.assertEqual(sorted(set(meetings), key=meetings.index),
+                         ["Ascot", "Bath", "Doncaster", "Wetherby", "Uttoxeter"])
         self.assertEqual(done.stderr, "furlonix rate: " + self.path("season", "c.json") +
                          ": going 9 is not 0..6\n")
 

@@ -36,15 +36,20 @@ private:
     std::string Path_;
 };
 
-// Points the program's races folder, recovery file, settings and form book into folder,
-// so that no test ever reads or writes the user's own.
+// Points every variable the program finds a place by into folder (HOME, under which the
+// defaults lie, the XDG folders and our own overrides), so that no test reads or writes
+// the user's races, last race, settings, form book or form model, whatever the user's
+// environment names. Each override names the file its XDG folder would give, so a test may
+// look for it by either; tests/common/own_places.py is the same for the Python tests.
 inline void Use_File_Places_In(const Temporary_Folder& folder) {
-    setenv("FURLONIX_RACES", (folder / "races").c_str(), 1);
+    setenv("HOME", (folder / "home").c_str(), 1);
+    setenv("XDG_DATA_HOME", (folder / "data").c_str(), 1);
     setenv("XDG_STATE_HOME", (folder / "state").c_str(), 1);
     setenv("XDG_CONFIG_HOME", (folder / "config").c_str(), 1);
-    setenv("XDG_DATA_HOME", (folder / "data").c_str(), 1);
-    unsetenv("FURLONIX_RATING");
-    unsetenv("FURLONIX_FORMBOOK");
+    setenv("FURLONIX_FORMBOOK", (folder / "data/furlonix/formbook.sqlite").c_str(), 1);
+    setenv("FURLONIX_RACES", (folder / "races").c_str(), 1);
+    setenv("FURLONIX_RATING", (folder / "config/furlonix/rating.json").c_str(), 1);
+    setenv("FURLONIX_MODEL", (folder / "config/furlonix/model.json").c_str(), 1);
 }
 
 inline std::string Contents_Of(const std::string& path) {

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """The man pages, the install and the Debian package: the pages render with no warnings
 and name every option and variable --help lists; cmake --install into a DESTDIR puts the
-programs, pages and manual where a Linux user looks and the installed programs run; cpack
+programs, pages and manual where a Linux user looks (and where the pages say, under the
+prefix) and the installed programs run; cpack
 makes a package with those files and the right fields.
 
 FURLONIX_BUILD names the build folder, FURLONIX_SOURCE the sources. Run one group with:
@@ -14,8 +15,12 @@ import os
 import re
 import shutil
 import subprocess
+import sys
 import tempfile
 import unittest
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "common"))
+from own_places import environment_in  # noqa: E402
 
 BUILD = os.environ.get("FURLONIX_BUILD", "")
 SOURCE = os.environ.get("FURLONIX_SOURCE", "")
@@ -60,14 +65,15 @@ class Man_Pages(unittest.TestCase):
                 self.assertEqual(result.stdout + result.stderr, "")
 
     def test_every_option_and_variable_of_help_is_in_the_page(self):
+        places = environment_in(self.enterContext(tempfile.TemporaryDirectory()))
         for program in PROGRAMS:
             with self.subTest(program=program):
-                help_text = run(os.path.join(BUILD, program), "--help").stdout
+                help_text = run(os.path.join(BUILD, program), "--help", env=places).stdout
                 options = listed_options(help_text)
                 if program == "furlonix":
                     for command in ("rate", "import", "card", "book", "backtest"):
                         options += listed_options(run(os.path.join(BUILD, program), command,
-                                                      "--help").stdout)
+                                                      "--help", env=places).stdout)
                 self.assertIn("--help", options)
                 self.assertIn("--version", options)
                 page = run("mandoc", "-T", "ascii",
@@ -127,16 +133,19 @@ class Install(unittest.TestCase):
                      "share/man/man1/furlonix-manual.1.gz", "share/doc/furlonix/manual.md",
                      "share/doc/furlonix/files.md", "share/doc/furlonix/copyright"):
             self.assertTrue(os.path.isfile(os.path.join(usr, path)), path)
-        version = run(os.path.join(usr, "bin", "furlonix"), "--version", stdin=subprocess.DEVNULL)
+        places = environment_in(os.path.join(destination, "places"))
+        version = run(os.path.join(usr, "bin", "furlonix"), "--version", stdin=subprocess.DEVNULL,
+                      env=places)
         self.assertEqual((version.returncode, version.stdout), (0, "furlonix 5.0\n"))
         race = os.path.join(destination, "race.json")
         with open(race, "w", encoding="utf-8") as f:
             f.write(RACE_FILE)
         rated = run(os.path.join(usr, "bin", "furlonix"), "rate", race, stdin=subprocess.DEVNULL,
-                    env=dict(os.environ, XDG_CONFIG_HOME=os.path.join(destination, "config")))
+                    env=places)
         self.assertEqual(rated.returncode, 0, rated.stderr)
         self.assertIn("Arkle", rated.stdout)
-        viewer = run(os.path.join(usr, "bin", "furlonix-manual"), "--help", stdin=subprocess.DEVNULL)
+        viewer = run(os.path.join(usr, "bin", "furlonix-manual"), "--help", stdin=subprocess.DEVNULL,
+                     env=places)
         self.assertEqual(viewer.returncode, 0)
         self.assertTrue(viewer.stdout.startswith("Usage: furlonix-manual"), viewer.stdout)
         with open(os.path.join(SOURCE, "docs", "manual.md"), "rb") as source, \
@@ -144,6 +153,13 @@ class Install(unittest.TestCase):
             self.assertEqual(installed.read(), source.read())
         with gzip.open(os.path.join(usr, "share/man/man1/furlonix.1.gz"), "rt") as page:
             self.assertIn(".TH FURLONIX 1", page.read())
+        # What the pages say the install puts under its prefix is where it put it.
+        for program in PROGRAMS:
+            page = run("mandoc", "-T", "ascii", os.path.join(SOURCE, "docs", program + ".1")).stdout
+            named = set(re.findall(r"\bPREFIX(/[\w./-]*\w)", re.sub(r".\x08", "", page)))
+            self.assertIn("/share/doc/furlonix/manual.md", named, program)
+            for path in named:
+                self.assertTrue(os.path.exists(usr + path), f"{program}(1) names PREFIX{path}")
         with open(os.path.join(usr, "share/doc/furlonix/copyright"), encoding="utf-8") as f:
             check_copyright(self, f.read())
 

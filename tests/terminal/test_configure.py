@@ -16,6 +16,8 @@ import tempfile
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "common"))
+from own_places import environment_in  # noqa: E402
 from test_program import PROGRAM, Program_Test  # noqa: E402
 
 # The sample race (sample_race.py) as its saved file: top two Red Rum 77, Arkle 41.
@@ -60,10 +62,9 @@ class Configure(Program_Test):
         return rows[10][20:59].strip(), rows[12][21:58].rstrip(), rows[13][21:58].rstrip()
 
     def rate(self, *arguments):
-        environment = dict(os.environ, XDG_CONFIG_HOME=os.path.join(self.places, "config"))
-        environment.pop("FURLONIX_RATING", None)
         result = subprocess.run([PROGRAM, "rate", *arguments], capture_output=True, text=True,
-                                stdin=subprocess.DEVNULL, env=environment, timeout=30)
+                                stdin=subprocess.DEVNULL, env=environment_in(self.places),
+                                timeout=30)
         self.assertEqual((result.returncode, result.stderr), (0, ""))
         return result.stdout
 

@@ -19,6 +19,8 @@ import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "common"))
+from own_places import assignments_in, environment_in  # noqa: E402
 from test_program import (PROGRAM, QUIT_QUESTION, TIME, Program_Test,  # noqa: E402
                           answer_after_esc, answer_stop_filling)
 from test_terminal import (WAIT_SECONDS, child_pid, expect_modes_off,  # noqa: E402
@@ -87,6 +89,8 @@ class Stop_And_Continue(unittest.TestCase):
         tmux, directory = start_interactive_shell(self, "furlonix-faults-")
         # One command a line: bash goes on with the rest of a list when a job of it stops.
         tmux.send_text("stty -a > before")
+        tmux.send("Enter")
+        tmux.send_text(f"export {assignments_in(os.path.join(directory, 'places'))}")
         tmux.send("Enter")
         tmux.send_text(shlex.quote(PROGRAM))
         tmux.send("Enter")
@@ -277,7 +281,8 @@ class Not_A_Terminal(unittest.TestCase):
         for case in ("stdin", "stdout"):
             with self.subTest(redirected=case):
                 result, written = run_without_terminal(
-                    [PROGRAM], stdin_is_terminal=case != "stdin", stdout_is_terminal=case != "stdout")
+                    [PROGRAM], stdin_is_terminal=case != "stdin", stdout_is_terminal=case != "stdout",
+                    env=environment_in(self.enterContext(tempfile.TemporaryDirectory())))
                 self.assertEqual(result.returncode, 2)
                 self.assertIn(b"needs a terminal", result.stderr)
                 self.assertEqual(written, b"")

@@ -8,7 +8,6 @@ The program's path comes in FURLONIX_PROGRAM. Run one group with: test_program.p
 
 import os
 import re
-import shlex
 import shutil
 import sys
 import tempfile
@@ -16,6 +15,8 @@ import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "common"))
+from own_places import assignments_in, environment_in  # noqa: E402
 from test_terminal import (LONE_ESC_PAUSE, WAIT_SECONDS, at,  # noqa: E402
                            expect_terminal_restored, parse_cells, start_under_sh)
 
@@ -45,17 +46,19 @@ class Program_Test(unittest.TestCase):
     the terminal settings before and after."""
 
     def start(self, arguments="", environment="", directory=None, program=None, places=None):
-        """The races folder, the last race and the settings live in `places` (a fresh folder,
-        removed after the test, unless one is given), never in the user's own."""
-        if places is None:
-            places = tempfile.mkdtemp(prefix="furlonix-places-")
-            self.addCleanup(shutil.rmtree, places, True)
-        self.places = places
-        q = shlex.quote(places)
-        files = f"FURLONIX_RACES={q}/races XDG_STATE_HOME={q}/state XDG_CONFIG_HOME={q}/config"
-        start_under_sh(self, program or PROGRAM, arguments, f"{files} {environment}", directory,
+        """Every file place of the program is in `places` (own_places.py), a fresh folder
+        removed after the test unless one is given, never the user's own."""
+        self.places = places or self.own_places()
+        start_under_sh(self, program or PROGRAM, arguments,
+                       f"{assignments_in(self.places)} {environment}", directory,
                        "furlonix-program-")
         return self.tmux.wait_for(lambda s: TIME.search(s) and "Furlonix v5" in s, "the menu and clock")
+
+    def own_places(self):
+        """A fresh folder for the program's files, removed after the test."""
+        places = tempfile.mkdtemp(prefix="furlonix-places-")
+        self.addCleanup(shutil.rmtree, places, True)
+        return places
 
     def lone_program(self, manual_exe=None, executable=True):
         """A copy of the program in a folder of its own, with no manual viewer beside it but
@@ -223,7 +226,8 @@ class Quit(Program_Test):
         import subprocess
         for flag, text in (("--help", "Usage: furlonix"), ("--version", "furlonix 5.0")):
             result = subprocess.run([PROGRAM, flag], stdin=subprocess.DEVNULL, capture_output=True,
-                                    text=True, timeout=WAIT_SECONDS)
+                                    text=True, env=environment_in(self.own_places()),
+                                    timeout=WAIT_SECONDS)
             self.assertEqual(result.returncode, 0)
             self.assertIn(text, result.stdout)
             self.assertNotIn("\x1b", result.stdout)

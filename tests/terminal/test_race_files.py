@@ -18,6 +18,8 @@ import tempfile
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "common"))
+from own_places import assignments_in, environment_in  # noqa: E402
 from sample_race import FORMS, HEADER  # noqa: E402
 from test_program import PROGRAM, Program_Test  # noqa: E402
 from test_terminal import child_pid, start_under_sh  # noqa: E402
@@ -109,7 +111,8 @@ class Save_And_Load(Race_File_Test):
 class Refusals(Race_File_Test):
     def run_program(self, *arguments):
         return subprocess.run([PROGRAM, *arguments], capture_output=True, text=True,
-                              stdin=subprocess.DEVNULL, timeout=30)
+                              stdin=subprocess.DEVNULL, env=environment_in(self.own_places()),
+                              timeout=30)
 
     def test_a_refused_file_and_usage_errors_end_before_the_terminal_is_touched(self):
         directory = self.enterContext(tempfile.TemporaryDirectory())
@@ -141,7 +144,8 @@ class Refusals(Race_File_Test):
         self.assertIn("64 a usage error", result.stdout)
 
     def test_a_refused_file_in_a_terminal_leaves_it_untouched(self):
-        start_under_sh(self, PROGRAM, "/nonexistent/race.json", "", None, "furlonix-program-")
+        start_under_sh(self, PROGRAM, "/nonexistent/race.json", assignments_in(self.own_places()),
+                       None, "furlonix-program-")
         screen = self.tmux.wait_text("STATUS=1")
         self.assertIn("furlonix: /nonexistent/race.json: No such file or directory", screen)
         self.assertNotIn("Furlonix v5", screen)

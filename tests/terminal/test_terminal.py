@@ -204,15 +204,15 @@ def at(cells, column, row):
     return cells[row - 1][column - 1]
 
 
-def run_without_terminal(argv, stdin_is_terminal, stdout_is_terminal):
-    """Runs argv with stdin or stdout (or both) on a pseudo-terminal and the rest redirected;
-    the completed process (stdout and stderr as bytes) and the bytes that reached the
-    terminal."""
+def run_without_terminal(argv, stdin_is_terminal, stdout_is_terminal, env=None):
+    """Runs argv (in env, when given) with stdin or stdout (or both) on a pseudo-terminal and
+    the rest redirected; the completed process (stdout and stderr as bytes) and the bytes
+    that reached the terminal."""
     master, slave = pty.openpty()
     try:
         result = subprocess.run(argv, stdin=slave if stdin_is_terminal else subprocess.DEVNULL,
                                 stdout=slave if stdout_is_terminal else subprocess.PIPE,
-                                stderr=subprocess.PIPE, timeout=WAIT_SECONDS)
+                                stderr=subprocess.PIPE, env=env, timeout=WAIT_SECONDS)
         os.set_blocking(master, False)
         try:
             written = os.read(master, 4096)
