@@ -516,26 +516,28 @@ std::optional<double> Starting_Price_From_Text(std::string_view text) {
         return number;
     };
     double odds = 0;
-    if (const std::size_t slash = price.find('/'); slash != std::string::npos) {
-        const std::optional<double> up = whole(std::string_view(price).substr(0, slash));
-        const std::optional<double> down = whole(std::string_view(price).substr(slash + 1));
+    // A fraction is written 7/2 or, as many lists print it, 7-2.
+    if (const std::size_t stroke = price.find_first_of("/-"); stroke != std::string::npos) {
+        const std::optional<double> up = whole(std::string_view(price).substr(0, stroke));
+        const std::optional<double> down = whole(std::string_view(price).substr(stroke + 1));
         if (!up || !down || *down == 0) return std::nullopt;
         odds = 1 + *up / *down;
     } else {
-        // Decimal odds: digits, at most one point with digits after it.
+        // Decimal odds: digits, at most one point with digits after it; seven digits before
+        // it hold the longest fraction's odds (999999/1).
         const std::size_t point = price.find('.');
         const std::string_view before = std::string_view(price).substr(0, point);
         const std::string_view after = point == std::string::npos
                                            ? std::string_view("0")
                                            : std::string_view(price).substr(point + 1);
         // As many decimals as a writer gives (1/7 as odds is 1.1428571428571428).
-        if (!All_Digits(before) || !All_Digits(after) || before.size() > 6 || after.size() > 24)
+        if (!All_Digits(before) || !All_Digits(after) || before.size() > 7 || after.size() > 24)
             return std::nullopt;
         const auto parsed = std::from_chars(price.data(), price.data() + price.size(), odds);
         if (parsed.ec != std::errc() || parsed.ptr != price.data() + price.size())
             return std::nullopt;
     }
-    if (!(odds > 1)) return std::nullopt;
+    if (!Is_Starting_Price(odds)) return std::nullopt;
     return odds;
 }
 

@@ -33,9 +33,9 @@ storage::File_Result Read_Race_Csv(std::string_view text, const std::string& nam
 storage::File_Result Load_Race_Csv(const std::string& path, Csv_Kind kind,
                                    std::vector<Book_Race>& races);
 
-// A starting price as decimal odds: "4.5", "7/2" (4.5), "evens" or "evs" (2), each with a
-// favourite mark after it ("7/2F", "3/1JF", "2CF") ignored. Nothing when the text is none
-// of them or the odds are not above 1.
+// A starting price as decimal odds: "4.5", "7/2" or "7-2" (4.5), "evens" or "evs" (2),
+// each with a favourite mark after it ("7/2F", "3/1JF", "2CF") ignored. Nothing when the
+// text is none of them or the odds are no starting price (Is_Starting_Price).
 std::optional<double> Starting_Price_From_Text(std::string_view text);
 
 } // namespace book

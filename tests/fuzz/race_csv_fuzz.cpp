@@ -38,7 +38,7 @@ void Check(const book::Book_Race& race) {
             Fail("number order", std::to_string(runner.Number));
         if (runner.Finish > size) Fail("finish", std::to_string(runner.Finish));
         if (runner.Horse.empty() || runner.Horse.size() > 30) Fail("horse", runner.Horse);
-        if (runner.Starting_Price && !(*runner.Starting_Price > 1))
+        if (runner.Starting_Price && !book::Is_Starting_Price(*runner.Starting_Price))
             Fail("sp", std::to_string(*runner.Starting_Price));
     }
 }
