@@ -24,16 +24,20 @@ namespace commands {
 namespace {
 
 constexpr std::string_view Card_Who = "furlonix card";
-constexpr std::string_view Card_Usage_Line = "Usage: furlonix card [--to FOLDER] FILE.csv...";
-constexpr std::string_view Card_Usage = R"(Usage: furlonix card [--to FOLDER] FILE.csv...
+constexpr std::string_view Card_Usage_Line =
+    "Usage: furlonix card [--to FOLDER] [--encoding NAME] FILE.csv...";
+constexpr std::string_view Card_Usage =
+    R"(Usage: furlonix card [--to FOLDER] [--encoding NAME] FILE.csv...
 
 Reads a racecard (CSV, one row per runner) and writes one race file per race,
 each runner's form filled from the form book as it stood before the card's
-date. Each card is checked whole before anything of it is written. A file is named
-YYYY-MM-DD-Course-HH-MM.json (a name already taken gets -2, -3); the files
-written are printed.
+date. Each card is checked whole before anything of it is written. A file is
+named YYYY-MM-DD-Course-HH-MM.json (a name already taken gets -2, -3); the files
+written are printed. FILE - reads standard input.
 
   --to FOLDER      write the race files there (default: the races folder)
+  --encoding NAME  the cards are in that encoding, any name iconv knows
+                   (windows-1252, latin1, utf-16); the default is UTF-8
   --help           show this help and exit
 
 Exit codes: 0 every card written; 1 some card refused (each named on stderr,
@@ -41,23 +45,26 @@ nothing of it written, the others still written) or no form book; 64 a usage
 error.
 )";
 
-enum Card_Option { Help_Option, Folder_Option };
+enum Card_Option { Help_Option, Folder_Option, Encoding_Option };
 
 constexpr support::Known_Option Card_Option_Table[] = {
     {"--help", Help_Option},
     {"-h", Help_Option},
     {"--to", Folder_Option, "FOLDER"},
+    {"--encoding", Encoding_Option, "NAME"},
 };
 
 struct Card_Options {
     std::vector<std::string> Cards;
     std::string Folder; // empty: the races folder
+    book::Csv_Options Csv{.Kind = book::Csv_Kind::Racecard};
     bool Help = false;
 };
 
 // "" when the words make sense, else what is wrong with them.
 std::string Parse_Options(std::span<const std::string> words, Card_Options& options) {
     using Kind = support::Command_Word::Kind;
+    bool encoding_given = false; // an empty NAME names no encoding, not UTF-8
     for (const support::Command_Word& word :
          support::Read_Options(Card_Option_Table, words, support::Lone_Dash::Operand)) {
         if (word.What == Kind::Problem) return word.Text;
@@ -65,10 +72,15 @@ std::string Parse_Options(std::span<const std::string> words, Card_Options& opti
             options.Cards.push_back(word.Text);
         } else if (word.Key == Folder_Option) {
             options.Folder = word.Text;
+        } else if (word.Key == Encoding_Option) {
+            options.Csv.Encoding = word.Text;
+            encoding_given = true;
         } else {
             options.Help = true;
         }
     }
+    if (!options.Help && encoding_given && !book::Encoding_Known(options.Csv.Encoding))
+        return Unknown_Encoding(options.Csv.Encoding);
     return "";
 }
 
@@ -108,13 +120,13 @@ int Card_Command(std::span<const std::string> words, std::FILE* out, std::FILE* 
     std::set<std::string> written;
     int status = 0;
     for (const std::string& file : options.Cards) {
-        std::vector<book::Book_Race> card;
-        if (storage::File_Result read = book::Load_Race_Csv(file, book::Csv_Kind::Racecard, card);
-            !read.Ok()) {
-            Say(err, Card_Who, read.Error);
+        const book::Csv_Reading read = book::Load_Race_Csv(file, options.Csv);
+        for (const std::string& message : read.Messages) Say(err, Card_Who, message);
+        if (read.Refused) {
             status = Exit_Refused_File;
             continue;
         }
+        const std::vector<book::Book_Race>& card = read.Races;
         if (!book) {
             if (storage::File_Result opened = book::Form_Book::Open(
                     storage::Form_Book_File(), book::Form_Book::Use::Read, book);
