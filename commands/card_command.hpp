@@ -1,4 +1,4 @@
-// furlonix card [--to FOLDER] [--encoding NAME] FILE.csv...: a racecard into
+// furlonix card [--to FOLDER] [--replace] [--encoding NAME] FILE.csv...: a racecard into
 // race files, each runner's form filled from the form book, without the screen.
 #pragma once
 

@@ -176,11 +176,30 @@ class Form_Book_Commands(Program_In_A_Folder, unittest.TestCase):
             self.assertEqual(got, want, runner["name"])
         self.assertGreater(known, 20, "the card should hold horses the book knows")
 
-        # A name already taken is never written over.
-        for n in (2, 3):
-            again = self.run_program("card", "--to", self.path("cards"), self.path("card.csv"))
-            self.assertEqual(again.stdout, self.path("cards", name[:-5] + f"-{n}.json") + "\n")
-        with open(self.path("cards", name), encoding="utf-8") as f:
+        # Run again, the file that holds the race is kept as it is, unless --replace; a file
+        # of the name that holds another race is passed by, and never written over.
+        written = self.path("cards", name)
+        second = self.path("cards", name[:-5] + "-2.json")
+        kept = " kept (the same race; --replace writes over it)\n"
+
+        def card(*words):
+            done = self.run_program("card", *words, "--to", self.path("cards"), self.path("card.csv"))
+            self.assertEqual(done.returncode, 0, done.stderr)
+            return done.stdout
+
+        before = os.stat(written)
+        self.assertEqual(card(), written + kept)
+        self.assertEqual(os.stat(written).st_ino, before.st_ino)
+        self.assertEqual(card("--replace"), written + "\n")
+        self.assertNotEqual(os.stat(written).st_ino, before.st_ino)
+        other = dict(race, time="09:00")
+        with open(written, "w", encoding="utf-8") as f:
+            json.dump(other, f)
+        for words, said in (((), second + "\n"), ((), second + kept), (("--replace",), second + "\n")):
+            self.assertEqual(card(*words), said, words)
+        with open(written, encoding="utf-8") as f:
+            self.assertEqual(json.load(f), other)
+        with open(second, encoding="utf-8") as f:
             self.assertEqual(json.load(f), race)
 
     def test_a_refused_file_adds_nothing_and_the_others_are_imported(self):

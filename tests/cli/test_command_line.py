@@ -64,7 +64,7 @@ COMMANDS = [
              "more than one --encoding NAME")],
            [(["--", "--help"], 1, "furlonix import: --help: No such file or directory")],
            [["--help"], ["{results}"]]),
-    Habits(["card"], "Usage: furlonix card [--to FOLDER] [--encoding NAME] FILE.csv...",
+    Habits(["card"], "Usage: furlonix card [--to FOLDER] [--replace] [--encoding NAME] FILE.csv...",
            [(["--bogus", "{card}"], "unknown option --bogus"), ([], "no FILE.csv given"),
             (["--to"], "--to needs a FOLDER"), (["{card}", "--encoding"], "--encoding needs a NAME"),
             (["--encoding=", "{card}"], "unknown encoding  (iconv -l lists those it knows)")],
