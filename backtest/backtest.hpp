@@ -23,7 +23,7 @@ namespace backtest {
 // What the book holds of one runner of a past race.
 struct Backtest_Runner {
     std::uint8_t Finish = 0;   // 1.. its place, 0 did not finish
-    double Starting_Price = 0; // decimal odds above 1; 0 not known
+    double Starting_Price = 0; // decimal odds of 1 or more; 0 not known
 };
 
 // A field's ratings by one settings, in the field's order.

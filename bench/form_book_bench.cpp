@@ -49,12 +49,10 @@ int main(int argc, char** argv) {
         return 64;
     }
     const int rounds = argc > 3 ? std::atoi(argv[3]) : 21;
-    std::vector<book::Book_Race> card;
-    if (storage::File_Result read = book::Load_Race_Csv(argv[2], book::Csv_Kind::Racecard, card);
-        !read.Ok()) {
-        std::fprintf(stderr, "%s\n", read.Error.c_str());
-        return 1;
-    }
+    const book::Csv_Reading read = book::Load_Race_Csv(argv[2], {.Kind = book::Csv_Kind::Racecard});
+    for (const std::string& message : read.Messages) std::fprintf(stderr, "%s\n", message.c_str());
+    if (read.Refused) return 1;
+    const std::vector<book::Book_Race>& card = read.Races;
     std::vector<double> opening, cold, warm;
     int known = 0;
     for (int round = 0; round < rounds; ++round) {

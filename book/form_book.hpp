@@ -23,6 +23,7 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <span>
@@ -42,11 +43,18 @@ inline constexpr int Form_Book_Version = 1;
 inline constexpr std::string_view No_Form_Book_Yet = "no form book yet: import results first";
 inline constexpr std::size_t Course_Length = race::Meeting_Length; // a course is the race's meeting
 
+// A starting price is decimal odds of 1 or more: 1 is the stake back, which a tote can pay.
+// The one rule for every reader of a price, the CSV's, the screen's and the book's own.
+inline constexpr double Lowest_Starting_Price = 1;
+inline bool Is_Starting_Price(double odds) {
+    return odds >= Lowest_Starting_Price && odds <= std::numeric_limits<double>::max();
+}
+
 struct Book_Runner {
     std::uint8_t Number = 0;              // its racecard number, 1..99
     std::string Horse;                    // CP437, 1..30 characters
     std::uint8_t Finish = 0;              // 1..the race's runners; 0: did not finish
-    std::optional<double> Starting_Price; // decimal odds above 1; nothing: not known
+    std::optional<double> Starting_Price; // Is_Starting_Price; nothing: not known
     friend bool operator==(const Book_Runner&, const Book_Runner&) = default;
 };
 

@@ -1,5 +1,5 @@
-// furlonix card [--to FOLDER] FILE.csv...: a racecard into race files, each runner's form
-// filled from the form book, without the screen.
+// furlonix card [--to FOLDER] [--replace] [--encoding NAME] FILE.csv...: a racecard into
+// race files, each runner's form filled from the form book, without the screen.
 #pragma once
 
 #include <cstdio>

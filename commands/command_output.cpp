@@ -3,12 +3,18 @@
 
 #include <string>
 
+#include "support/shown_text.hpp"
+
 namespace commands {
 
 std::string Choose_Output(Output& format, Output chosen) {
     if (format != Output::Table && format != chosen) return "choose one of --csv and --json";
     format = chosen;
     return "";
+}
+
+std::string Unknown_Encoding(std::string_view name) {
+    return "unknown encoding " + support::Shown_Token(name) + " (iconv -l lists those it knows)";
 }
 
 int Usage_Error(std::FILE* err, std::string_view who, std::string_view problem,

@@ -34,4 +34,7 @@ inline constexpr int Exit_Usage = 64;       // as sysexits.h names EX_USAGE
 int Usage_Error(std::FILE* err, std::string_view who, std::string_view problem,
                 std::string_view usage_line);
 
+// The usage problem of an --encoding NAME that iconv does not know.
+std::string Unknown_Encoding(std::string_view name);
+
 } // namespace commands

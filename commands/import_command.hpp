@@ -1,5 +1,5 @@
-// furlonix import FILE.csv...: results into the form book, each file one transaction,
-// without the screen.
+// furlonix import [--skip-bad] [--encoding NAME] FILE.csv...: results into the form book,
+// each file one transaction, without the screen.
 #pragma once
 
 #include <cstdio>

@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 
+#include "support/broken_utf8.hpp"
 #include "support/cp437.hpp"
 #include "support/owners.hpp"
 
@@ -15,34 +16,20 @@ namespace support {
 
 namespace {
 
-// The code point that starts at text[at], and how many bytes it takes; a broken sequence
-// is one byte of U+FFFD.
+// The code point that starts at text[at], and how many bytes it takes, as libunistring
+// reads UTF-8: an overlong form, a surrogate or a sequence cut short is broken, U+FFFD,
+// as far as it could have been a character (Broken_Utf8_Length).
 char32_t Decode_Utf8(std::string_view text, std::size_t at, std::size_t& length) {
-    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[at + i]); };
-    const unsigned char first = byte(0);
-    length = 1;
-    if (first < 0x80) return first;
-    std::size_t extra = 0;
-    char32_t code = 0;
-    if ((first & 0xE0) == 0xC0) {
-        extra = 1;
-        code = first & 0x1F;
-    } else if ((first & 0xF0) == 0xE0) {
-        extra = 2;
-        code = first & 0x0F;
-    } else if ((first & 0xF8) == 0xF0) {
-        extra = 3;
-        code = first & 0x07;
-    } else {
-        return 0xFFFD;
+    const std::string_view rest = text.substr(at);
+    ucs4_t code = 0;
+    const int used =
+        u8_mbtoucr(&code, reinterpret_cast<const std::uint8_t*>(rest.data()), rest.size());
+    if (used > 0) {
+        length = static_cast<std::size_t>(used);
+        return code;
     }
-    if (at + extra >= text.size()) return 0xFFFD; // cut short
-    for (std::size_t i = 1; i <= extra; ++i) {
-        if ((byte(i) & 0xC0) != 0x80) return 0xFFFD;
-        code = (code << 6) | (byte(i) & 0x3F);
-    }
-    length = extra + 1;
-    return code;
+    length = Broken_Utf8_Length(rest);
+    return 0xFFFD;
 }
 
 // The letters that have no decomposition but an obvious plain form. Of code page 437's own

@@ -17,8 +17,9 @@ inline constexpr std::size_t Max_Utf8_Per_Cp437 = 3;
 char* Write_Utf8_From_Cp437(std::string_view cp437, char* out);
 
 // The CP437 bytes of a UTF-8 text. Ok is false at the first character that code page 437
-// cannot show (or a broken UTF-8 sequence, taken as U+FFFD); Missing is then that character,
-// Missing_Utf8 its bytes in the text, and Text what came before it.
+// cannot show (or a broken UTF-8 sequence, an overlong form among them, taken as U+FFFD);
+// Missing is then that character, Missing_Utf8 its bytes in the text, and Text what came
+// before it.
 struct Cp437_Text {
     std::string Text;
     bool Ok = true;

@@ -186,7 +186,7 @@ TEST_F(Form_Book_Screens_Test, Nothing_Is_Stored_Until_F10) {
     });
     console.Then([](Virtual_Console& c) {
         Tab_In(c, "1");
-        c.Type("4-1");
+        c.Type("4/0");
         c.Key(keys::Key_Tab);
     });
     console.Then([](Virtual_Console& c) {

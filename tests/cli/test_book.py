@@ -179,11 +179,30 @@ class Form_Book_Commands(Program_In_A_Folder, unittest.TestCase):
             self.assertEqual(got, want, runner["name"])
         self.assertGreater(known, 20, "the card should hold horses the book knows")
 
-        # A name already taken is never written over.
-        for n in (2, 3):
-            again = self.run_program("card", "--to", self.path("cards"), self.path("card.csv"))
-            self.assertEqual(again.stdout, self.path("cards", name[:-5] + f"-{n}.json") + "\n")
-        with open(self.path("cards", name), encoding="utf-8") as f:
+        # Run again, the file that holds the race is kept as it is, unless --replace; a file
+        # of the name that holds another race is passed by, and never written over.
+        written = self.path("cards", name)
+        second = self.path("cards", name[:-5] + "-2.json")
+        kept = " kept (the same race; --replace writes over it)\n"
+
+        def card(*words):
+            done = self.run_program("card", *words, "--to", self.path("cards"), self.path("card.csv"))
+            self.assertEqual(done.returncode, 0, done.stderr)
+            return done.stdout
+
+        before = os.stat(written)
+        self.assertEqual(card(), written + kept)
+        self.assertEqual(os.stat(written).st_ino, before.st_ino)
+        self.assertEqual(card("--replace"), written + "\n")
+        self.assertNotEqual(os.stat(written).st_ino, before.st_ino)
+        other = dict(race, time="09:00")
+        with open(written, "w", encoding="utf-8") as f:
+            json.dump(other, f)
+        for words, said in (((), second + "\n"), ((), second + kept), (("--replace",), second + "\n")):
+            self.assertEqual(card(*words), said, words)
+        with open(written, encoding="utf-8") as f:
+            self.assertEqual(json.load(f), other)
+        with open(second, encoding="utf-8") as f:
             self.assertEqual(json.load(f), race)
 
     def test_a_refused_file_adds_nothing_and_the_others_are_imported(self):
@@ -207,6 +226,68 @@ class Form_Book_Commands(Program_In_A_Folder, unittest.TestCase):
         self.assertTrue(result.stdout.startswith(good + ": "), result.stdout)
         self.assertEqual({r[0] for r in book_races(self.book)},
                          {r["date"] for r in read_season(good).values()})
+
+    def test_standard_input_and_a_file_in_another_encoding(self):
+        header = "date,course,time,type,going,value,number,horse"
+        results = (f"{header},finish\n2026-12-01,Ascot,14:00,flat,3,100,1,José,1\n"
+                   "2026-12-01,Ascot,14:00,flat,3,100,2,Mill House,2\n").encode("windows-1252")
+
+        def run(*words, given=results):
+            return subprocess.run([PROGRAM, *words], input=given, capture_output=True, env=self.env,
+                                  timeout=self.program_timeout)
+
+        refused = run("import", "-")
+        self.assertEqual((refused.returncode, refused.stdout), (1, b""))
+        self.assertEqual(refused.stderr.decode(), "furlonix import: standard input: row 2: not UTF-8 (byte 0xE9); "
+                                                  "a file saved as Windows-1252 reads with --encoding windows-1252\n")
+        self.assertFalse(os.path.exists(self.book))
+        imported = run("import", "--encoding", "windows-1252", "-")
+        self.assertEqual((imported.returncode, imported.stderr), (0, b""))
+        self.assertEqual(imported.stdout, b"standard input: 1 race (0 replaced), 2 runs, 2 horses new to the book\n")
+        self.assertEqual(self.run_program("book", "--csv", "jose").stdout.splitlines()[1].split(",")[:2],
+                         ["José", "2026-12-01"])
+
+        # A card too, from a file; the horse it fills is the one imported.
+        card = self.path("card.csv")
+        with open(card, "wb") as f:
+            f.write((f"{header}\n2026-12-08,Ascot,14:00,flat,3,100,1,José\n"
+                     "2026-12-08,Ascot,14:00,flat,3,100,2,Arkle\n").encode("windows-1252"))
+        made = run("card", "--encoding=windows-1252", "--to", self.path("cards"), card)
+        self.assertEqual(made.returncode, 0, made.stderr)
+        with open(self.path("cards", "2026-12-08-Ascot-14-00.json"), encoding="utf-8") as f:
+            runner = json.load(f)["runners"][0]
+        self.assertEqual((runner["name"], runner["days_since_run"]), ("José", 7))
+        # A card missing its own columns names them all.
+        missing = run("card", "-", given=b"Pos,Horse Name\n1,Arkle\n")
+        self.assertEqual((missing.returncode, missing.stderr.decode()), (
+            1, "furlonix card: standard input: row 1: no date, course, time, type, going, value, number or horse "
+               "column\n"))
+
+    def test_skip_bad_imports_the_races_without_a_problem(self):
+        header = "date,course,time,type,going,value,number,horse,finish,sp\n"
+        good = ("2026-12-01,Ascot,14:00,flat,3,100,1,Arkle,1,1.0\n"
+                "2026-12-01,Ascot,14:00,flat,3,100,2,Mill House,2,6-4\n")
+        bad = ("2026-12-01,Kempton,15:00,flat,3,100,1,Red Rum,1,\n"
+               "2026-12-01,Kempton,15:00,flat,3,100,2,Sea Bird,2,0.5\n")
+        results = self.write("results.csv", header + bad + good)
+        refused = self.run_program("import", results)
+        self.assertEqual((refused.returncode, refused.stdout), (1, ""))
+        problem = f'{results}: row 3, sp: "0.5" is not a starting price'
+        self.assertEqual(refused.stderr, f"furlonix import: {problem}\n")
+        skipped = self.run_program("import", "--skip-bad", results)
+        self.assertEqual(skipped.returncode, 1)
+        self.assertEqual(skipped.stderr, f"furlonix import: {results}: Kempton 2026-12-01 15:00 left out: "
+                                         f'row 3, sp: "0.5" is not a starting price\n')
+        self.assertEqual(skipped.stdout, f"{results}: 1 race (0 replaced), 2 runs, 2 horses new to the book\n")
+        self.assertEqual(book_races(self.book), [("2026-12-01", "Ascot", "14:00", 1, "Arkle", 1, 1.0),
+                                                 ("2026-12-01", "Ascot", "14:00", 2, "Mill House", 2, 2.5)])
+        # A row whose race cannot be told refuses the file whole, naming it.
+        unplaced = self.write("unplaced.csv", header + good + "2026-12-01,,14:00,flat,3,100,3,Sea Bird,3,\n")
+        result = self.run_program("import", "--skip-bad", unplaced)
+        self.assertEqual((result.returncode, result.stdout), (1, ""))
+        self.assertEqual(result.stderr.splitlines(), [
+            f"furlonix import: {unplaced}: row 4, course: empty",
+            f"furlonix import: {unplaced}: refused whole: row 4 belongs to no race (its date, course or time is bad)"])
 
     def test_commands_without_a_book_say_so_and_make_nothing(self):
         card = self.write("card.csv", "date,course,time,type,going,value,number,horse\n"
@@ -232,7 +313,10 @@ class Form_Book_Commands(Program_In_A_Folder, unittest.TestCase):
                                       "2027-01-01,Ascot,14:00,flat,3,100,2,Mill House\n")
         result = self.run_program("card", "--to", self.path("cards"), bad, good)
         self.assertEqual(result.returncode, 1)
-        self.assertEqual(result.stderr, f'furlonix card: {bad}: row 4, going: "goodish" is not a going\n')
+        # Every problem is told: Sandown's race has one row, and its going is none.
+        self.assertEqual(result.stderr.splitlines(), [
+            f'furlonix card: {bad}: row 4, going: "goodish" is not a going',
+            f"furlonix card: {bad}: row 4: Sandown 2027-01-01 16:00 has 1 runner (2..40 make a race)"])
         written = self.path("cards", "2027-01-01-Ascot-14-00.json")
         self.assertEqual(result.stdout, written + "\n")
         self.assertEqual(os.listdir(self.path("cards")), ["2027-01-01-Ascot-14-00.json"])

@@ -1,9 +1,12 @@
 // libFuzzer target for the results and racecard CSV reader. Every input is taken as a
 // results file's text:
-//  - a refused one names the file and its row, and gives no race;
+//  - a refused one names the file in every message, and gives no race;
 //  - an accepted one holds only what the format allows (2..40 runners in number order,
 //    numbers unique, places within the field, texts within their lengths), and written
-//    back as CSV (every field quoted) it reads back as the same races.
+//    back as CSV (every field quoted) it reads back as the same races;
+//  - read cut into blocks it reads as it does whole;
+//  - with the bad races left out, what is kept holds to the same rules, and a race is
+//    left out exactly when some problem is told.
 // Seeded with small files (tests/fuzz/race_csv_seeds/), so mutations start from the format.
 #include <cstdint>
 #include <cstdio>
@@ -38,7 +41,7 @@ void Check(const book::Book_Race& race) {
             Fail("number order", std::to_string(runner.Number));
         if (runner.Finish > size) Fail("finish", std::to_string(runner.Finish));
         if (runner.Horse.empty() || runner.Horse.size() > 30) Fail("horse", runner.Horse);
-        if (runner.Starting_Price && !(*runner.Starting_Price > 1))
+        if (runner.Starting_Price && !book::Is_Starting_Price(*runner.Starting_Price))
             Fail("sp", std::to_string(*runner.Starting_Price));
     }
 }
@@ -79,25 +82,42 @@ std::string Written(const std::vector<book::Book_Race>& races) {
     return out;
 }
 
+void Check_Messages(const book::Csv_Reading& reading) {
+    for (const std::string& message : reading.Messages)
+        if (message.rfind("fuzz.csv: ", 0) != 0) Fail("a message without the file's name", message);
+    if (reading.Refused && !reading.Races.empty()) Fail("a refused file gave races", "");
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
-    std::vector<book::Book_Race> races;
-    const storage::File_Result read =
-        book::Read_Race_Csv(text, "fuzz.csv", book::Csv_Kind::Results, races);
-    if (!read.Ok()) {
-        if (!races.empty()) Fail("a refused file gave races", read.Error);
-        if (read.Error.rfind("fuzz.csv: ", 0) != 0)
-            Fail("a refusal without the file's name", read.Error);
-        return 0;
-    }
-    for (const book::Book_Race& race : races) Check(race);
-    const std::string again = Written(races);
-    std::vector<book::Book_Race> reread;
-    const storage::File_Result second =
-        book::Read_Race_Csv(again, "again.csv", book::Csv_Kind::Results, reread);
-    if (!second.Ok()) Fail("our own writing refused", second.Error + "\n" + again);
-    if (reread != races) Fail("read back differently", again);
+    const book::Csv_Reading read = book::Read_Race_Csv(text, "fuzz.csv", {});
+    Check_Messages(read);
+
+    book::Race_Csv_Reader reader("fuzz.csv", {});
+    const std::size_t block = 1 + size % 13;
+    for (std::size_t at = 0; at < size; at += block)
+        if (!reader.Feed(text.substr(at, block))) break;
+    const book::Csv_Reading cut = reader.Finish();
+    if (cut.Messages != read.Messages || cut.Races != read.Races)
+        Fail("read in blocks differently", std::to_string(block));
+
+    const book::Csv_Reading skipped = book::Read_Race_Csv(text, "fuzz.csv", {.Skip_Bad = true});
+    Check_Messages(skipped);
+    for (const book::Book_Race& race : skipped.Races) Check(race);
+    if (!skipped.Refused && skipped.Messages.empty() != (skipped.Left_Out == 0))
+        Fail("races left out without a problem told, or the other way", "");
+    if (!read.Refused && (skipped.Races != read.Races || !skipped.Messages.empty()))
+        Fail("a file without a problem read differently with the bad races left out", "");
+
+    if (read.Refused) return 0;
+    for (const book::Book_Race& race : read.Races) Check(race);
+    const std::string again = Written(read.Races);
+    const book::Csv_Reading reread = book::Read_Race_Csv(again, "again.csv", {});
+    if (reread.Refused)
+        Fail("our own writing refused",
+             (reread.Messages.empty() ? "" : reread.Messages.front()) + "\n" + again);
+    if (reread.Races != read.Races) Fail("read back differently", again);
     return 0;
 }

@@ -53,6 +53,10 @@ TEST(Cp437_Plain_From_Utf8, A_Character_With_Neither_Form_Is_Refused_Where_It_St
         {"Tab\there", "Tab", U'\t', "\t"},
         {"ab\xC3", "ab", 0xFFFD, "\xC3"}, // cut short: a broken sequence
         {"Łó\xFFx", "L\xA2", 0xFFFD, "\xFF"},
+        // Overlong forms of "/" and a blank, which are no UTF-8 at all.
+        {"a\xC0\xAF", "a", 0xFFFD, "\xC0"},
+        {"\xE0\x80\xAFx", "", 0xFFFD, "\xE0"},
+        {"x\xC0\xA0", "x", 0xFFFD, "\xC0"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.Utf8));
