@@ -79,11 +79,11 @@ TEST_F(Form_Book_Screens_Test, A_Result_Entered_Is_The_Form_Of_The_Next_Race) {
         c.Key(keys::Key_Enter); // Red Rum's form shows what the book filled
     });
     console.Then([](Virtual_Console& c) {
-        EXPECT_EQ(c.Text(56, 10, 4), "···7");
+        EXPECT_EQ(c.Text(56, 10, 5), "····7");
         EXPECT_EQ(c.Text(42, 12, 1), "N");
         EXPECT_EQ(c.Text(64, 12, 1), "N");
-        EXPECT_EQ(c.Text(39, 15, 6), "··5000");
-        EXPECT_EQ(c.Text(49, 15, 3), "··3");
+        EXPECT_EQ(c.Text(38, 15, 11), "·······5000");
+        EXPECT_EQ(c.Text(51, 15, 3), "··3");
         EXPECT_EQ(c.Text(67, 15, 3), "··2");
         c.Key(keys::Key_Esc);
         c.Type("y");

@@ -178,7 +178,15 @@ class Hang_Up(Race_File_Test):
         self.tmux.wait_text("Use Cursor Keys and press")
         self.tmux.send("Enter")
         screen = self.tmux.wait_text(f"Enter the form for:- {name} ")
-        self.assertIn("No. days since last run: ··14", screen)  # runner 1's form, as typed
+        # Runner 1's form, as typed: the days in five positions, each value in eleven.
+        rows = screen.split("\n")
+        self.assertEqual(rows[9][30:60], "No. days since last run: ···14")
+        self.assertEqual(rows[13][15:70], "                       Value   Runners   Going   Result")
+        self.assertEqual([rows[r][15:69] for r in range(14, 17)], [
+            "Most Recent Race:     ······12000  ·10     3       ··1",
+            "2nd Most Recent Race: ·······8000  ·12     4       ··2",
+            "3rd Most Recent Race: ·······5000  ··8     2       ··3",
+        ])
         self.tmux.send("F10")
         self.tmux.wait_text("Use Cursor Keys and press")
         self.tmux.send("F10")
