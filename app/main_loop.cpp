@@ -254,6 +254,7 @@ void Enter_Race() {
 void New_Race() {
     if (!May_Replace_Race()) return;
     race::Reset_For_New_Race(Program.Race);
+    Program.Race_Files.File_Name.clear(); // a new race is no file's yet
     Forget_Book_Fills();
     Enter_Race();
 }
