@@ -50,6 +50,9 @@ struct Race_File_State {
     std::string File_Name;
     // Set by main from the command line; Start_Up takes it as the race to start with.
     std::optional<race::Race_Record> Opening_Race;
+    // The file main read it from: where that is a file of the races folder, Save offers
+    // its name.
+    std::string Opening_Path;
     // The recovery file could not be written: said once, not after every screen.
     bool Keeping_Failed = false;
     // This instance's own recovery file, claimed when the first race is kept.

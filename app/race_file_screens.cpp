@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <ctime>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -235,6 +236,7 @@ void Set_Load_List_Settings(int width) {
 // The name Save offers for a file of the races folder: its name without ".json", when the
 // name field holds it whole and it is saved under the same name again; else empty.
 std::string Name_To_Offer(const std::string& file_name) {
+    if (!file_name.ends_with(".json")) return "";
     const std::string stem = file_name.substr(0, file_name.size() - 5);
     const support::Cp437_Text name = support::Cp437_From_Utf8(stem);
     if (!name.Ok || name.Text.size() > File_Name_Length) return "";
@@ -283,6 +285,15 @@ std::string Refused_Name_Reason(std::string_view typed) {
     if (name.find('/') != std::string::npos) return "A file name cannot hold a /.";
     if (name.front() == '.') return "A file name cannot start with a dot.";
     return "";
+}
+
+void Offer_Name_Of(const std::string& path) {
+    Program.Race_Files.File_Name.clear();
+    const std::filesystem::path file(path);
+    const std::filesystem::path folder = file.has_parent_path() ? file.parent_path() : ".";
+    std::error_code error;
+    if (!std::filesystem::equivalent(folder, storage::Races_Folder(), error)) return;
+    Program.Race_Files.File_Name = Name_To_Offer(file.filename().string());
 }
 
 bool Race_Changed() {

@@ -205,6 +205,33 @@ TEST_F(Race_File_Test, Save_Offers_The_Name_A_Loaded_Race_Came_From) {
     }
 }
 
+// A race file named on the command line is offered its own name only where it is a file
+// of the races folder, where Save would write it.
+TEST_F(Race_File_Test, A_Race_Opened_From_The_Races_Folder_Is_Offered_Its_Files_Name) {
+    struct Case {
+        std::string Path;
+        std::string Offered;
+    } cases[] = {
+        {Races() + "/2005-08-28-Sha-Tin-1.json", "2005-08-28-Sha-Tin-1"},
+        {Races() + "/../races/2005-08-28-Sha-Tin-1.json", "2005-08-28-Sha-Tin-1"},
+        {files / "elsewhere/2005-08-28-Sha-Tin-1.json", "Kempton-12-45"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.Path);
+        Fresh();
+        Put_Race(k.Path, Kempton());
+        Start_With(Kempton());
+        app::Program.Race_Files.Opening_Path = k.Path;
+        console.Type("s");
+        console.Then([&](Virtual_Console& c) {
+            EXPECT_EQ(c.Text(22, 13, 40),
+                      k.Offered + app_test::Repeat(app_test::Dot, 40 - int(k.Offered.size())));
+            c.Key(keys::Key_Esc);
+        });
+        EXPECT_EQ(Run(), Script_Ran_Out);
+    }
+}
+
 TEST_F(Race_File_Test, Save_In_Monochrome_Uses_The_Monochrome_Colours) {
     Fresh({"m"});
     Start_With(Kempton());
