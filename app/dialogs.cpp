@@ -54,8 +54,11 @@ void Show_Lines(const std::vector<std::string>& lines) {
 } // namespace
 
 bool Ask_Yes(std::string_view question) {
-    screen::Open_Window(21, 12, 61, 14, In_Scheme(15, 0), 7, 9);
-    screen::Write_Centred(22, 60, 13, In_Scheme(1, 0), 7, question);
+    // The box of the stop-filling question, widened about the centre for a longer one.
+    constexpr int Inside = 39;
+    const int widen = (std::max(Inside, static_cast<int>(question.size()) + 2) - Inside + 1) / 2;
+    screen::Open_Window(21 - widen, 12, 61 + widen, 14, In_Scheme(15, 0), 7, 9);
+    screen::Write_Centred(22 - widen, 60 + widen, 13, In_Scheme(1, 0), 7, question);
     const keys::Key key = keys::Read_Key();
     return key == 'Y' || key == 'y';
 }

@@ -8,8 +8,9 @@
 
 namespace app {
 
-// The yes/no question box over the screen: true when the answer is Y or y. The box stays
-// open for the caller to close (the quit question keeps it for the exit).
+// The yes/no question box over the screen, widened about its centre for a question longer
+// than its 39 columns: true when the answer is Y or y. The box stays open for the caller
+// to close (the quit question keeps it for the exit).
 bool Ask_Yes(std::string_view question);
 
 // The message window: the lines centred, then a key to close it.

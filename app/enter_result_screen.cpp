@@ -254,13 +254,18 @@ int First_Without_Place(const Result_Form& form) {
     return -1;
 }
 
-// The race as the book holds it, with the facts asked for and the result typed.
-book::Book_Race Book_Race_Of(const Race_Fact_Texts& facts, const Result_Form& form) {
+// The race's header with the facts asked for.
+race::Race_Details Details_With(const Race_Fact_Texts& facts) {
     race::Race_Details details = Program.Race.Details;
     details.Date = Date_Of(facts.Date.view());
     details.Distance = Distance_Of(facts.Distance.view());
     details.Value = Value_Of(facts.Value.view());
-    book::Book_Race race = book::Book_Race_Of(details);
+    return details;
+}
+
+// The race as the book holds it, with the facts asked for and the result typed.
+book::Book_Race Book_Race_Of(const Race_Fact_Texts& facts, const Result_Form& form) {
+    book::Book_Race race = book::Book_Race_Of(Details_With(facts));
     const int field_size = static_cast<int>(form.Runners.size());
     for (const Runner_Result& runner : form.Runners) {
         race.Runners.push_back(book::Book_Runner{
@@ -285,6 +290,26 @@ bool Store_In_Book(const book::Book_Race& race, bool& replaced) {
     }
     replaced = counts.Replaced > 0;
     return true;
+}
+
+// Whether the result may go into the book: yes when the book holds no race of this one's
+// day, course and time, else the user's answer, asked before a result is typed. A book
+// that cannot be read is said to be so, and nothing is entered.
+bool May_Replace_Book_Result(const Race_Fact_Texts& facts) {
+    const std::string path = storage::Form_Book_File();
+    if (!book::Form_Book_Exists(path)) return true;
+    std::unique_ptr<book::Form_Book> book;
+    bool held = false;
+    storage::File_Result result = book::Form_Book::Open(path, book::Form_Book::Use::Read, book);
+    if (result.Ok()) result = book->Holds_Race(book::Book_Race_Of(Details_With(facts)), held);
+    if (!result.Ok()) {
+        Show_Failure("The form book cannot be read:", result.Error);
+        return false;
+    }
+    if (!held) return true;
+    const bool replace = Ask_Yes("The book already holds a result for this race. Replace it?");
+    screen::Close_Window();
+    return replace;
 }
 
 // Runs the result window until the result is stored (true) or the window is left.
@@ -394,14 +419,13 @@ void Enter_Result() {
         Run_Race_Facts_Form("The race for the form book", asked, facts) != Form_Ending::Finished)
         return;
 
+    if (!May_Replace_Book_Result(facts)) return;
+
     Result_Form form = Result_Form_For(Program.Race);
     bool replaced = false;
     if (!Run_Result_Form(form, facts, replaced)) return;
 
-    auto& details = Program.Race.Details;
-    details.Value = Value_Of(facts.Value.view());
-    details.Date = Date_Of(facts.Date.view());
-    details.Distance = Distance_Of(facts.Distance.view());
+    Program.Race.Details = Details_With(facts);
     Keep_Last_Race();
     if (replaced) {
         Show_Message({"The result is stored in the form book,",

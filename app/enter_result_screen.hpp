@@ -11,9 +11,10 @@ namespace app {
 // Refuses a race the book cannot hold, naming what to fill in first; else asks for the
 // race's prize to the winner, date and distance where the race does not hold them yet,
 // then for each runner's finishing place and starting price, page by page in racecard
-// number order. F10 stores the race with its result (replacing one of the same day,
-// course and time) and only then gives the race what was asked for it; Esc asks first,
-// and leaving stores nothing.
+// number order. Where the book holds a race of the same day, course and time already, it
+// asks first whether to replace it, and No leaves the book as it was. F10 stores the race
+// with its result and only then gives the race what was asked for it; Esc asks first, and
+// leaving stores nothing.
 void Enter_Result();
 
 // What must be filled in before the race can go into the book, as the window says it

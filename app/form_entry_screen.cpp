@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <string>
 
@@ -52,21 +53,33 @@ struct Form_Field {
 constexpr Own_Options Yes_No_Options{fields::Clear_On_First_Key, "NYny"};
 constexpr Own_Options Going_Result_Options{fields::Right_Aligned + fields::Clear_On_First_Key, ""};
 
-// The fields by id (1 first), round one cycle.
+// The fields by id (1 first), round one cycle. The days and the values take every number
+// their record fields hold (a book or a race file fills all of them): five positions for
+// 0..65535, and a sign and ten digits for any 32-bit value.
+constexpr std::int32_t Any_Value_Low = std::numeric_limits<std::int32_t>::min();
+constexpr std::int32_t Any_Value_High = std::numeric_limits<std::int32_t>::max();
+constexpr const char* Days_Picture = "#####";
+constexpr const char* Value_Picture = "###########";
+constexpr int Value_Column = 38;
+constexpr int Runners_Column = 51;
+
 constexpr std::array<Form_Field, Form_Field_Count> Form_Fields = {{
-    {Form_Part::Days_Since_Run, 0, 56, 10, "####", 0, 0, std::nullopt},
+    {Form_Part::Days_Since_Run, 0, 56, 10, Days_Picture, 0, 0, std::nullopt},
     {Form_Part::Course_Winner, 0, 42, 12, "@", 0, 0, Yes_No_Options},
     {Form_Part::Distance_Winner, 0, 64, 12, "@", 0, 0, Yes_No_Options},
-    {Form_Part::Value, 1, 39, 15, "######", 0, 0, std::nullopt},
-    {Form_Part::Runners, 1, 49, 15, "", 2, 40, std::nullopt},
+    {Form_Part::Value, 1, Value_Column, 15, Value_Picture, Any_Value_Low, Any_Value_High,
+     std::nullopt},
+    {Form_Part::Runners, 1, Runners_Column, 15, "", 2, 40, std::nullopt},
     {Form_Part::Going, 1, 59, 15, "#", 1, 6, Going_Result_Options},
     {Form_Part::Result, 1, 67, 15, "", 0, 40, Going_Result_Options},
-    {Form_Part::Value, 2, 39, 16, "######", 0, 0, std::nullopt},
-    {Form_Part::Runners, 2, 49, 16, "", 2, 40, std::nullopt},
+    {Form_Part::Value, 2, Value_Column, 16, Value_Picture, Any_Value_Low, Any_Value_High,
+     std::nullopt},
+    {Form_Part::Runners, 2, Runners_Column, 16, "", 2, 40, std::nullopt},
     {Form_Part::Going, 2, 59, 16, "#", 1, 6, Going_Result_Options},
     {Form_Part::Result, 2, 67, 16, "", 0, 40, Going_Result_Options},
-    {Form_Part::Value, 3, 39, 17, "######", 0, 0, std::nullopt},
-    {Form_Part::Runners, 3, 49, 17, "", 2, 40, std::nullopt},
+    {Form_Part::Value, 3, Value_Column, 17, Value_Picture, Any_Value_Low, Any_Value_High,
+     std::nullopt},
+    {Form_Part::Runners, 3, Runners_Column, 17, "", 2, 40, std::nullopt},
     {Form_Part::Going, 3, 59, 17, "#", 1, 6, Going_Result_Options},
     {Form_Part::Result, 3, 67, 17, "", 0, 40, Going_Result_Options},
 }};

@@ -54,6 +54,7 @@ int main(int argc, char** argv) {
             return commands::Exit_Refused_File;
         }
         app::Program.Race_Files.Opening_Race = opening;
+        app::Program.Race_Files.Opening_Path = line.Race_File;
     }
     auto console = platform::Open_Terminal_Console(argc, argv);
     platform::Install(*console);

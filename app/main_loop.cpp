@@ -136,6 +136,7 @@ void Start_Up() {
     // The race main took from the command line is handed over in the state the reset
     // makes anew, so it is taken out first.
     const std::optional<race::Race_Record> opening = std::move(Program.Race_Files.Opening_Race);
+    const std::string opening_path = std::move(Program.Race_Files.Opening_Path);
     Reset_Program();
     // A monochrome screen, or the command line's m, read as main reads it.
     Program.Mono_Mode = !screen::State.Colour_Screen || Read_Command_Line(Con().Parameters()).Mono;
@@ -148,6 +149,7 @@ void Start_Up() {
         Program.Race = *opening;
         Date_If_Undated(Program.Race);
         Program.Race_Files.Kept_Text = storage::Race_File_Text(Program.Race);
+        Offer_Name_Of(opening_path);
         Program.Main_Pick = Race_Title;
         Program.Sub_Pick = Continue_Race_Item;
     }
@@ -254,6 +256,7 @@ void Enter_Race() {
 void New_Race() {
     if (!May_Replace_Race()) return;
     race::Reset_For_New_Race(Program.Race);
+    Program.Race_Files.File_Name.clear(); // a new race is no file's yet
     Forget_Book_Fills();
     Enter_Race();
 }

@@ -44,8 +44,15 @@ struct Race_File_State {
     // The file text of the race when it was last saved or loaded from a saved file; empty
     // when it never was, so that any race of two runners or more counts as changed.
     std::string Kept_Text;
+    // The name (CP437, without ".json") of the races folder's file the race was loaded
+    // from or last saved as, which Save offers again; empty: Save offers one made from the
+    // meeting and the time.
+    std::string File_Name;
     // Set by main from the command line; Start_Up takes it as the race to start with.
     std::optional<race::Race_Record> Opening_Race;
+    // The file main read it from: where that is a file of the races folder, Save offers
+    // its name.
+    std::string Opening_Path;
     // The recovery file could not be written: said once, not after every screen.
     bool Keeping_Failed = false;
     // This instance's own recovery file, claimed when the first race is kept.

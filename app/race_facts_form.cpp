@@ -3,6 +3,7 @@
 // field once more, since Alt-D and Alt-E empty a field without asking them.
 #include "app/race_facts_form.hpp"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <limits>
@@ -79,13 +80,25 @@ void Add_Fact_Field(int id, int count, Race_Fact fact, Race_Fact_Texts& texts) {
     case Race_Fact::Date:
         fields::Add_Text_Field(id, texts.Date, line.Picture);
         fields::Set_Field_Options(id, fields::Clear_On_First_Key, fields::Key_Set_Of("0123456789"));
-        fields::Set_Text_Check(id, Date_Refusal);
+        // A date typed straight on after a refusal (2005, Tab, 0829) loses no digit.
+        fields::Set_Text_Check(id, Date_Refusal, fields::Refusal_Key::Passed_On);
         break;
     case Race_Fact::Distance:
         fields::Add_Text_Field(id, texts.Distance, line.Picture);
         fields::Set_Field_Options(id, fields::Empty_Allowed);
         break;
     }
+}
+
+// Whether key is a - or / typed where a dash of the field's picture stands: just before
+// the cursor, which the engine has moved past the dash already. Taken as that dash, the key
+// does nothing, so 2005-08-29 and 2005/08/29 type as they read.
+bool Types_A_Dash(const fields::Field_Record& field, keys::Key key) {
+    if (key != keys::Key('-') && key != keys::Key('/')) return false;
+    const int at = field.Cursor_Column - field.Column;
+    const std::string_view picture = field.Picture.view();
+    return at >= 1 && at <= static_cast<int>(picture.size()) &&
+           picture[static_cast<std::size_t>(at - 1)] == '-';
 }
 
 } // namespace
@@ -150,7 +163,11 @@ Form_Ending Run_Race_Facts_Form(std::string_view title, std::span<const Race_Fac
 
     bool finishing = false;
     bool left = false;
+    const auto date = std::find(facts.begin(), facts.end(), Race_Fact::Date);
+    const int date_field = date == facts.end() ? 0 : static_cast<int>(date - facts.begin()) + 1;
     fields::Set_Key_Hook([&](keys::Key& key, std::uint8_t& field, std::uint8_t& action) {
+        if (field == date_field && Types_A_Dash(fields::Table().Current_Field(), key))
+            key = keys::No_Key;
         finishing = key == keys::Key_F10;
         Stop_Filling_Hook(key, field, action);
         left = action == fields::Abandon_Form;

@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <ctime>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -31,7 +32,17 @@ namespace app {
 namespace {
 
 constexpr int Save_Table = 5;
-constexpr std::size_t File_Name_Length = storage::Offered_Name_Length;
+// The longest name a racecard's file gets (a date, a meeting of 20 characters, a time and
+// "-NN" for a name taken), so a card's race saves under its own name again.
+constexpr std::size_t Card_Date_Length = 10; // YYYY-MM-DD
+constexpr std::size_t Card_Copy_Length = 3;  // -NN
+constexpr std::size_t File_Name_Length =
+    Card_Date_Length + 1 + race::Meeting_Length + 1 + race::Race_Time_Length + Card_Copy_Length;
+static_assert(File_Name_Length >= storage::Offered_Name_Length);
+// The Save window, wide enough for the name field and ".json" after it.
+constexpr int Save_Left = 9, Save_Right = 72;
+constexpr int Save_Label_Column = 11;
+constexpr int Save_Field_Column = Save_Label_Column + 11; // after "File name: "
 constexpr std::string_view Last_Race_Line = "Last race (not saved)";
 // The Load window's sides: room for a last race's row with a meeting of 20 characters.
 constexpr int Load_Left = 10;
@@ -45,7 +56,7 @@ void Write_Help(int x1, int x2, int row, std::string_view text) {
 // leave without saving. True when the user asked to save.
 bool Ask_File_Name(support::Bounded_String<File_Name_Length>& name) {
     Begin_Entry_Form(Save_Table, 1, fields::Empty_Allowed + fields::Zero_Blank);
-    fields::Add_Field(1, 1, 1, 1, 1, 27, 13);
+    fields::Add_Field(1, 1, 1, 1, 1, Save_Field_Column, 13);
     fields::Add_Text_Field(1, name, std::string(File_Name_Length, '*'));
     bool save = false;
     fields::Set_Key_Hook([&save](keys::Key& key, std::uint8_t&, std::uint8_t& action) {
@@ -222,6 +233,18 @@ void Set_Load_List_Settings(int width) {
     picklist::State.Pick_Settings.Item_Width = static_cast<std::uint8_t>(width);
 }
 
+// The name Save offers for a file of the races folder: its name without ".json", when the
+// name field holds it whole and it is saved under the same name again; else empty.
+std::string Name_To_Offer(const std::string& file_name) {
+    if (!file_name.ends_with(".json")) return "";
+    const std::string stem = file_name.substr(0, file_name.size() - 5);
+    const support::Cp437_Text name = support::Cp437_From_Utf8(stem);
+    if (!name.Ok || name.Text.size() > File_Name_Length) return "";
+    if (support::Trimmed(name.Text) != name.Text || !Refused_Name_Reason(name.Text).empty())
+        return "";
+    return name.Text;
+}
+
 // Loads the chosen race into memory. False when it was not (refused, or kept on purpose).
 bool Load_Choice_Into_Race(const Load_Choice& choice) {
     race::Race_Record loaded{};
@@ -237,6 +260,8 @@ bool Load_Choice_Into_Race(const Load_Choice& choice) {
     // The last race is not saved anywhere but in a recovery file, which the next entry
     // screen overwrites: so it counts as changed until it is saved.
     Program.Race_Files.Kept_Text = choice.Last_Race ? "" : storage::Race_File_Text(Program.Race);
+    Program.Race_Files.File_Name =
+        choice.Last_Race ? "" : Name_To_Offer(std::string(storage::Name_Of(choice.Path)));
     // A race an ended instance left behind becomes this one's, so the list does not offer
     // it twice: its file is this instance's from now on, or, when this one has its own
     // already, the race is kept there and the other file goes.
@@ -260,6 +285,15 @@ std::string Refused_Name_Reason(std::string_view typed) {
     if (name.find('/') != std::string::npos) return "A file name cannot hold a /.";
     if (name.front() == '.') return "A file name cannot start with a dot.";
     return "";
+}
+
+void Offer_Name_Of(const std::string& path) {
+    Program.Race_Files.File_Name.clear();
+    const std::filesystem::path file(path);
+    const std::filesystem::path folder = file.has_parent_path() ? file.parent_path() : ".";
+    std::error_code error;
+    if (!std::filesystem::equivalent(folder, storage::Races_Folder(), error)) return;
+    Program.Race_Files.File_Name = Name_To_Offer(file.filename().string());
 }
 
 bool Race_Changed() {
@@ -300,17 +334,20 @@ void Save_Race_Details() {
     }
     const std::string folder = storage::Races_Folder();
     support::Bounded_String<File_Name_Length> name =
-        storage::Offered_File_Name(Program.Race.Details);
+        Program.Race_Files.File_Name.empty() ? storage::Offered_File_Name(Program.Race.Details)
+                                             : Program.Race_Files.File_Name;
 
-    Open_Entry_Window(13, 8, 68, 17, "Save Race Details");
+    Open_Entry_Window(Save_Left, 8, Save_Right, 17, "Save Race Details");
+    // The folder's end, where it is too long for the window: its own name is there.
+    constexpr std::size_t Folder_Room = Save_Right - Save_Field_Column - 1;
     std::string shown_folder = support::Cp437_Shown(folder);
-    if (shown_folder.size() > 44)
-        shown_folder = "..." + shown_folder.substr(shown_folder.size() - 41);
-    screen::Write_Current(16, 11, "   Folder: " + shown_folder);
-    screen::Write_Current(16, 13, "File name: ");
-    screen::Write_Current(57, 13, ".json");
-    Write_Help(13, 68, 15, "Letters, digits, - and _ make a safe name.");
-    Write_Help(13, 68, 16, "F10 or Enter saves, Esc returns.");
+    if (shown_folder.size() > Folder_Room)
+        shown_folder = "..." + shown_folder.substr(shown_folder.size() - (Folder_Room - 3));
+    screen::Write_Current(Save_Label_Column, 11, "   Folder: " + shown_folder);
+    screen::Write_Current(Save_Label_Column, 13, "File name: ");
+    screen::Write_Current(Save_Field_Column + static_cast<int>(File_Name_Length), 13, ".json");
+    Write_Help(Save_Left, Save_Right, 15, "Letters, digits, - and _ make a safe name.");
+    Write_Help(Save_Left, Save_Right, 16, "F10 or Enter saves, Esc returns.");
 
     while (Ask_File_Name(name)) {
         if (const std::string reason = Refused_Name_Reason(name.view()); !reason.empty()) {
@@ -332,6 +369,7 @@ void Save_Race_Details() {
             continue;
         }
         Program.Race_Files.Kept_Text = storage::Race_File_Text(Program.Race);
+        Program.Race_Files.File_Name = file;
         Show_Message({"The race is saved as " + file + ".json."});
         break;
     }

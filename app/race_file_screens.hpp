@@ -12,6 +12,10 @@ namespace app {
 // meeting and the time, and saves the race there, asking before it replaces a file.
 void Save_Race_Details();
 
+// The race in memory was read from path (a race file on the command line): where that is
+// a file of the races folder, Save offers its name, as for a race loaded there.
+void Offer_Name_Of(const std::string& path);
+
 // Race > Load race details: the race files of the folder in the pick list, newest first,
 // with the last race first while it is not saved; Enter loads (asking first when the race
 // in memory has changed), Esc returns. After a load the menu opens on Race > Continue with

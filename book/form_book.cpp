@@ -610,6 +610,18 @@ storage::File_Result Form_Book::Race_Count(std::int64_t& count) {
     return {};
 }
 
+storage::File_Result Form_Book::Holds_Race(const Book_Race& race, bool& held) {
+    Statement& rows = Statements_->Find_Race;
+    Resetting resetting{rows};
+    rows.Bind(1, Day_Text(race.Day));
+    rows.Bind(2, Name_Key(race.Course));
+    rows.Bind(3, Utf8(race.Time));
+    const int status = rows.Step();
+    if (status != SQLITE_ROW && status != SQLITE_DONE) return Failure("cannot read the form book");
+    held = status == SQLITE_ROW;
+    return {};
+}
+
 storage::File_Result Fill_Known_Forms(Form_Book& book, race::Race_Record& race, Day_Number day,
                                       std::span<const int> runners,
                                       race::Numbered<bool, race::Max_Runners>& filled) {

@@ -167,6 +167,10 @@ public:
     // The number of races the book holds.
     storage::File_Result Race_Count(std::int64_t& count);
 
+    // Whether the book holds a race of race's day, course and time: the one Store_Races
+    // would replace with it.
+    storage::File_Result Holds_Race(const Book_Race& race, bool& held);
+
 private:
     struct Statements;
     Form_Book() = default;

@@ -251,9 +251,11 @@ void Set_Field_Options(int id, std::uint16_t options, const Key_Set& allowed,
     field.Set_Up = true;
 }
 
-void Set_Text_Check(int id, Text_Check check) {
+void Set_Text_Check(int id, Text_Check check, Refusal_Key key) {
     Check_Field_Id(id);
-    Table().Field(id).Own_Check = std::move(check);
+    Field_Record& field = Table().Field(id);
+    field.Own_Check = std::move(check);
+    field.Refusal_Passes_Key = key == Refusal_Key::Passed_On;
 }
 
 Field_Text Display_Text(const Field_Record& field) {

@@ -37,7 +37,10 @@ void Set_Field_Options(int id, std::uint16_t options, const Key_Set& allowed = N
                        const Key_Set& excluded = No_Set());
 // Gives text field id a rule of its own (a date, a price): a text it refuses is refused as
 // a number out of range is, with its message on row 24, and the field stays current.
-void Set_Text_Check(int id, Text_Check check);
+// Passed_On: the key that closes that message is then acted on as well, so typing straight
+// on after a refusal loses nothing.
+enum class Refusal_Key { Taken, Passed_On };
+void Set_Text_Check(int id, Text_Check check, Refusal_Key key = Refusal_Key::Taken);
 
 enum class Check_Result { Passed, Failed, Failed_Restored };
 

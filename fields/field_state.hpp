@@ -88,6 +88,9 @@ struct Field_Record {
     Field_Variable Variable;
     std::int32_t Minimum = 0, Maximum = 0;
     Text_Check Own_Check; // text fields only; none: any text passes
+    // The key that closes the own check's refusal is acted on as typed, not only taken
+    // for the message (Esc still brings the stored value back).
+    bool Refusal_Passes_Key = false;
 
     bool Has_Message() const { return Message_Column <= 80; }
 };
@@ -127,6 +130,8 @@ struct Field_State {
     bool First_Key = false; // the current field was entered by the previous key
     std::uint16_t Default_Options = Empty_Allowed + Zero_Blank;
     bool Done = false; // the running form has ended
+    // A key a refusal passed on (Refusal_Passes_Key): the next key the form acts on.
+    keys::Key Passed_Key = keys::No_Key;
     // The one help message on the screen, and the cells it covers.
     bool Message_Shown = false;
     std::uint8_t Shown_Column = 0, Shown_Row = 0, Shown_Length = 0;

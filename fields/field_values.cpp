@@ -98,6 +98,7 @@ Check_Result Check_Field(int id) {
         const std::string refusal = field.Own_Check ? field.Own_Check(field.Text.view()) : "";
         if (refusal.empty()) return Check_Result::Passed;
         key = Engine_Message(refusal);
+        if (field.Refusal_Passes_Key && key != keys::Key_Esc) State.Passed_Key = key;
     } else {
         const std::optional<std::int32_t> number =
             field.Text.empty() && field.Zero_Blank ? 0

@@ -3,6 +3,7 @@
 // the help message of the current field. Editing inside a field is field_editing.cpp's.
 #include <algorithm>
 #include <array>
+#include <utility>
 
 #include "fields/field_editing.hpp"
 #include "fields/field_tables.hpp"
@@ -229,6 +230,7 @@ void Run_Fields(int start) {
     State.First_Key = true;
     Set_Cursor_Shape(table);
     State.Done = false;
+    State.Passed_Key = keys::No_Key;
     while (!State.Done) Handle_Key();
     Hide_Field_Message();
 }
@@ -236,7 +238,8 @@ void Run_Fields(int start) {
 void Handle_Key() {
     Field_Table& table = Table();
     const std::uint8_t old = table.Current;
-    keys::Key key = keys::Read_Key();
+    keys::Key key = State.Passed_Key != keys::No_Key ? std::exchange(State.Passed_Key, keys::No_Key)
+                                                     : keys::Read_Key();
 
     std::uint8_t field = table.Current;
     std::uint8_t action = 0;

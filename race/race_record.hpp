@@ -95,7 +95,10 @@ struct Race_Details {
 };
 
 struct Past_Race {
-    std::int32_t Value = 0;   // compared with 2000, 4000, 7000 and 10000
+    // Any 32-bit value, as a race file or the book holds it: the form shows and types it
+    // whole in eleven positions, a sign and ten digits. The rating compares it with the
+    // value bands (2000, 4000, 7000 and 10000 by default).
+    std::int32_t Value = 0;
     std::uint8_t Runners = 0; // 2..40 once entered; 0: no race entered
     std::uint8_t Going = 0;   // 1..6
     std::uint8_t Result = 0;  // finishing position; 0 for fell, pulled up and the like
@@ -104,7 +107,7 @@ struct Past_Race {
 };
 
 struct Runner_Form {
-    std::uint16_t Days_Since_Run = 0;
+    std::uint16_t Days_Since_Run = 0; // 0..65535, five positions on the form
     Yes_No Course_Winner;
     Yes_No Distance_Winner;
     Numbered<Past_Race, Past_Race_Count> Past_Races; // 1 the most recent, 3 the oldest

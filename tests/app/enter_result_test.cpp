@@ -4,6 +4,8 @@
 // the next race of those horses, worked out here from the book's rule.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
@@ -79,11 +81,11 @@ TEST_F(Form_Book_Screens_Test, A_Result_Entered_Is_The_Form_Of_The_Next_Race) {
         c.Key(keys::Key_Enter); // Red Rum's form shows what the book filled
     });
     console.Then([](Virtual_Console& c) {
-        EXPECT_EQ(c.Text(56, 10, 4), "···7");
+        EXPECT_EQ(c.Text(56, 10, 5), "····7");
         EXPECT_EQ(c.Text(42, 12, 1), "N");
         EXPECT_EQ(c.Text(64, 12, 1), "N");
-        EXPECT_EQ(c.Text(39, 15, 6), "··5000");
-        EXPECT_EQ(c.Text(49, 15, 3), "··3");
+        EXPECT_EQ(c.Text(38, 15, 11), "·······5000");
+        EXPECT_EQ(c.Text(51, 15, 3), "··3");
         EXPECT_EQ(c.Text(67, 15, 3), "··2");
         c.Key(keys::Key_Esc);
         c.Type("y");
@@ -213,6 +215,65 @@ TEST_F(Form_Book_Screens_Test, Nothing_Is_Stored_Until_F10) {
     EXPECT_EQ(app::Program.Race.Details.Value, std::nullopt);
 }
 
+// A result the book holds for the race (the same day, course in any case, and time) is
+// replaced only when the user says so, before a result is typed: any answer but Y leaves
+// the book as it was.
+TEST_F(Form_Book_Screens_Test, The_Book_Keeps_Its_Result_Unless_The_User_Replaces_It) {
+    struct Case {
+        const char* Answer;
+        const char* Course; // of the result already in the book
+        bool Asked;
+        int Red_Rum_Finish; // in the book afterwards
+    } cases[] = {
+        {"y", "Chester", true, 2},    {"Y", "CHESTER", true, 2},   {"n", "Chester", true, 1},
+        {"\x1b", "Chester", true, 1}, {"y", "Chepstow", false, 2}, // another race: nothing asked
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(std::string("answer ") + k.Answer + ", " + k.Course);
+        Fresh();
+        std::filesystem::remove(storage::Form_Book_File()); // the case before's
+        Put_In_Book({Book_Race_On("1998-03-03", k.Course, "2:30", 3, 9000, "2m",
+                                  {{"Red Rum", 1}, {"Arkle", 2}, {"Shergar", 3}})});
+        race::Race_Record entered = Entered_Race({"Red Rum", "Arkle"});
+        entered.Details.Value = 5000;
+        entered.Details.Distance = "2m";
+        app::Program.Race_Files.Opening_Race = entered;
+        const std::string question = "The book already holds a result for this race. Replace it?";
+        bool asked = false;
+        console.Type("e");
+        console.Then([&](Virtual_Console& c) {
+            asked = Shows(c, question);
+            if (asked) {
+                EXPECT_EQ(c.Text(10, 12, 1), "╒") << "the box as wide as the question";
+                EXPECT_EQ(c.Text(72, 14, 1), "╛");
+                EXPECT_EQ(c.Text(12, 13, static_cast<int>(question.size())), question);
+                c.Type(k.Answer);
+            }
+        });
+        console.Then([&](Virtual_Console& c) {
+            if (k.Red_Rum_Finish == 1) {
+                EXPECT_EQ(screen::State.Window_Count(), 0) << "back at the menu";
+                return;
+            }
+            EXPECT_TRUE(Shows(c, "Chester - 2:30: the result"));
+            Tab_In(c, "2");
+            Tab_In(c, "");
+            c.Type("1");
+            c.Key(keys::Key_F10);
+            c.Type(" ");
+        });
+        EXPECT_EQ(Run(), app_test::Script_Ran_Out);
+        EXPECT_EQ(asked, k.Asked);
+        const std::vector<book::Horse_Run> runs = Runs_Of("Red Rum");
+        ASSERT_EQ(runs.size(), k.Asked ? 1u : 2u);
+        const auto at_chester = std::find_if(
+            runs.begin(), runs.end(), [](const auto& run) { return run.Race.Course == "Chester"; });
+        ASSERT_NE(at_chester, runs.end());
+        EXPECT_EQ(at_chester->Run.Finish, k.Red_Rum_Finish);
+        EXPECT_EQ(at_chester->Field_Size, k.Red_Rum_Finish == 1 ? 3 : 2);
+    }
+}
+
 // Forty runners take three pages, in racecard-number order: the places typed straight on
 // from one page into the next, F10 sending the user back to a runner left without one,
 // and the race entered a second time replacing the first.
@@ -283,6 +344,10 @@ TEST_F(Form_Book_Screens_Test, Forty_Runners_Page_By_Page_In_Racecard_Order) {
         EXPECT_TRUE(Shows(c, "The result is stored in the form book."));
         c.Type(" ");
         c.Type("e"); // again, with one change: number 1 fell
+    });
+    console.Then([](Virtual_Console& c) {
+        EXPECT_TRUE(Shows(c, "The book already holds a result for this race. Replace it?"));
+        c.Type("y");
     });
     console.Then([](Virtual_Console& c) {
         EXPECT_EQ(c.Text(45, 8, 2), "··") << "a new result starts empty";

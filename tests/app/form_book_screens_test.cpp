@@ -34,6 +34,12 @@ TEST_F(Form_Book_Screens_Test, The_Date_Must_Be_A_Real_Day) {
         {"19981301", std::nullopt},
         {"19980300", std::nullopt},
         {"1998031", std::nullopt}, // a digit short
+        // A - or / where a dash stands is that dash; anywhere else it is refused.
+        {"2005-08-29", race::Calendar_Day{2005, 8, 29}},
+        {"2005/08/29", race::Calendar_Day{2005, 8, 29}},
+        {"200-5-0-8-29", race::Calendar_Day{2005, 8, 29}},
+        // The key that closes the refusal of a short date is typed into it.
+        {"2005\t0829", race::Calendar_Day{2005, 8, 29}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Typed);

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -61,8 +63,9 @@ protected:
 
     // The start-up and a fresh backdrop, then the form entry over a race of n runners as
     // the names screens leave it after New race. True when the form entry returned; false
-    // when the script ran out while it waited.
-    bool Run_Form_Entry(int n = 8, const std::vector<std::string>& names = Names) {
+    // when the script ran out while it waited. fill changes the race before the entry.
+    bool Run_Form_Entry(int n = 8, const std::vector<std::string>& names = Names,
+                        const std::function<void(race::Race_Record&)>& fill = {}) {
         app::Start_Up();
         app::Draw_Backdrop();
         auto& race = app::Program.Race;
@@ -74,6 +77,7 @@ protected:
             race.Runner_Names[r] = names[static_cast<std::size_t>(r - 1)];
             race.Pick_Texts[r] = std::string(race.Runner_Names[r].view()) + "      ";
         }
+        if (fill) fill(race);
         try {
             app::Input_Runner_Forms();
             EXPECT_TRUE(console.Script_Empty()) << "the form entry ended before the script did";
@@ -190,18 +194,18 @@ TEST_F(Form_Entry_Test, Form_Window_Shows_Title_Labels_And_The_New_Race_Defaults
 
         // Days 0 shows blank; the Y/N texts as "n"; each race: value and runners blank,
         // going 3 and result "0" (these two show a zero).
-        EXPECT_EQ(c.Text(56, 10, 4), Repeat(Dot, 4));
+        EXPECT_EQ(c.Text(56, 10, 5), Repeat(Dot, 5));
         EXPECT_EQ(c.Text(42, 12, 1), "n");
         EXPECT_EQ(c.Text(64, 12, 1), "n");
         for (int row = 15; row <= 17; ++row) {
-            EXPECT_EQ(c.Text(39, row, 6), Repeat(Dot, 6)) << row;
-            EXPECT_EQ(c.Text(49, row, 3), Repeat(Dot, 3)) << row;
+            EXPECT_EQ(c.Text(38, row, 11), Repeat(Dot, 11)) << row;
+            EXPECT_EQ(c.Text(51, row, 3), Repeat(Dot, 3)) << row;
             EXPECT_EQ(c.Text(59, row, 1), "3") << row;
             EXPECT_EQ(c.Text(67, row, 3), Dot + Dot + "0") << row;
             EXPECT_EQ(c.Attr(67, row), 0x71) << row; // other fields 1 on 7
         }
         EXPECT_EQ(c.Attr(56, 10), 0x1F);        // the days field is current
-        EXPECT_EQ(c.Shown().Cursor.Column, 59); // right-aligned: on the last position
+        EXPECT_EQ(c.Shown().Cursor.Column, 60); // right-aligned: on the last position
         EXPECT_EQ(c.Shown().Cursor.Row, 10);
     });
     EXPECT_FALSE(Run_Form_Entry());
@@ -216,6 +220,8 @@ TEST_F(Form_Entry_Test, Fields_Store_In_Range_Values_And_Refuse_Others) {
         "Error value must be in the range 1 to 6 - press any key & correct";
     const std::string range_0_40 =
         "Error value must be in the range 0 to 40 - press any key & correct";
+    const std::string range_0_65535 =
+        "Error value must be in the range 0 to 65535 - press any key & correct";
     const std::string invalid = "Invalid number - press any key ... and make correction!";
     struct Case {
         int Field;
@@ -223,12 +229,17 @@ TEST_F(Form_Entry_Test, Fields_Store_In_Range_Values_And_Refuse_Others) {
         std::string Message;         // on row 24 after the Tab, or none
         std::string Shown;           // the field after the form was entered again
     } cases[] = {
-        {1, {'1', '2', '3', '4', '5'}, "", "1234"}, // four positions: the fifth beeps
-        {1, {'0'}, "", Repeat(Dot, 4)},             // 0 is stored and shows blank
-        {2, {'x'}, "", "n"},                        // not a Y/N letter
+        {1, {'1', '2', '3', '4', '5', '6'}, "", "12345"}, // five positions: the sixth beeps
+        {1, {'6', '5', '5', '3', '5'}, "", "65535"},
+        {1, {'6', '5', '5', '3', '6'}, range_0_65535, ""},
+        {1, {'0'}, "", Repeat(Dot, 5)}, // 0 is stored and shows blank
+        {2, {'x'}, "", "n"},            // not a Y/N letter
         {2, {'Y'}, "", "Y"},
         {3, {'y'}, "", "y"},
-        {4, {'1', '2', '3', '4', '5', '6'}, "", "123456"},
+        {4, {'1', '2', '3', '4', '5', '6'}, "", Repeat(Dot, 5) + "123456"},
+        {4, {'-', '2', '1', '4', '7', '4', '8', '3', '6', '4', '8'}, "", "-2147483648"},
+        {8, {'2', '1', '4', '7', '4', '8', '3', '6', '4', '7', '9'}, invalid, ""}, // past 32 bits
+        {12, {'2', '1', '4', '7', '4', '8', '3', '6', '4', '7'}, "", Dot + "2147483647"},
         {5, {'1'}, range_2_40, ""},
         {5, {'4', '1'}, range_2_40, ""},
         {5, {'0'}, range_2_40, ""},
@@ -247,9 +258,9 @@ TEST_F(Form_Entry_Test, Fields_Store_In_Range_Values_And_Refuse_Others) {
         {14, {'9'}, range_1_6, ""},
         {15, {'2'}, "", Dot + Dot + "2"},
     };
-    const int columns[] = {0, 56, 42, 64, 39, 49, 59, 67, 39, 49, 59, 67, 39, 49, 59, 67};
+    const int columns[] = {0, 56, 42, 64, 38, 51, 59, 67, 38, 51, 59, 67, 38, 51, 59, 67};
     const int rows[] = {0, 10, 12, 12, 15, 15, 15, 15, 16, 16, 16, 16, 17, 17, 17, 17};
-    const int widths[] = {0, 4, 1, 1, 6, 3, 1, 3, 6, 3, 1, 3, 6, 3, 1, 3};
+    const int widths[] = {0, 5, 1, 1, 11, 3, 1, 3, 11, 3, 1, 3, 11, 3, 1, 3};
     for (const auto& k : cases) {
         testing::Message trace;
         trace << "field " << k.Field << " keys";
@@ -422,9 +433,9 @@ TEST_F(Form_Entry_Test, A_Runner_Chosen_Again_Shows_What_Was_Stored) {
     console.Key(keys::Key_F10);
     Choose_Runner(2);
     console.Then([](Virtual_Console& c) {
-        EXPECT_EQ(c.Text(56, 10, 4), Dot + Dot + "15");
+        EXPECT_EQ(c.Text(56, 10, 5), Repeat(Dot, 3) + "15");
         EXPECT_EQ(c.Text(42, 12, 1), "Y");
-        EXPECT_EQ(c.Text(39, 15, 6), Dot + Dot + "7500");
+        EXPECT_EQ(c.Text(38, 15, 11), Repeat(Dot, 7) + "7500");
         // Emptied and left, the days field stores 0 and shows blank the next time.
         c.Key(keys::Key_Alt_D);
         c.Key(keys::Key_F10);
@@ -432,10 +443,34 @@ TEST_F(Form_Entry_Test, A_Runner_Chosen_Again_Shows_What_Was_Stored) {
         c.Key(keys::Key_Enter);
     });
     console.Then([](Virtual_Console& c) {
-        EXPECT_EQ(c.Text(56, 10, 4), Repeat(Dot, 4));
+        EXPECT_EQ(c.Text(56, 10, 5), Repeat(Dot, 5));
         EXPECT_EQ(app::Program.Race.Runner_Form[2].Days_Since_Run, 0);
     });
     EXPECT_FALSE(Run_Form_Entry());
+}
+
+// A race file or the book fills numbers the keyboard seldom types: each shows whole, and
+// passing through every field and F10 stores each back as it was.
+TEST_F(Form_Entry_Test, Every_Number_A_Record_Holds_Shows_Whole_And_Stays) {
+    race::Runner_Form filled = race::New_Race_Form();
+    filled.Days_Since_Run = 65535;
+    filled.Past_Races[1] = {1235000, 14, 3, 2, 0};
+    filled.Past_Races[2] = {std::numeric_limits<std::int32_t>::max(), 40, 6, 40, 0};
+    filled.Past_Races[3] = {std::numeric_limits<std::int32_t>::min(), 2, 1, 0, 0};
+    Choose_Runner(2);
+    console.Then([&](Virtual_Console& c) {
+        EXPECT_EQ(c.Text(31, 10, 30), "No. days since last run: 65535");
+        EXPECT_EQ(c.Text(16, 14, 55), "                       Value   Runners   Going   Result");
+        EXPECT_EQ(c.Text(16, 15, 54), "Most Recent Race:     ····1235000  ·14     3       ··2");
+        EXPECT_EQ(c.Text(16, 16, 54), "2nd Most Recent Race: ·2147483647  ·40     6       ·40");
+        EXPECT_EQ(c.Text(16, 17, 54), "3rd Most Recent Race: -2147483648  ··2     1       ··0");
+        for (int field = 1; field < 15; ++field) c.Key(keys::Key_Tab);
+        c.Key(keys::Key_F10);
+        Finish();
+    });
+    ASSERT_TRUE(
+        Run_Form_Entry(8, Names, [&](race::Race_Record& race) { race.Runner_Form[2] = filled; }));
+    EXPECT_EQ(app::Program.Race.Runner_Form[2], filled);
 }
 
 TEST_F(Form_Entry_Test, A_Name_Of_30_Characters_Marked_Done_Shows_Cut_To_35_Columns) {

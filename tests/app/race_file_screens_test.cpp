@@ -135,11 +135,11 @@ TEST_F(Race_File_Test, Save_Offers_The_Meeting_And_Time_And_Saves_There) {
     Start_With(Kempton());
     console.Type("s"); // the menu opens on Race > Continue, its drop-down open
     console.Then([](Virtual_Console& c) {
-        EXPECT_EQ(c.Text(13, 9, 56),
-                  "│" + std::string(18, ' ') + "Save Race Details" + std::string(19, ' ') + "│");
-        EXPECT_EQ(c.Text(16, 13, 11), "File name: ");
-        EXPECT_EQ(c.Text(27, 13, 13), "Kempton-12-45");
-        EXPECT_EQ(c.Text(57, 13, 5), ".json");
+        EXPECT_EQ(c.Text(9, 9, 64),
+                  "│" + std::string(22, ' ') + "Save Race Details" + std::string(23, ' ') + "│");
+        EXPECT_EQ(c.Text(11, 13, 11), "File name: ");
+        EXPECT_EQ(c.Text(22, 13, 40), "Kempton-12-45" + app_test::Repeat(app_test::Dot, 27));
+        EXPECT_EQ(c.Text(62, 13, 5), ".json");
         EXPECT_EQ(c.Attr(20, 13), 0x4E); // the window in the race details screen's colours
         c.Key(keys::Key_Enter);
     });
@@ -153,6 +153,83 @@ TEST_F(Race_File_Test, Save_Offers_The_Meeting_And_Time_And_Saves_There) {
     EXPECT_EQ(Contents_Of(Races() + "/Kempton-12-45.json"),
               storage::Race_File_Text(Dated(Kempton())));
     EXPECT_FALSE(app::Race_Changed());
+}
+
+// A race loaded from the races folder is offered the name it was loaded from, so saving it
+// again replaces its file rather than making a second one, where the name field holds the
+// name whole (the longest a racecard's file gets: a date, a meeting of 20 characters, a
+// time and a copy number) and saving it gives the same name; else the meeting and time.
+TEST_F(Race_File_Test, Save_Offers_The_Name_A_Loaded_Race_Came_From) {
+    const std::string card_longest = "2005-08-28-Happy-Valley-Racecou-12-45-99";
+    ASSERT_EQ(card_longest.size(), 40u);
+    const std::string longest = card_longest.substr(0, 38) + "100"; // one more than the field
+    struct Case {
+        std::string File;
+        std::string Offered;
+    } cases[] = {
+        {"2005-08-28-Sha-Tin-1.json", "2005-08-28-Sha-Tin-1"},
+        {card_longest + ".json", card_longest},
+        {longest + ".json", "Kempton-12-45"},
+        {"\xc5\x81odz.json", "Kempton-12-45"}, // code page 437 has no Ł
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.File);
+        Fresh();
+        std::filesystem::remove_all(Races());
+        Put_Saved(k.File, Kempton(), 0);
+        console.Type("rl");
+        console.Key(keys::Key_Enter); // the only race
+        console.Type("s");            // the menu is back on Race, its drop-down open
+        console.Then([&](Virtual_Console& c) {
+            EXPECT_EQ(c.Text(22, 13, 40),
+                      k.Offered + app_test::Repeat(app_test::Dot, 40 - int(k.Offered.size())));
+            c.Key(keys::Key_Enter);
+        });
+        const bool same_file = k.Offered + ".json" == k.File;
+        if (same_file) {
+            console.Then([](Virtual_Console& c) {
+                EXPECT_EQ(c.Text(27, 13, 29), "That file exists. Replace it?");
+                c.Type("y");
+            });
+        }
+        console.Then([&](Virtual_Console& c) {
+            EXPECT_NE(c.Row_Text(11).find("The race is saved as " + k.Offered + ".json."),
+                      std::string::npos)
+                << c.Screen_Text();
+            c.Type(" ");
+        });
+        EXPECT_EQ(Run(), Script_Ran_Out);
+        std::set<std::string> expected{k.File};
+        if (!same_file) expected.insert(k.Offered + ".json");
+        EXPECT_EQ(Names_In(Races()), expected);
+    }
+}
+
+// A race file named on the command line is offered its own name only where it is a file
+// of the races folder, where Save would write it.
+TEST_F(Race_File_Test, A_Race_Opened_From_The_Races_Folder_Is_Offered_Its_Files_Name) {
+    struct Case {
+        std::string Path;
+        std::string Offered;
+    } cases[] = {
+        {Races() + "/2005-08-28-Sha-Tin-1.json", "2005-08-28-Sha-Tin-1"},
+        {Races() + "/../races/2005-08-28-Sha-Tin-1.json", "2005-08-28-Sha-Tin-1"},
+        {files / "elsewhere/2005-08-28-Sha-Tin-1.json", "Kempton-12-45"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.Path);
+        Fresh();
+        Put_Race(k.Path, Kempton());
+        Start_With(Kempton());
+        app::Program.Race_Files.Opening_Path = k.Path;
+        console.Type("s");
+        console.Then([&](Virtual_Console& c) {
+            EXPECT_EQ(c.Text(22, 13, 40),
+                      k.Offered + app_test::Repeat(app_test::Dot, 40 - int(k.Offered.size())));
+            c.Key(keys::Key_Esc);
+        });
+        EXPECT_EQ(Run(), Script_Ran_Out);
+    }
 }
 
 TEST_F(Race_File_Test, Save_In_Monochrome_Uses_The_Monochrome_Colours) {

@@ -681,16 +681,19 @@ TEST_F(Fields, A_Text_Fields_Own_Check_Refuses_Like_A_Range) {
         keys::Key Leaving;
         keys::Key Answer;
         std::string Shown_After;
+        fields::Refusal_Key Refusal = fields::Refusal_Key::Taken;
     } cases[] = {
         {"left by Enter, any key at the message", k::Key_Enter, 'x', "12a··"},
         {"finished with F10, Esc at the message", k::Key_F10, k::Key_Esc, "7····"},
+        {"the key passed on is typed", k::Key_Enter, 'x', "12ax·", fields::Refusal_Key::Passed_On},
+        {"Esc passed on restores", k::Key_F10, k::Key_Esc, "7····", fields::Refusal_Key::Passed_On},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
         support::Bounded_String<5> text = "7";
         One_Field();
         fields::Add_Text_Field(1, text, "*****");
-        fields::Set_Text_Check(1, only_digits);
+        fields::Set_Text_Check(1, only_digits, c.Refusal);
         console.Key(k::Key_Backspace);
         console.Type("12a");
         console.Key(c.Leaving);

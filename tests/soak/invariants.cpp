@@ -89,9 +89,9 @@ void Check_Race(const race::Race_Record& race) {
         const auto& form = race.Runner_Form[i];
         Expect(Yes_No_Or_Empty(form.Course_Winner) && Yes_No_Or_Empty(form.Distance_Winner),
                [&] { return slot("a winner answer is neither Y nor N for runner "); });
-        Expect(form.Days_Since_Run <= 9999, [&] {
-            return slot("Days_Since_Run of runner ") + " is " + std::to_string(form.Days_Since_Run);
-        });
+        // The days and each past race's value take the race file's ranges, 0..65535 and any
+        // 32-bit number, which are their types' own: a form fills them from a file or the
+        // book, and the form's fields type every one of them.
         for (int p = 1; p <= race::Past_Race_Count; ++p) {
             const auto& past = form.Past_Races[p];
             const auto which = [&](const char* what, int value) {
@@ -103,8 +103,6 @@ void Check_Race(const race::Race_Record& race) {
             Expect(past.Going <= 6, [&] { return which("Going", past.Going); });
             Expect(past.Result <= 40, [&] { return which("Result", past.Result); });
             Expect(past.Score == 0, [&] { return which("Score (written back)", past.Score); });
-            Expect(past.Value >= -99999 && past.Value <= 999999,
-                   [&] { return which("Value", past.Value); });
         }
     }
 }

@@ -88,7 +88,10 @@ class Save_And_Load(Race_File_Test):
         self.assertEqual((saved["format"], saved["meeting"], len(saved["runners"])),
                          ("furlonix-race", "Chester", 4))
 
-        # Started again: Load lists it, Enter loads it, Analysis rates it as before.
+        # Started again: Load lists it, Enter loads it, Analysis rates it as before. Named
+        # as a card names its files, it is offered that name to save under again.
+        card_name = "2026-12-26-Chester-2-30-2.json"
+        os.rename(path, os.path.join(self.races(), card_name))
         self.start(places=self.places)
         self.tmux.send("r", "l")
         screen = self.tmux.wait_text("Load Race Details")
@@ -97,7 +100,21 @@ class Save_And_Load(Race_File_Test):
         self.tmux.wait_for(lambda s: "Load Race Details" not in s and "► Continue with current race ◄" in s,
                            "the menu on Race > Continue with current race")
         self.assertEqual(self.analysis_top_two(), ("Chester - 2:30", "Red Rum 77", "Arkle 41"))
+        self.tmux.send("Left", "Enter")
+        self.tmux.wait_text("Continue with current race")
+        self.tmux.send("s")
+        screen = self.tmux.wait_text("Save Race Details")
+        offered = card_name[:-5]
+        self.assertEqual(screen.split("\n")[12][10:66], "File name: " + offered.ljust(40, "·") + ".json")
+        self.tmux.send("Enter")
+        self.tmux.wait_text("That file exists. Replace it?")
+        self.tmux.send("y")
+        self.tmux.wait_text(f"The race is saved as {card_name}.")
+        self.tmux.send("x")
+        self.tmux.wait_for(lambda s: "Save Race Details" not in s, "the Save window to close")
         self.assertIn("STATUS=0", self.quit())
+        self.assertEqual(os.listdir(self.races()), [card_name])
+        path = os.path.join(self.races(), card_name)
 
         # Started with the file on the command line, in the monochrome scheme too.
         for arguments in (path, f"m {path}"):
@@ -182,7 +199,15 @@ class Hang_Up(Race_File_Test):
         self.tmux.wait_text("Use Cursor Keys and press")
         self.tmux.send("Enter")
         screen = self.tmux.wait_text(f"Enter the form for:- {name} ")
-        self.assertIn("No. days since last run: ··14", screen)  # runner 1's form, as typed
+        # Runner 1's form, as typed: the days in five positions, each value in eleven.
+        rows = screen.split("\n")
+        self.assertEqual(rows[9][30:60], "No. days since last run: ···14")
+        self.assertEqual(rows[13][15:70], "                       Value   Runners   Going   Result")
+        self.assertEqual([rows[r][15:69] for r in range(14, 17)], [
+            "Most Recent Race:     ······12000  ·10     3       ··1",
+            "2nd Most Recent Race: ·······8000  ·12     4       ··2",
+            "3rd Most Recent Race: ·······5000  ··8     2       ··3",
+        ])
         self.tmux.send("F10")
         self.tmux.wait_text("Use Cursor Keys and press")
         self.tmux.send("F10")
