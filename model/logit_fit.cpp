@@ -1,6 +1,7 @@
 // Newton's method on the penalised conditional logit. The rows stay as the data holds them
-// (floats, one copy): each pass standardises a block of whole races into doubles, so that
-// sums over a million runners keep their digits and the memory stays one block's.
+// (floats, one copy): each pass standardises one block of whole races at a time into
+// doubles, so that sums over a million runners keep their digits and each thread needs
+// room for one block only.
 #include "model/logit_fit.hpp"
 
 #include <algorithm>
