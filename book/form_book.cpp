@@ -4,6 +4,9 @@
 #include "book/form_book.hpp"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
 #include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -11,6 +14,7 @@
 
 #include "book/name_keys.hpp"
 #include "storage/file_places.hpp"
+#include "storage/race_folder.hpp"
 #include "support/cp437_text.hpp"
 #include "support/shown_text.hpp"
 #include "support/strings.hpp"
@@ -207,18 +211,34 @@ storage::File_Result Form_Book::Open(const std::string& path, Use use,
                                      std::unique_ptr<Form_Book>& book, int page_cache_kib,
                                      const char* vfs, std::chrono::milliseconds busy_wait) {
     book.reset();
-    if (use == Use::Read && !Form_Book_Exists(path)) return {std::string(No_Form_Book_Yet)};
+    // A link in the book's own place is refused before anything is made; links in the
+    // folders above it are the user's own arrangement (a home that is a link) and followed.
+    // A FIFO or a device is no book, and opening one could wait for a writer at its other
+    // end.
+    struct stat status {};
+    if (lstat(path.c_str(), &status) == 0) {
+        if (S_ISLNK(status.st_mode))
+            return {support::Shown_Text(path) +
+                    ": a symbolic link; the form book is never opened through one"};
+        if (!S_ISREG(status.st_mode)) return {support::Shown_Text(path) + ": not a regular file"};
+    } else if (use == Use::Read) {
+        return {std::string(No_Form_Book_Yet)};
+    }
     if (use == Use::Write) {
         if (storage::File_Result made =
                 storage::Make_Folders(storage::Folder_Of(path), storage::Folder_Mode);
             !made.Ok())
             return made;
     }
-    // A FIFO or a device is no book, and opening one could wait for a writer at its other
-    // end; a symbolic link is left to SQLite's no-follow flag.
-    if (struct stat status{};
-        lstat(path.c_str(), &status) == 0 && !S_ISLNK(status.st_mode) && !S_ISREG(status.st_mode))
-        return {support::Shown_Text(path) + ": not a regular file"};
+    // SQLite's no-follow flag refuses a link in any folder of the path, so the book is
+    // opened by its folder's real path, which has none; the flag still guards the book's
+    // own place against a link planted since the check above.
+    const std::string folder = storage::Folder_Of(path);
+    const std::unique_ptr<char, decltype(&std::free)> real_folder(realpath(folder.c_str(), nullptr),
+                                                                  &std::free);
+    if (!real_folder) return {support::Shown_Text(folder) + ": " + std::strerror(errno)};
+    const std::string real_path =
+        storage::Path_In_Folder(real_folder.get(), storage::Name_Of(path));
     std::unique_ptr<Form_Book> opened(new Form_Book);
     opened->Path_ = path;
     opened->Busy_Wait_ = busy_wait;
@@ -227,9 +247,9 @@ storage::File_Result Form_Book::Open(const std::string& path, Use use,
     const int flags =
         (use == Use::Write ? SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE : SQLITE_OPEN_READONLY) |
         SQLITE_OPEN_NOFOLLOW | SQLITE_OPEN_EXRESCODE | SQLITE_OPEN_NOMUTEX;
-    const int status = sqlite3_open_v2(path.c_str(), &opened->Database_, flags, vfs);
-    if (status != SQLITE_OK) {
-        if (status == SQLITE_CANTOPEN_SYMLINK)
+    const int opening = sqlite3_open_v2(real_path.c_str(), &opened->Database_, flags, vfs);
+    if (opening != SQLITE_OK) {
+        if (opening == SQLITE_CANTOPEN_SYMLINK)
             return {support::Shown_Text(path) +
                     ": a symbolic link; the form book is never opened through one"};
         return opened->Failure("cannot open the form book");

@@ -14,7 +14,8 @@
 // file as a form book.
 //
 // Every statement is prepared once, with its input bound as parameters. The book is opened
-// with SQLite's no-follow flag (a symbolic link planted as the book is refused), waits up
+// with SQLite's no-follow flag (a symbolic link planted as the book is refused; links in
+// the folders above it are followed), waits up
 // to 5 s (Default_Busy_Wait) for another writer, and refuses a damaged or foreign database
 // or one of a newer schema without ever writing to it. A failure is one line naming the
 // book's path.

@@ -339,6 +339,7 @@ TEST(Form_Book, Refuses_What_Is_Not_A_Book_Of_Its_Own_And_Leaves_It) {
     struct Refusal {
         std::string Path;
         std::string Says;
+        std::string Named = ""; // the path the message starts with, when not the book's
     };
     const Refusal cases[] = {
         {damaged, "file is not a database"}, {foreign, "not a form book"},
@@ -353,7 +354,8 @@ TEST(Form_Book, Refuses_What_Is_Not_A_Book_Of_Its_Own_And_Leaves_It) {
             const storage::File_Result opened = Form_Book::Open(c.Path, use, book);
             EXPECT_FALSE(opened.Ok()) << c.Path;
             EXPECT_FALSE(book);
-            EXPECT_EQ(opened.Error.rfind(c.Path + ": ", 0), 0u) << opened.Error;
+            EXPECT_EQ(opened.Error.rfind((c.Named.empty() ? c.Path : c.Named) + ": ", 0), 0u)
+                << opened.Error;
             EXPECT_NE(opened.Error.find(c.Says), std::string::npos) << opened.Error;
         }
         if (regular) {
@@ -362,6 +364,25 @@ TEST(Form_Book, Refuses_What_Is_Not_A_Book_Of_Its_Own_And_Leaves_It) {
     }
     EXPECT_TRUE(std::filesystem::is_fifo(fifo));
     EXPECT_FALSE(std::filesystem::exists(folder / "damaged.sqlite-wal"));
+}
+
+// A link in a folder above the book (a home that is one) is followed: the book, its
+// folders and its side files are made where the link leads.
+TEST(Form_Book, A_Book_Is_Reached_Through_A_Link_In_A_Folder_Above_It) {
+    file_test::Temporary_Folder folder;
+    std::filesystem::create_directory(folder / "real");
+    ASSERT_EQ(symlink((folder / "real").c_str(), (folder / "home").c_str()), 0);
+    {
+        const auto book = Open(folder / "home/data/formbook.sqlite");
+        ASSERT_TRUE(book);
+        Store(*book, {Race("2026-03-01", "Kempton", "14:30", {"Arkle", "Red Rum"})});
+    }
+    EXPECT_TRUE(std::filesystem::is_regular_file(folder / "real/data/formbook.sqlite-wal"));
+    const auto book = Open(folder / "real/data/formbook.sqlite", Form_Book::Use::Read);
+    ASSERT_TRUE(book);
+    std::int64_t races = 0;
+    ASSERT_TRUE(book->Race_Count(races).Ok());
+    EXPECT_EQ(races, 1);
 }
 
 TEST(Form_Book, Only_A_Writer_Makes_The_Book) {
