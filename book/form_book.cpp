@@ -239,6 +239,12 @@ storage::File_Result Form_Book::Open(const std::string& path, Use use,
     if (!real_folder) return {support::Shown_Text(folder) + ": " + std::strerror(errno)};
     const std::string real_path =
         storage::Path_In_Folder(real_folder.get(), storage::Name_Of(path));
+    // SQLite opens the side files it finds beside the book (a journal left by a crash, the
+    // WAL's two) without looking at what they are: a FIFO there would hang the open.
+    for (const char* side : {"-journal", "-wal", "-shm"}) {
+        if (lstat((real_path + side).c_str(), &status) == 0 && !S_ISREG(status.st_mode))
+            return {support::Shown_Text(path + side) + ": not a regular file"};
+    }
     std::unique_ptr<Form_Book> opened(new Form_Book);
     opened->Path_ = path;
     opened->Busy_Wait_ = busy_wait;

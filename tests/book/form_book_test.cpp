@@ -335,6 +335,10 @@ TEST(Form_Book, Refuses_What_Is_Not_A_Book_Of_Its_Own_And_Leaves_It) {
     // Opened for reading, a FIFO would wait for a writer at its other end.
     const std::string fifo = folder / "fifo.sqlite";
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    // A sound book with a FIFO as the journal SQLite would look into first.
+    const std::string beside_fifo = folder / "beside-fifo.sqlite";
+    std::filesystem::copy_file(real, beside_fifo);
+    ASSERT_EQ(mkfifo((beside_fifo + "-journal").c_str(), 0600), 0);
 
     struct Refusal {
         std::string Path;
@@ -342,9 +346,13 @@ TEST(Form_Book, Refuses_What_Is_Not_A_Book_Of_Its_Own_And_Leaves_It) {
         std::string Named = ""; // the path the message starts with, when not the book's
     };
     const Refusal cases[] = {
-        {damaged, "file is not a database"}, {foreign, "not a form book"},
-        {newer, "made by a newer Furlonix"}, {link, "symbolic link"},
-        {fifo, "not a regular file"},        {"/dev/null", "not a regular file"},
+        {damaged, "file is not a database"},
+        {foreign, "not a form book"},
+        {newer, "made by a newer Furlonix"},
+        {link, "symbolic link"},
+        {fifo, "not a regular file"},
+        {"/dev/null", "not a regular file"},
+        {beside_fifo, "not a regular file", beside_fifo + "-journal"},
     };
     for (const Refusal& c : cases) {
         const bool regular = std::filesystem::is_regular_file(c.Path);
