@@ -350,9 +350,11 @@ storage::File_Result Form_Book::Open(const std::string& path, Use use,
         {&s.Find_Race, "SELECT id FROM races WHERE date = ?1 AND course_key = ?2 AND time = ?3"},
         {&s.Delete_Runs, "DELETE FROM runs WHERE race_id = ?1"},
         {&s.Delete_Race, "DELETE FROM races WHERE id = ?1"},
+        // A NULL id is a new one; a race stored again takes the id it had.
         {&s.Insert_Race,
          "INSERT INTO races (date, course, course_key, time, type, handicap, going, distance, "
-         "distance_key, value, runners) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11)"},
+         "distance_key, value, runners, id) "
+         "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12)"},
         {&s.Find_Horse, "SELECT id FROM horses WHERE key = ?1"},
         {&s.Insert_Horse, "INSERT INTO horses (name, key) VALUES (?1, ?2)"},
         {&s.Insert_Run,
@@ -508,6 +510,13 @@ storage::File_Result Form_Book::Store_Races(std::span<const Book_Race> races,
             }
             insert.Bind(10, std::int64_t{race.Value});
             insert.Bind(11, static_cast<std::int64_t>(race.Runners.size()));
+            // A user's query that keeps a race's id (a note of their own on it) goes on
+            // naming the same race after the file is imported again.
+            if (old_id != 0) {
+                insert.Bind(12, old_id);
+            } else {
+                insert.Bind_Null(12);
+            }
             if (insert.Step() != SQLITE_DONE) return false;
             race_id = sqlite3_last_insert_rowid(Database_);
         }

@@ -61,6 +61,22 @@ void Run_Sql(const std::string& path, const char* sql) {
     sqlite3_close(database);
 }
 
+// The races' ids in date order, as another program reads them.
+std::vector<std::int64_t> Race_Ids(const std::string& path) {
+    sqlite3* database = nullptr;
+    std::vector<std::int64_t> ids;
+    EXPECT_EQ(sqlite3_open_v2(path.c_str(), &database, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    sqlite3_exec(
+        database, "SELECT id FROM races ORDER BY date",
+        [](void* found, int, char** row, char**) {
+            static_cast<std::vector<std::int64_t>*>(found)->push_back(std::stoll(row[0]));
+            return 0;
+        },
+        &ids, nullptr);
+    sqlite3_close(database);
+    return ids;
+}
+
 TEST(Name_Key, Drops_Case_Marks_And_Repeated_Blanks) {
     const std::pair<std::string, std::string> same[] = {
         {"Lodz Star", "L\xA2"
@@ -227,14 +243,17 @@ TEST(Form_Book, A_Race_Stored_Again_Replaces_The_One_In_The_Book) {
     EXPECT_EQ(first.Runs, 4);
     EXPECT_EQ(first.New_Horses, 3);
 
+    const std::vector<std::int64_t> ids = Race_Ids(folder / "formbook.sqlite");
+
     // The same day, the course in another case and spacing, the same time: the same race,
-    // now with Red Rum the winner and a third runner.
+    // now with Red Rum the winner and a third runner. It keeps its id.
     const book::Store_Counts again =
         Store(*book, {Race("2026-03-01", "KEMPTON ", "14:30", {"Red Rum", "Arkle", "Sea Bird"})});
     EXPECT_EQ(again.Races, 1);
     EXPECT_EQ(again.Replaced, 1);
     EXPECT_EQ(again.Runs, 3);
     EXPECT_EQ(again.New_Horses, 1);
+    EXPECT_EQ(Race_Ids(folder / "formbook.sqlite"), ids);
 
     std::int64_t races = 0;
     ASSERT_TRUE(book->Race_Count(races).Ok());
