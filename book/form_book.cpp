@@ -118,6 +118,18 @@ std::string Cp437(std::string_view utf8) {
     return support::Cp437_From_Utf8(utf8).Text;
 }
 
+// Names SQLite takes for something other than a file, which the book must be: a book kept
+// in memory is lost when the command ends.
+struct Special_Name {
+    std::string_view Name;
+    bool Prefix;
+    std::string_view Meaning;
+};
+constexpr Special_Name Special_Names[] = {
+    {":memory:", false, "a database kept in memory only"},
+    {"file:", true, "a URI"},
+};
+
 // The race's columns in the order the reading statements select them from 0.
 constexpr const char* Race_Columns =
     "races.date, races.course, races.time, races.type, races.handicap, races.going, "
@@ -196,6 +208,26 @@ std::string Busy_Wait_Text(std::chrono::milliseconds wait) {
     return ms % 1000 == 0 ? std::to_string(ms / 1000) + " s" : std::to_string(ms) + " ms";
 }
 
+std::string Form_Book::Reason() const {
+    const int code = sqlite3_extended_errcode(Database_) & 0xFF;
+    // SQLite says "disk I/O error" or "database or disk is full" for a full disk, and
+    // "attempt to write a readonly database" when it cannot make its side files: the
+    // system's own reason says better what is wrong.
+    const int error = sqlite3_system_errno(Database_);
+    if (code == SQLITE_FULL || error == ENOSPC) return "the disk is full";
+    if (error == EDQUOT) return "the disk quota is used up";
+    if (Writing_ && (code == SQLITE_READONLY || code == SQLITE_CANTOPEN || code == SQLITE_PERM ||
+                     code == SQLITE_IOERR)) {
+        const std::string folder = storage::Folder_Of(Path_);
+        if (access(folder.c_str(), W_OK) != 0)
+            return "its folder " + support::Shown_Text(folder) + " cannot be written (" +
+                   std::strerror(errno) + ")";
+        if (code == SQLITE_READONLY && access(Path_.c_str(), W_OK) != 0)
+            return "the book cannot be written (" + std::string(std::strerror(errno)) + ")";
+    }
+    return sqlite3_errmsg(Database_);
+}
+
 storage::File_Result Form_Book::Failure(std::string_view doing) const {
     const int code = sqlite3_extended_errcode(Database_);
     if ((code & 0xFF) == SQLITE_BUSY) {
@@ -203,14 +235,33 @@ storage::File_Result Form_Book::Failure(std::string_view doing) const {
                 ": the form book is busy: another program has been writing to it for " +
                 Busy_Wait_Text(Busy_Wait_) + "; try again"};
     }
-    return {support::Shown_Text(Path_) + ": " + std::string(doing) + ": " +
-            sqlite3_errmsg(Database_)};
+    return {support::Shown_Text(Path_) + ": " + std::string(doing) + ": " + Reason()};
+}
+
+// What a failure to read the book's header or schema says: only SQLite's finding that
+// the file is no database, or not one of ours, makes it "not a form book"; a sound book
+// that cannot be opened (a full disk, a folder that cannot be written) is named for that.
+std::string_view Form_Book::Opening_Failed() const {
+    switch (sqlite3_extended_errcode(Database_) & 0xFF) {
+    case SQLITE_NOTADB:
+    case SQLITE_CORRUPT:
+    case SQLITE_ERROR: // a table or a column missing
+        return "not a form book";
+    default:
+        return "cannot open the form book";
+    }
 }
 
 storage::File_Result Form_Book::Open(const std::string& path, Use use,
                                      std::unique_ptr<Form_Book>& book, int page_cache_kib,
                                      const char* vfs, std::chrono::milliseconds busy_wait) {
     book.reset();
+    for (const Special_Name& special : Special_Names) {
+        if (special.Prefix ? path.starts_with(special.Name) : path == special.Name)
+            return {"\"" + support::Shown_Text(path) + "\" is not a path: SQLite takes it for " +
+                    std::string(special.Meaning) + " (a file of that name is ./" +
+                    support::Shown_Text(path) + ")"};
+    }
     // A link in the book's own place is refused before anything is made; links in the
     // folders above it are the user's own arrangement (a home that is a link) and followed.
     // A FIFO or a device is no book, and opening one could wait for a writer at its other
@@ -247,6 +298,7 @@ storage::File_Result Form_Book::Open(const std::string& path, Use use,
     }
     std::unique_ptr<Form_Book> opened(new Form_Book);
     opened->Path_ = path;
+    opened->Writing_ = use == Use::Write;
     opened->Busy_Wait_ = busy_wait;
     // One connection a thread: SQLite need not lock its own mutexes around each call. A
     // reader opens the book read-only, so a book it may not write is still read.
@@ -288,7 +340,7 @@ storage::File_Result Form_Book::Open(const std::string& path, Use use,
                     support::Shown_Text(folder) +
                     ", which this user may not write (the book's owner leaves them there by "
                     "importing once)"};
-        return opened->Failure("not a form book");
+        return opened->Failure(opened->Opening_Failed());
     }
     const std::int64_t application = header.Integer(0);
     const std::int64_t version = header.Integer(1);
@@ -380,7 +432,7 @@ storage::File_Result Form_Book::Open(const std::string& path, Use use,
     };
     for (const auto& [statement, sql] : prepared) {
         if (statement->Prepare(database, sql.c_str()) != SQLITE_OK)
-            return opened->Failure("not a form book");
+            return opened->Failure(opened->Opening_Failed());
     }
     book = std::move(opened);
     return {};

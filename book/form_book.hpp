@@ -163,9 +163,12 @@ public:
 private:
     struct Statements;
     Form_Book() = default;
+    std::string Reason() const;
     storage::File_Result Failure(std::string_view doing) const;
+    std::string_view Opening_Failed() const;
 
     std::string Path_;
+    bool Writing_ = false;
     std::chrono::milliseconds Busy_Wait_{};
     sqlite3* Database_ = nullptr;
     std::unique_ptr<Statements> Statements_;

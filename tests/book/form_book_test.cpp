@@ -362,7 +362,7 @@ TEST(Form_Book, Refuses_What_Is_Not_A_Book_Of_Its_Own_And_Leaves_It) {
     struct Refusal {
         std::string Path;
         std::string Says;
-        std::string Named = ""; // the path the message starts with, when not the book's
+        std::string Starts = ""; // how the message starts, when not with the book's path
     };
     const Refusal cases[] = {
         {damaged, "file is not a database"},
@@ -371,7 +371,10 @@ TEST(Form_Book, Refuses_What_Is_Not_A_Book_Of_Its_Own_And_Leaves_It) {
         {link, "symbolic link"},
         {fifo, "not a regular file"},
         {"/dev/null", "not a regular file"},
-        {beside_fifo, "not a regular file", beside_fifo + "-journal"},
+        {beside_fifo, "not a regular file", beside_fifo + "-journal: "},
+        // Names SQLite would take for a database in memory and for a URI: nothing kept.
+        {":memory:", "SQLite takes it for a database kept in memory only", "\":memory:\" is not"},
+        {"file:book.sqlite", "SQLite takes it for a URI", "\"file:book.sqlite\" is not"},
     };
     for (const Refusal& c : cases) {
         const bool regular = std::filesystem::is_regular_file(c.Path);
@@ -381,7 +384,7 @@ TEST(Form_Book, Refuses_What_Is_Not_A_Book_Of_Its_Own_And_Leaves_It) {
             const storage::File_Result opened = Form_Book::Open(c.Path, use, book);
             EXPECT_FALSE(opened.Ok()) << c.Path;
             EXPECT_FALSE(book);
-            EXPECT_EQ(opened.Error.rfind((c.Named.empty() ? c.Path : c.Named) + ": ", 0), 0u)
+            EXPECT_EQ(opened.Error.rfind(c.Starts.empty() ? c.Path + ": " : c.Starts, 0), 0u)
                 << opened.Error;
             EXPECT_NE(opened.Error.find(c.Says), std::string::npos) << opened.Error;
         }
@@ -390,6 +393,8 @@ TEST(Form_Book, Refuses_What_Is_Not_A_Book_Of_Its_Own_And_Leaves_It) {
         }
     }
     EXPECT_TRUE(std::filesystem::is_fifo(fifo));
+    EXPECT_FALSE(std::filesystem::exists(":memory:"));
+    EXPECT_FALSE(std::filesystem::exists("file:book.sqlite"));
     EXPECT_FALSE(std::filesystem::exists(folder / "damaged.sqlite-wal"));
 }
 

@@ -12,7 +12,6 @@
 #include <optional>
 #include <set>
 #include <string>
-#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -22,11 +21,13 @@
 #include "storage/race_file.hpp"
 #include "storage/rating_settings_file.hpp"
 #include "storage/safe_files.hpp"
+#include "tests/common/mounted_tmpfs.hpp"
 #include "tests/common/temporary_folder.hpp"
 
 namespace {
 
 using file_test::Contents_Of;
+using file_test::Mounted_Tmpfs;
 using file_test::Names_In;
 using file_test::Put_File;
 using file_test::Temporary_Folder;
@@ -147,27 +148,6 @@ TEST_F(Safe_Files, A_Folder_That_Cannot_Be_Made_Is_Named_With_The_Reason) {
         storage::Write_File_Atomically(folder / "races/sub/kempton.json", "{}", 0755);
     EXPECT_EQ(result.Error, folder / "races/sub" + ": " + std::strerror(ENOTDIR));
 }
-
-// A small file system of its own, mounted for one test. Needs the right to mount.
-class Mounted_Tmpfs {
-public:
-    Mounted_Tmpfs(const std::string& at, const char* options) : At_(at) {
-        mkdir(at.c_str(), 0755);
-        Mounted_ = mount("furlonix-test", at.c_str(), "tmpfs", 0, options) == 0;
-        Reason_ = Mounted_ ? "" : std::strerror(errno);
-    }
-    ~Mounted_Tmpfs() {
-        if (Mounted_) umount2(At_.c_str(), MNT_DETACH);
-    }
-    bool Mounted() const { return Mounted_; }
-    const std::string& Reason() const { return Reason_; }
-    void Read_Only() { mount(nullptr, At_.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr); }
-
-private:
-    std::string At_;
-    bool Mounted_ = false;
-    std::string Reason_;
-};
 
 TEST_F(Safe_Files, A_Real_Full_File_System_Shows_Its_Reason_And_Keeps_The_Old_File) {
     const Temporary_Folder folder;
