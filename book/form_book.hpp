@@ -17,8 +17,9 @@
 // with SQLite's no-follow flag (a symbolic link planted as the book is refused; links in
 // the folders above it are followed), waits up
 // to 5 s (Default_Busy_Wait) for another writer, and refuses a damaged or foreign database
-// or one of a newer schema without ever writing to it. A failure is one line naming the
-// book's path.
+// or one of a newer schema without ever writing to it. Every value read is checked against
+// its range, and one out of it refuses the book as damaged, naming its table and row. A
+// failure is one line naming the book's path.
 #pragma once
 
 #include <chrono>
@@ -47,7 +48,7 @@ struct Book_Runner {
     std::uint8_t Number = 0;              // its racecard number, 1..99
     std::string Horse;                    // CP437, 1..30 characters
     std::uint8_t Finish = 0;              // 1..the race's runners; 0: did not finish
-    std::optional<double> Starting_Price; // decimal odds above 1; nothing: not known
+    std::optional<double> Starting_Price; // decimal odds, 1 or more; nothing: not known
     friend bool operator==(const Book_Runner&, const Book_Runner&) = default;
 };
 
@@ -165,6 +166,9 @@ private:
     Form_Book() = default;
     std::string Reason() const;
     storage::File_Result Failure(std::string_view doing) const;
+    // A value out of its range: "PATH: the form book is damaged: races id 12: going 99 is
+    // not 1..6".
+    storage::File_Result Damaged(std::string_view problem) const;
     std::string_view Opening_Failed() const;
 
     std::string Path_;

@@ -398,6 +398,79 @@ TEST(Form_Book, Refuses_What_Is_Not_A_Book_Of_Its_Own_And_Leaves_It) {
     EXPECT_FALSE(std::filesystem::exists(folder / "damaged.sqlite-wal"));
 }
 
+// A value no import or entered result could have left (another program's write, a damaged
+// file) refuses the book as damaged, naming the table and the row, whichever reader meets
+// it; none takes it as it is.
+TEST(Form_Book, A_Value_Out_Of_Its_Range_Refuses_The_Book_As_Damaged) {
+    enum Reader : unsigned { Runs_Of_A_Horse = 1, Form = 2, Pass = 4, Every = 7 };
+    const struct {
+        const char* Sql;
+        std::string Problem;
+        unsigned Readers = Every;
+    } cases[] = {
+        {"UPDATE races SET going = 99", "races id 1: going 99 is not 1..6"},
+        {"UPDATE races SET going = 'good'", "races id 1: going is not a whole number"},
+        // Sorted after every day, it is never before the one a form is asked for.
+        {"UPDATE races SET date = 'Boxing Day'",
+         "races id 1: date \"Boxing Day\" is not a day as YYYY-MM-DD", Runs_Of_A_Horse | Pass},
+        {"UPDATE races SET date = '2026-02-29'",
+         "races id 1: date \"2026-02-29\" is not a day as YYYY-MM-DD"},
+        {"UPDATE races SET value = -1", "races id 1: value -1 is not 0..2147483647"},
+        {"UPDATE races SET runners = 41", "races id 1: runners 41 is not 2..40"},
+        {"UPDATE races SET runners = 3", "races id 1: runners 3, but the book has 2 runs of it",
+         Pass},
+        {"UPDATE races SET course = 'Kempton Park And Sunbury'",
+         "races id 1: course \"Kempton Park And Sunbury\" has 24 characters, not 1..20",
+         Runs_Of_A_Horse | Pass},
+        {"UPDATE races SET time = ''", "races id 1: time \"\" has 0 characters, not 1..5",
+         Runs_Of_A_Horse | Pass},
+        {"UPDATE races SET type = 'trot'", "races id 1: type \"trot\" is not flat or jumps",
+         Runs_Of_A_Horse | Pass},
+        {"UPDATE races SET handicap = 2", "races id 1: handicap 2 is not 0..1",
+         Runs_Of_A_Horse | Pass},
+        {"UPDATE races SET distance = '\u20ac'",
+         "races id 1: distance \"\u20ac\" has a character code page 437 lacks",
+         Runs_Of_A_Horse | Pass},
+        {"UPDATE runs SET finish = 3 WHERE number = 1",
+         "runs race 1, number 1: finish 3 is not 0..2"},
+        {"UPDATE runs SET number = 100 WHERE number = 1",
+         "runs race 1, number 100: number 100 is not 1..99"},
+        {"UPDATE runs SET sp = 0.5 WHERE number = 1",
+         "runs race 1, number 1: sp \"0.5\" is not 1 or more", Runs_Of_A_Horse | Pass},
+        {"UPDATE runs SET sp = 'evens' WHERE number = 1",
+         "runs race 1, number 1: sp \"evens\" is not 1 or more", Runs_Of_A_Horse | Pass},
+        {"UPDATE horses SET name = '' WHERE key = 'arkle'",
+         "horses id 1: name \"\" has 0 characters, not 1..30", Runs_Of_A_Horse},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Sql);
+        file_test::Temporary_Folder folder;
+        const std::string path = folder / "formbook.sqlite";
+        {
+            const auto book = Open(path);
+            ASSERT_TRUE(book);
+            Store(*book, {Race("2026-03-01", "Kempton", "14:30", {"Arkle", "Red Rum"})});
+        }
+        Run_Sql(path, (std::string("PRAGMA ignore_check_constraints = 1; ") + c.Sql).c_str());
+        const auto book = Open(path, Form_Book::Use::Read);
+        ASSERT_TRUE(book);
+        const std::string damaged = path + ": the form book is damaged: " + c.Problem;
+
+        std::string name;
+        std::vector<book::Horse_Run> runs;
+        bool known = false;
+        const storage::File_Result horse = book->Horse_Runs("Arkle", name, runs, known);
+        std::optional<race::Runner_Form> form;
+        const storage::File_Result on_date =
+            book->Form_On_Date("Arkle", Day("2026-03-02"), "Kempton", "1m", form);
+        const storage::File_Result pass =
+            book->For_Each_Race([](const book::Streamed_Race&) { return true; });
+        EXPECT_EQ(horse.Error, c.Readers & Runs_Of_A_Horse ? damaged : "");
+        EXPECT_EQ(on_date.Error, c.Readers & Form ? damaged : "");
+        EXPECT_EQ(pass.Error, c.Readers & Pass ? damaged : "");
+    }
+}
+
 // A link in a folder above the book (a home that is one) is followed: the book, its
 // folders and its side files are made where the link leads.
 TEST(Form_Book, A_Book_Is_Reached_Through_A_Link_In_A_Folder_Above_It) {
