@@ -1,9 +1,9 @@
-// What the JSON readers (the race file, the rating settings file, the form model file)
-// share: one limit to how deep a text may nest, a refusal
-// thrown as its problem and caught where the file's one message is made, simdjson's own
-// errors as the text's, a value's token as the file has it, the check of a value no key
-// of ours names, the keys of an object seen once, and where a broken text first goes
-// wrong. Internal to storage/.
+// What the JSON readers of our files (the race file, the rating settings file, and the
+// form model file's reader, which is to use it too) share: one limit to how deep a text
+// may nest, a refusal thrown as its problem and caught where the file's one message is
+// made, simdjson's own errors as the text's, a value's token as the file has it, the check
+// of a value no key of ours names, the keys of an object seen once, and where a broken
+// text first goes wrong. For those readers only, not for the rest of the program.
 //
 // The readers take a text as JSON only as a whole: simdjson checks every value they visit
 // (and they visit them all, those of unknown keys too), and a refused text is looked at
