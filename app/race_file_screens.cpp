@@ -202,7 +202,8 @@ std::vector<Load_Choice> Load_Choices(const std::string& folder, storage::File_R
     for (const Recovery_File& file : recovery_files) {
         Listed_Race entry{
             {file.Path, "", true, true, "", file.Left_Behind}, storage::Name_Of(file.Path), {}, ""};
-        if (!storage::Load_Race_File(file.Path, entry.Race).Ok()) continue;
+        if (!storage::Load_Race_File(file.Path, entry.Race, storage::Links::Not_Followed).Ok())
+            continue;
         const std::string text = storage::Race_File_Text(entry.Race);
         if (std::find(saved_texts.begin(), saved_texts.end(), text) != saved_texts.end()) continue;
         last.push_back(std::move(entry));
@@ -248,7 +249,9 @@ std::string Name_To_Offer(const std::string& file_name) {
 // Loads the chosen race into memory. False when it was not (refused, or kept on purpose).
 bool Load_Choice_Into_Race(const Load_Choice& choice) {
     race::Race_Record loaded{};
-    const storage::File_Result result = storage::Load_Race_File(choice.Path, loaded);
+    const storage::File_Result result = storage::Load_Race_File(
+        choice.Path, loaded,
+        choice.Last_Race ? storage::Links::Not_Followed : storage::Links::Followed);
     if (!result.Ok()) {
         Show_Failure("This race cannot be loaded:", result.Error);
         return false;
@@ -314,7 +317,7 @@ bool Keep_Last_Race() {
         Program.Race_Files.Recovery.Claim(storage::State_Folder(), storage::State_Folder_Mode);
     if (kept.Ok())
         kept = storage::Save_Race_File(Program.Race_Files.Recovery.Path(), Program.Race,
-                                       storage::State_Folder_Mode);
+                                       storage::State_Folder_Mode, storage::Links::Not_Followed);
     if (kept.Ok()) return true;
     if (!Program.Race_Files.Keeping_Failed) {
         Program.Race_Files.Keeping_Failed = true;

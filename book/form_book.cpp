@@ -4,6 +4,11 @@
 #include "book/form_book.hpp"
 
 #include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
 #include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -11,6 +16,7 @@
 
 #include "book/name_keys.hpp"
 #include "storage/file_places.hpp"
+#include "storage/race_folder.hpp"
 #include "support/cp437_text.hpp"
 #include "support/shown_text.hpp"
 #include "support/strings.hpp"
@@ -110,28 +116,165 @@ std::string Utf8(std::string_view cp437) {
     return support::Utf8_From_Cp437(cp437);
 }
 
-std::string Cp437(std::string_view utf8) {
-    return support::Cp437_From_Utf8(utf8).Text;
-}
+// Names SQLite takes for something other than a file, which the book must be: a book kept
+// in memory is lost when the command ends.
+struct Special_Name {
+    std::string_view Name;
+    bool Prefix;
+    std::string_view Meaning;
+};
+constexpr Special_Name Special_Names[] = {
+    {":memory:", false, "a database kept in memory only"},
+    {"file:", true, "a URI"},
+};
+
+// The row of a table a value is read from, by its key, for the message when the value is
+// out of its range: "races id 12", "runs race 12, number 3", "horses id 5".
+struct Row_Key {
+    enum class Table { Races, Runs, Horses };
+    Table Of = Table::Races;
+    std::int64_t Id = 0; // the race's or the horse's id
+    std::int64_t Number = 0;
+    std::string Text() const {
+        switch (Of) {
+        case Table::Races:
+            return "races id " + std::to_string(Id);
+        case Table::Runs:
+            return "runs race " + std::to_string(Id) + ", number " + std::to_string(Number);
+        case Table::Horses:
+            break;
+        }
+        return "horses id " + std::to_string(Id);
+    }
+};
+
+// Reads the values of a row, each checked against its range: the book is a file any
+// program may write, and a value that no import or entered result could have made (a
+// going of 99, a date that is no day) refuses the book as damaged rather than being taken
+// as it is. The first problem is kept; the reads after it give harmless values.
+class Checked_Row {
+public:
+    explicit Checked_Row(const Statement& row) : Row_(row) {}
+
+    // The row the reads that follow belong to.
+    void At(Row_Key key) { At_ = key; }
+
+    std::int64_t Integer(int column, std::string_view name, std::int64_t low, std::int64_t high) {
+        if (sqlite3_column_type(*Row_, column) != SQLITE_INTEGER) {
+            Refuse(name, "is not a whole number");
+            return low;
+        }
+        const std::int64_t value = Row_.Integer(column);
+        if (value < low || value > high)
+            Refuse(name, std::to_string(value) + " is not " + std::to_string(low) + ".." +
+                             std::to_string(high));
+        return value < low || value > high ? low : value;
+    }
+
+    // A text of shortest..longest characters of code page 437, as CP437.
+    std::string Text(int column, std::string_view name, std::size_t shortest, std::size_t longest) {
+        if (sqlite3_column_type(*Row_, column) != SQLITE_TEXT) {
+            Refuse(name, "is not a text");
+            return "";
+        }
+        const std::string_view utf8 = Row_.Text(column);
+        support::Cp437_Text text = support::Cp437_From_Utf8(utf8);
+        if (!text.Ok) {
+            Refuse(name,
+                   "\"" + support::Shown_Token(utf8) + "\" has a character code page 437 lacks");
+        } else if (text.Text.size() < shortest || text.Text.size() > longest) {
+            Refuse(name, "\"" + support::Shown_Token(utf8) + "\" has " +
+                             support::Count_Text(static_cast<long long>(text.Text.size()),
+                                                 "character", "characters") +
+                             ", not " + std::to_string(shortest) + ".." + std::to_string(longest));
+        }
+        return std::move(text.Text);
+    }
+
+    // Whether the text is yes (or else no), the one or the other.
+    bool Is_Word(int column, std::string_view name, std::string_view yes, std::string_view no) {
+        const std::string_view text =
+            sqlite3_column_type(*Row_, column) == SQLITE_TEXT ? Row_.Text(column) : "";
+        if (text != yes && text != no)
+            Refuse(name, "\"" + support::Shown_Token(Row_.Text(column)) + "\" is not " +
+                             std::string(yes) + " or " + std::string(no));
+        return text == yes;
+    }
+
+    // A name key or a distance key: any text, as the book has it.
+    std::string_view Key(int column, std::string_view name) {
+        if (sqlite3_column_type(*Row_, column) != SQLITE_TEXT) Refuse(name, "is not a text");
+        return Row_.Text(column);
+    }
+
+    Day_Number Day(int column, std::string_view name) {
+        const std::optional<Day_Number> day = sqlite3_column_type(*Row_, column) == SQLITE_TEXT
+                                                  ? Day_From_Text(Row_.Text(column))
+                                                  : std::nullopt;
+        if (!day)
+            Refuse(name, "\"" + support::Shown_Token(Row_.Text(column)) +
+                             "\" is not a day as YYYY-MM-DD");
+        return day.value_or(0);
+    }
+
+    // Decimal odds of 1 or more (1 is the stake back), or nothing.
+    std::optional<double> Price(int column, std::string_view name) {
+        const int type = sqlite3_column_type(*Row_, column);
+        if (type == SQLITE_NULL) return std::nullopt;
+        const double price = Row_.Real(column);
+        if ((type != SQLITE_FLOAT && type != SQLITE_INTEGER) || !std::isfinite(price) ||
+            price < 1) {
+            Refuse(name, "\"" + support::Shown_Token(Row_.Text(column)) + "\" is not 1 or more");
+            return std::nullopt;
+        }
+        return price;
+    }
+
+    bool Is_Null(int column) const { return Row_.Is_Null(column); }
+
+    // A key column's whole number for the row's name, 0 when it holds none; read without
+    // converting it, which would leave its type for the check undefined.
+    std::int64_t Key_Number(int column) const {
+        return sqlite3_column_type(*Row_, column) == SQLITE_INTEGER ? Row_.Integer(column) : 0;
+    }
+
+    // The message of the first problem, or nothing.
+    const std::optional<std::string>& Problem() const { return Problem_; }
+
+private:
+    void Refuse(std::string_view name, const std::string& problem) {
+        if (!Problem_) Problem_ = At_.Text() + ": " + std::string(name) + " " + problem;
+    }
+
+    const Statement& Row_;
+    Row_Key At_;
+    std::optional<std::string> Problem_;
+};
 
 // The race's columns in the order the reading statements select them from 0.
 constexpr const char* Race_Columns =
-    "races.date, races.course, races.time, races.type, races.handicap, races.going, "
+    "races.id, races.date, races.course, races.time, races.type, races.handicap, races.going, "
     "races.distance, races.value, races.runners";
-constexpr int Race_Column_Count = 9;
+constexpr int Race_Column_Count = 10;
+constexpr int Runners_Column = Race_Column_Count - 1;
 
-// Reads those columns from column first on.
-Book_Race Race_From(const Statement& row, int first) {
+// Reads those columns from column 0 on, checked, for the race of the row's id.
+Book_Race Race_From(Checked_Row& row) {
     Book_Race race;
-    race.Day = Day_From_Text(row.Text(first)).value_or(0);
-    race.Course = Cp437(row.Text(first + 1));
-    race.Time = Cp437(row.Text(first + 2));
-    race.Flat = row.Text(first + 3) == "flat";
-    if (!row.Is_Null(first + 4)) race.Handicap = row.Integer(first + 4) != 0;
-    race.Going = static_cast<std::uint8_t>(row.Integer(first + 5));
-    if (!row.Is_Null(first + 6)) race.Distance = Cp437(row.Text(first + 6));
-    race.Value = static_cast<std::int32_t>(row.Integer(first + 7));
+    race.Day = row.Day(1, "date");
+    race.Course = row.Text(2, "course", 1, Course_Length);
+    race.Time = row.Text(3, "time", 1, race::Race_Time_Length);
+    race.Flat = row.Is_Word(4, "type", "flat", "jumps");
+    if (!row.Is_Null(5)) race.Handicap = row.Integer(5, "handicap", 0, 1) != 0;
+    race.Going = static_cast<std::uint8_t>(row.Integer(6, "going", 1, race::Going_Heavy));
+    if (!row.Is_Null(7)) race.Distance = row.Text(7, "distance", 0, race::Distance_Length);
+    race.Value = static_cast<std::int32_t>(row.Integer(8, "value", 0, INT32_MAX));
     return race;
+}
+
+// The race's number of runners, checked.
+std::uint8_t Field_Size_From(Checked_Row& row) {
+    return static_cast<std::uint8_t>(row.Integer(Runners_Column, "runners", 2, race::Max_Runners));
 }
 
 } // namespace
@@ -192,6 +335,30 @@ std::string Busy_Wait_Text(std::chrono::milliseconds wait) {
     return ms % 1000 == 0 ? std::to_string(ms / 1000) + " s" : std::to_string(ms) + " ms";
 }
 
+std::string Form_Book::Reason() const {
+    const int code = sqlite3_extended_errcode(Database_) & 0xFF;
+    // SQLite says "disk I/O error" or "database or disk is full" for a full disk, and
+    // "attempt to write a readonly database" when it cannot make its side files: the
+    // system's own reason says better what is wrong.
+    const int error = sqlite3_system_errno(Database_);
+    if (code == SQLITE_FULL || error == ENOSPC) return "the disk is full";
+    if (error == EDQUOT) return "the disk quota is used up";
+    if (Writing_ && (code == SQLITE_READONLY || code == SQLITE_CANTOPEN || code == SQLITE_PERM ||
+                     code == SQLITE_IOERR)) {
+        const std::string folder = storage::Folder_Of(Path_);
+        if (access(folder.c_str(), W_OK) != 0)
+            return "its folder " + support::Shown_Text(folder) + " cannot be written (" +
+                   std::strerror(errno) + ")";
+        if (code == SQLITE_READONLY && access(Path_.c_str(), W_OK) != 0)
+            return "the book cannot be written (" + std::string(std::strerror(errno)) + ")";
+    }
+    return sqlite3_errmsg(Database_);
+}
+
+storage::File_Result Form_Book::Damaged(std::string_view problem) const {
+    return {support::Shown_Text(Path_) + ": the form book is damaged: " + std::string(problem)};
+}
+
 storage::File_Result Form_Book::Failure(std::string_view doing) const {
     const int code = sqlite3_extended_errcode(Database_);
     if ((code & 0xFF) == SQLITE_BUSY) {
@@ -199,37 +366,79 @@ storage::File_Result Form_Book::Failure(std::string_view doing) const {
                 ": the form book is busy: another program has been writing to it for " +
                 Busy_Wait_Text(Busy_Wait_) + "; try again"};
     }
-    return {support::Shown_Text(Path_) + ": " + std::string(doing) + ": " +
-            sqlite3_errmsg(Database_)};
+    return {support::Shown_Text(Path_) + ": " + std::string(doing) + ": " + Reason()};
+}
+
+// What a failure to read the book's header or schema says: only SQLite's finding that
+// the file is no database, or not one of ours, makes it "not a form book"; a sound book
+// that cannot be opened (a full disk, a folder that cannot be written) is named for that.
+std::string_view Form_Book::Opening_Failed() const {
+    switch (sqlite3_extended_errcode(Database_) & 0xFF) {
+    case SQLITE_NOTADB:
+    case SQLITE_CORRUPT:
+    case SQLITE_ERROR: // a table or a column missing
+        return "not a form book";
+    default:
+        return "cannot open the form book";
+    }
 }
 
 storage::File_Result Form_Book::Open(const std::string& path, Use use,
                                      std::unique_ptr<Form_Book>& book, int page_cache_kib,
                                      const char* vfs, std::chrono::milliseconds busy_wait) {
     book.reset();
-    if (use == Use::Read && !Form_Book_Exists(path)) return {std::string(No_Form_Book_Yet)};
+    for (const Special_Name& special : Special_Names) {
+        if (special.Prefix ? path.starts_with(special.Name) : path == special.Name)
+            return {"\"" + support::Shown_Text(path) + "\" is not a path: SQLite takes it for " +
+                    std::string(special.Meaning) + " (a file of that name is ./" +
+                    support::Shown_Text(path) + ")"};
+    }
+    // A link in the book's own place is refused before anything is made; links in the
+    // folders above it are the user's own arrangement (a home that is a link) and followed.
+    // A FIFO or a device is no book, and opening one could wait for a writer at its other
+    // end.
+    struct stat status {};
+    if (lstat(path.c_str(), &status) == 0) {
+        if (S_ISLNK(status.st_mode))
+            return {support::Shown_Text(path) +
+                    ": a symbolic link; the form book is never opened through one"};
+        if (!S_ISREG(status.st_mode)) return {support::Shown_Text(path) + ": not a regular file"};
+    } else if (use == Use::Read) {
+        return {std::string(No_Form_Book_Yet)};
+    }
     if (use == Use::Write) {
         if (storage::File_Result made =
                 storage::Make_Folders(storage::Folder_Of(path), storage::Folder_Mode);
             !made.Ok())
             return made;
     }
-    // A FIFO or a device is no book, and opening one could wait for a writer at its other
-    // end; a symbolic link is left to SQLite's no-follow flag.
-    if (struct stat status{};
-        lstat(path.c_str(), &status) == 0 && !S_ISLNK(status.st_mode) && !S_ISREG(status.st_mode))
-        return {support::Shown_Text(path) + ": not a regular file"};
+    // SQLite's no-follow flag refuses a link in any folder of the path, so the book is
+    // opened by its folder's real path, which has none; the flag still guards the book's
+    // own place against a link planted since the check above.
+    const std::string folder = storage::Folder_Of(path);
+    const std::unique_ptr<char, decltype(&std::free)> real_folder(realpath(folder.c_str(), nullptr),
+                                                                  &std::free);
+    if (!real_folder) return {support::Shown_Text(folder) + ": " + std::strerror(errno)};
+    const std::string real_path =
+        storage::Path_In_Folder(real_folder.get(), storage::Name_Of(path));
+    // SQLite opens the side files it finds beside the book (a journal left by a crash, the
+    // WAL's two) without looking at what they are: a FIFO there would hang the open.
+    for (const char* side : {"-journal", "-wal", "-shm"}) {
+        if (lstat((real_path + side).c_str(), &status) == 0 && !S_ISREG(status.st_mode))
+            return {support::Shown_Text(path + side) + ": not a regular file"};
+    }
     std::unique_ptr<Form_Book> opened(new Form_Book);
     opened->Path_ = path;
+    opened->Writing_ = use == Use::Write;
     opened->Busy_Wait_ = busy_wait;
     // One connection a thread: SQLite need not lock its own mutexes around each call. A
     // reader opens the book read-only, so a book it may not write is still read.
     const int flags =
         (use == Use::Write ? SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE : SQLITE_OPEN_READONLY) |
         SQLITE_OPEN_NOFOLLOW | SQLITE_OPEN_EXRESCODE | SQLITE_OPEN_NOMUTEX;
-    const int status = sqlite3_open_v2(path.c_str(), &opened->Database_, flags, vfs);
-    if (status != SQLITE_OK) {
-        if (status == SQLITE_CANTOPEN_SYMLINK)
+    const int opening = sqlite3_open_v2(real_path.c_str(), &opened->Database_, flags, vfs);
+    if (opening != SQLITE_OK) {
+        if (opening == SQLITE_CANTOPEN_SYMLINK)
             return {support::Shown_Text(path) +
                     ": a symbolic link; the form book is never opened through one"};
         return opened->Failure("cannot open the form book");
@@ -262,7 +471,7 @@ storage::File_Result Form_Book::Open(const std::string& path, Use use,
                     support::Shown_Text(folder) +
                     ", which this user may not write (the book's owner leaves them there by "
                     "importing once)"};
-        return opened->Failure("not a form book");
+        return opened->Failure(opened->Opening_Failed());
     }
     const std::int64_t application = header.Integer(0);
     const std::int64_t version = header.Integer(1);
@@ -324,9 +533,11 @@ storage::File_Result Form_Book::Open(const std::string& path, Use use,
         {&s.Find_Race, "SELECT id FROM races WHERE date = ?1 AND course_key = ?2 AND time = ?3"},
         {&s.Delete_Runs, "DELETE FROM runs WHERE race_id = ?1"},
         {&s.Delete_Race, "DELETE FROM races WHERE id = ?1"},
+        // A NULL id is a new one; a race stored again takes the id it had.
         {&s.Insert_Race,
          "INSERT INTO races (date, course, course_key, time, type, handicap, going, distance, "
-         "distance_key, value, runners) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11)"},
+         "distance_key, value, runners, id) "
+         "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12)"},
         {&s.Find_Horse, "SELECT id FROM horses WHERE key = ?1"},
         {&s.Insert_Horse, "INSERT INTO horses (name, key) VALUES (?1, ?2)"},
         {&s.Insert_Run,
@@ -334,10 +545,10 @@ storage::File_Result Form_Book::Open(const std::string& path, Use use,
         // The horse's runs before the day, oldest first: the index on the horse, then
         // each run's race by its id.
         {&s.Form_Runs,
-         "SELECT races.date, races.course_key, races.distance_key, races.value, races.runners, "
-         "races.going, runs.finish FROM horses JOIN runs ON runs.horse_id = horses.id "
-         "JOIN races ON races.id = runs.race_id WHERE horses.key = ?1 AND races.date < ?2 "
-         "ORDER BY races.date, races.time"},
+         "SELECT races.id, races.date, races.course_key, races.distance_key, races.value, "
+         "races.runners, races.going, runs.number, runs.finish FROM horses "
+         "JOIN runs ON runs.horse_id = horses.id JOIN races ON races.id = runs.race_id "
+         "WHERE horses.key = ?1 AND races.date < ?2 ORDER BY races.date, races.time"},
         {&s.Horse_Name, "SELECT id, name FROM horses WHERE key = ?1"},
         {&s.Horse_Runs, race_select +
                             ", runs.number, runs.finish, runs.sp FROM runs "
@@ -345,8 +556,8 @@ storage::File_Result Form_Book::Open(const std::string& path, Use use,
                             "ORDER BY races.date DESC, races.time DESC"},
         {&s.Every_Run,
          race_select +
-             ", races.id, races.course_key, races.distance_key, runs.number, "
-             "runs.horse_id, runs.finish, runs.sp FROM races JOIN runs ON runs.race_id = races.id "
+             ", races.course_key, races.distance_key, runs.number, runs.horse_id, runs.finish, "
+             "runs.sp FROM races JOIN runs ON runs.race_id = races.id "
              "ORDER BY races.date, races.course_key, races.time, runs.number"},
         {&s.Count_Races, "SELECT count(*) FROM races"},
         {&s.Count_Range, "SELECT count(*), coalesce(sum(runners), 0) FROM races "
@@ -354,7 +565,7 @@ storage::File_Result Form_Book::Open(const std::string& path, Use use,
     };
     for (const auto& [statement, sql] : prepared) {
         if (statement->Prepare(database, sql.c_str()) != SQLITE_OK)
-            return opened->Failure("not a form book");
+            return opened->Failure(opened->Opening_Failed());
     }
     book = std::move(opened);
     return {};
@@ -379,16 +590,23 @@ storage::File_Result Form_Book::Form_On_Date(std::string_view horse, Day_Number 
     const std::optional<std::string> distance_key =
         distance ? std::optional<std::string>(Distance_Key(*distance)) : std::nullopt;
     Horse_Form state;
+    Checked_Row row(runs);
     int status = SQLITE_ROW;
     while ((status = runs.Step()) == SQLITE_ROW) {
         Form_Run run;
-        run.Day = Day_From_Text(runs.Text(0)).value_or(0);
-        run.Course = runs.Text(1) == course_key ? 1 : 0;
-        if (!runs.Is_Null(2)) run.Distance = distance_key && runs.Text(2) == *distance_key ? 1 : 0;
-        run.Value = static_cast<std::int32_t>(runs.Integer(3));
-        run.Runners = static_cast<std::uint8_t>(runs.Integer(4));
-        run.Going = static_cast<std::uint8_t>(runs.Integer(5));
-        run.Finish = static_cast<std::uint8_t>(runs.Integer(6));
+        const std::int64_t race_id = runs.Integer(0);
+        row.At({Row_Key::Table::Races, race_id});
+        run.Day = row.Day(1, "date");
+        run.Course = row.Key(2, "course_key") == course_key ? 1 : 0;
+        if (!row.Is_Null(3))
+            run.Distance = distance_key && row.Key(3, "distance_key") == *distance_key ? 1 : 0;
+        run.Value = static_cast<std::int32_t>(row.Integer(4, "value", 0, INT32_MAX));
+        run.Runners = static_cast<std::uint8_t>(row.Integer(5, "runners", 2, race::Max_Runners));
+        run.Going = static_cast<std::uint8_t>(row.Integer(6, "going", 1, race::Going_Heavy));
+        row.At({Row_Key::Table::Runs, race_id, row.Key_Number(7)});
+        row.Integer(7, "number", 1, race::Max_Runner_Number);
+        run.Finish = static_cast<std::uint8_t>(row.Integer(8, "finish", 0, run.Runners));
+        if (row.Problem()) return Damaged(*row.Problem());
         state.Add_Run(run);
     }
     if (status != SQLITE_DONE) return Failure("cannot read the form book");
@@ -484,6 +702,13 @@ storage::File_Result Form_Book::Store_Races(std::span<const Book_Race> races,
             }
             insert.Bind(10, std::int64_t{race.Value});
             insert.Bind(11, static_cast<std::int64_t>(race.Runners.size()));
+            // A user's query that keeps a race's id (a note of their own on it) goes on
+            // naming the same race after the file is imported again.
+            if (old_id != 0) {
+                insert.Bind(12, old_id);
+            } else {
+                insert.Bind_Null(12);
+            }
             if (insert.Step() != SQLITE_DONE) return false;
             race_id = sqlite3_last_insert_rowid(Database_);
         }
@@ -543,21 +768,31 @@ storage::File_Result Form_Book::Horse_Runs(std::string_view horse, std::string& 
         if (status == SQLITE_DONE) return {};
         if (status != SQLITE_ROW) return Failure("cannot read the form book");
         id = s.Horse_Name.Integer(0);
-        name = Cp437(s.Horse_Name.Text(1));
+        Checked_Row row(s.Horse_Name);
+        row.At({Row_Key::Table::Horses, id});
+        name = row.Text(1, "name", 1, race::Runner_Name_Length);
+        if (row.Problem()) return Damaged(*row.Problem());
     }
     Statement& rows = s.Horse_Runs;
     Resetting resetting{rows};
     rows.Bind(1, id);
+    Checked_Row row(rows);
+    constexpr int Number = Race_Column_Count, Finish = Number + 1, Price = Number + 2;
     int status = SQLITE_ROW;
     while ((status = rows.Step()) == SQLITE_ROW) {
         Horse_Run run;
-        run.Race = Race_From(rows, 0);
-        run.Field_Size = static_cast<std::uint8_t>(rows.Integer(Race_Column_Count - 1));
-        run.Run.Number = static_cast<std::uint8_t>(rows.Integer(Race_Column_Count));
+        const std::int64_t race_id = rows.Integer(0);
+        row.At({Row_Key::Table::Races, race_id});
+        run.Race = Race_From(row);
+        run.Field_Size = Field_Size_From(row);
+        row.At({Row_Key::Table::Runs, race_id, row.Key_Number(Number)});
+        run.Run.Number =
+            static_cast<std::uint8_t>(row.Integer(Number, "number", 1, race::Max_Runner_Number));
         run.Run.Horse = name;
-        run.Run.Finish = static_cast<std::uint8_t>(rows.Integer(Race_Column_Count + 1));
-        if (!rows.Is_Null(Race_Column_Count + 2))
-            run.Run.Starting_Price = rows.Real(Race_Column_Count + 2);
+        run.Run.Finish =
+            static_cast<std::uint8_t>(row.Integer(Finish, "finish", 0, run.Field_Size));
+        run.Run.Starting_Price = row.Price(Price, "sp");
+        if (row.Problem()) return Damaged(*row.Problem());
         runs.push_back(std::move(run));
     }
     if (status != SQLITE_DONE) return Failure("cannot read the form book");
@@ -576,31 +811,57 @@ Form_Book::For_Each_Race(const std::function<bool(const Streamed_Race&)>& visit)
             ids.try_emplace(std::string(key), static_cast<std::int32_t>(ids.size()));
         return at->second;
     };
-    constexpr int Id = Race_Column_Count, Course_Key = Id + 1, Distance_Key_Column = Id + 2,
-                  Number = Id + 3, Horse = Id + 4, Finish = Id + 5, Price = Id + 6;
+    constexpr int Course_Key = Race_Column_Count, Distance_Key_Column = Course_Key + 1,
+                  Number = Course_Key + 2, Horse = Course_Key + 3, Finish = Course_Key + 4,
+                  Price = Course_Key + 5;
     Streamed_Race race;
+    std::uint8_t field_size = 0;
     std::int64_t race_id = -1;
+    Checked_Row row(rows);
+    // A race is whole when its runs are as many as its runners.
+    const auto whole = [&] {
+        if (race.Race.Runners.size() != field_size)
+            return Damaged("races id " + std::to_string(race_id) + ": runners " +
+                           std::to_string(field_size) + ", but the book has " +
+                           support::Count_Text(static_cast<long long>(race.Race.Runners.size()),
+                                               "run", "runs") +
+                           " of it");
+        return storage::File_Result{};
+    };
     int status = SQLITE_ROW;
     while ((status = rows.Step()) == SQLITE_ROW) {
-        if (rows.Integer(Id) != race_id) {
-            if (race_id != -1 && !visit(race)) return {};
-            race_id = rows.Integer(Id);
-            race.Race = Race_From(rows, 0);
-            race.Course_Id = id_of(course_ids, rows.Text(Course_Key));
+        if (rows.Integer(0) != race_id) {
+            if (race_id != -1) {
+                if (storage::File_Result checked = whole(); !checked.Ok()) return checked;
+                if (!visit(race)) return {};
+            }
+            race_id = rows.Integer(0);
+            row.At({Row_Key::Table::Races, race_id});
+            race.Race = Race_From(row);
+            field_size = Field_Size_From(row);
+            race.Course_Id = id_of(course_ids, row.Key(Course_Key, "course_key"));
             race.Distance_Id.reset();
-            if (!rows.Is_Null(Distance_Key_Column))
-                race.Distance_Id = id_of(distance_ids, rows.Text(Distance_Key_Column));
+            if (!row.Is_Null(Distance_Key_Column))
+                race.Distance_Id =
+                    id_of(distance_ids, row.Key(Distance_Key_Column, "distance_key"));
             race.Horse_Ids.clear();
         }
+        row.At({Row_Key::Table::Runs, race_id, row.Key_Number(Number)});
         Book_Runner runner;
-        runner.Number = static_cast<std::uint8_t>(rows.Integer(Number));
-        runner.Finish = static_cast<std::uint8_t>(rows.Integer(Finish));
-        if (!rows.Is_Null(Price)) runner.Starting_Price = rows.Real(Price);
+        runner.Number =
+            static_cast<std::uint8_t>(row.Integer(Number, "number", 1, race::Max_Runner_Number));
+        runner.Finish = static_cast<std::uint8_t>(row.Integer(Finish, "finish", 0, field_size));
+        runner.Starting_Price = row.Price(Price, "sp");
+        const std::int64_t horse = row.Integer(Horse, "horse_id", INT64_MIN, INT64_MAX);
+        if (row.Problem()) return Damaged(*row.Problem());
         race.Race.Runners.push_back(runner);
-        race.Horse_Ids.push_back(rows.Integer(Horse));
+        race.Horse_Ids.push_back(horse);
     }
     if (status != SQLITE_DONE) return Failure("cannot read the form book");
-    if (race_id != -1) visit(race);
+    if (race_id != -1) {
+        if (storage::File_Result checked = whole(); !checked.Ok()) return checked;
+        visit(race);
+    }
     return {};
 }
 

@@ -14,10 +14,12 @@
 // file as a form book.
 //
 // Every statement is prepared once, with its input bound as parameters. The book is opened
-// with SQLite's no-follow flag (a symbolic link planted as the book is refused), waits up
+// with SQLite's no-follow flag (a symbolic link planted as the book is refused; links in
+// the folders above it are followed), waits up
 // to 5 s (Default_Busy_Wait) for another writer, and refuses a damaged or foreign database
-// or one of a newer schema without ever writing to it. A failure is one line naming the
-// book's path.
+// or one of a newer schema without ever writing to it. Every value read is checked against
+// its range, and one out of it refuses the book as damaged, naming its table and row. A
+// failure is one line naming the book's path.
 #pragma once
 
 #include <chrono>
@@ -179,9 +181,15 @@ public:
 private:
     struct Statements;
     Form_Book() = default;
+    std::string Reason() const;
     storage::File_Result Failure(std::string_view doing) const;
+    // A value out of its range: "PATH: the form book is damaged: races id 12: going 99 is
+    // not 1..6".
+    storage::File_Result Damaged(std::string_view problem) const;
+    std::string_view Opening_Failed() const;
 
     std::string Path_;
+    bool Writing_ = false;
     std::chrono::milliseconds Busy_Wait_{};
     sqlite3* Database_ = nullptr;
     std::unique_ptr<Statements> Statements_;

@@ -137,17 +137,17 @@ std::string Race_File_Text(const race::Race_Record& race) {
     return text;
 }
 
-File_Result Load_Race_File(const std::string& path, race::Race_Record& race) {
+File_Result Load_Race_File(const std::string& path, race::Race_Record& race, Links links) {
     std::string text;
-    if (File_Result read = Read_Whole_File(path, text); !read.Ok()) return read;
+    if (File_Result read = Read_Whole_File(path, text, links); !read.Ok()) return read;
     return Read_Race_Text(text, path, race);
 }
 
 File_Result Save_Race_File(const std::string& path, const race::Race_Record& race,
-                           mode_t folder_mode) {
+                           mode_t folder_mode, Links links) {
     if (race.Details.Field_Size < Min_Saved_Runners)
         return {support::Shown_Text(path) + ": fewer than two runners, nothing to rate"};
-    return Write_File_Atomically(path, Race_File_Text(race), folder_mode);
+    return Write_File_Atomically(path, Race_File_Text(race), folder_mode, links);
 }
 
 } // namespace storage

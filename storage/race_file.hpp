@@ -35,12 +35,14 @@ std::string Race_File_Text(const race::Race_Record& race);
 File_Result Read_Race_Text(const std::string& text, const std::string& name,
                            race::Race_Record& race);
 
-// Reads the file at path, then its text as above.
-File_Result Load_Race_File(const std::string& path, race::Race_Record& race);
+// Reads the file at path, then its text as above. A recovery file is read with its links
+// not followed.
+File_Result Load_Race_File(const std::string& path, race::Race_Record& race,
+                           Links links = Links::Followed);
 
 // Writes the race to path atomically (Write_File_Atomically), making missing folders with
 // folder_mode. A race with fewer than two runners is refused, and nothing is written.
 File_Result Save_Race_File(const std::string& path, const race::Race_Record& race,
-                           mode_t folder_mode);
+                           mode_t folder_mode, Links links = Links::Followed);
 
 } // namespace storage

@@ -142,7 +142,7 @@ void Remove_Saved_Recovery_Files(const std::string& state_folder, const std::str
     const std::vector<Race_File_Entry> saved = List_Race_Files(races_folder, listed);
     for (const std::string& path : recovery_files) {
         std::string kept;
-        if (!Read_Whole_File(path, kept).Ok()) continue;
+        if (!Read_Whole_File(path, kept, Links::Not_Followed).Ok()) continue;
         for (const Race_File_Entry& file : saved) {
             struct stat status {};
             if (::stat(file.Path.c_str(), &status) != 0 ||

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
+#include <climits>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
@@ -26,6 +27,8 @@ File_System_Calls Real_File_System() {
             [](const char* path, struct stat& status, bool follow) {
                 return follow ? ::stat(path, &status) : ::lstat(path, &status);
             },
+        .Read_Link = [](const char* path, char* text,
+                        std::size_t size) { return ::readlink(path, text, size); },
         .Change_Mode = [](int fd, mode_t mode) { return ::fchmod(fd, mode); },
         .Change_Group = [](int fd,
                            gid_t group) { return ::fchown(fd, static_cast<uid_t>(-1), group); },
@@ -159,17 +162,47 @@ File_Result Make_Folders(const std::string& folder, mode_t mode) {
     return Failed(folder, errno);
 }
 
-File_Result Write_File_Atomically(const std::string& path, std::string_view contents,
-                                  mode_t folder_mode) {
+File_Result Link_Target(const std::string& path, std::string& target) {
+    target = path;
+    // The system's own limit of links in a row (Linux's MAXSYMLINKS).
+    constexpr int Most_Links = 40;
+    for (int links = 0;; ++links) {
+        struct stat status {};
+        if (File_System.Path_Status(target.c_str(), status, false) != 0) {
+            if (errno == ENOENT && links > 0)
+                return {support::Shown_Text(path) + ": a symbolic link to " +
+                        support::Shown_Text(target) + ", which does not exist"};
+            return {}; // a new file, or a failure the write itself names
+        }
+        if (!S_ISLNK(status.st_mode)) return {};
+        if (links == Most_Links) return Failed(path, ELOOP);
+        // A link's text is at most PATH_MAX bytes; a longer one is read cut, and refused
+        // below as leading nowhere.
+        char text[PATH_MAX];
+        const ssize_t length = File_System.Read_Link(target.c_str(), text, sizeof text);
+        if (length < 0) return Failed(path, errno);
+        const std::string_view leads_to(text, static_cast<std::size_t>(length));
+        target = leads_to.starts_with('/') ? std::string(leads_to)
+                                           : Folder_Of(target) + "/" + std::string(leads_to);
+    }
+}
+
+File_Result Write_File_Atomically(const std::string& path_given, std::string_view contents,
+                                  mode_t folder_mode, Links links) {
+    std::string path = path_given;
+    if (links == Links::Followed) {
+        if (File_Result followed = Link_Target(path_given, path); !followed.Ok()) return followed;
+    }
     const std::string folder = Folder_Of(path);
     if (File_Result made = Make_Folders(folder, folder_mode); !made.Ok()) return made;
 
     Remove_Stale_Temporaries(folder);
 
-    // The file it replaces, if any, for its mode and group.
+    // The file it replaces, if any, for its mode and group: never a link's target when the
+    // link itself is replaced.
     struct stat old_file {};
     const bool replacing =
-        File_System.Path_Status(path.c_str(), old_file, true) == 0 && S_ISREG(old_file.st_mode);
+        File_System.Path_Status(path.c_str(), old_file, false) == 0 && S_ISREG(old_file.st_mode);
 
     std::string temporary;
     support::Unique_Fd file = Open_Temporary(path, temporary);
@@ -247,13 +280,18 @@ File_Result Read_Whole_Descriptor(int fd, const std::string& name, std::string& 
     return {};
 }
 
-File_Result Open_Regular_File(const std::string& path, support::Unique_Fd& fd) {
-    fd = Owned_Fd(File_System.Open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC, 0));
+File_Result Open_Regular_File(const std::string& path, support::Unique_Fd& fd, Links links) {
+    const int no_follow = links == Links::Not_Followed ? O_NOFOLLOW : 0;
+    fd = Owned_Fd(File_System.Open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | no_follow, 0));
     struct stat status {};
     if (!fd.Valid() || File_System.Status(fd.Get(), status) != 0) {
         const int error = errno;
         fd.Reset();
-        File_Result failed = Failed(path, error);
+        // O_NOFOLLOW fails with ELOOP at a link in the file's own place.
+        File_Result failed = error == ELOOP && no_follow
+                                 ? File_Result{support::Shown_Text(path) +
+                                               ": a symbolic link; it is not read through one"}
+                                 : Failed(path, error);
         errno = error;
         return failed;
     }
@@ -265,10 +303,10 @@ File_Result Open_Regular_File(const std::string& path, support::Unique_Fd& fd) {
     return {};
 }
 
-File_Result Read_Whole_File(const std::string& path, std::string& contents) {
+File_Result Read_Whole_File(const std::string& path, std::string& contents, Links links) {
     contents.clear();
     support::Unique_Fd fd;
-    if (File_Result opened = Open_Regular_File(path, fd); !opened.Ok()) return opened;
+    if (File_Result opened = Open_Regular_File(path, fd, links); !opened.Ok()) return opened;
     return Read_Whole_Descriptor(fd.Get(), path, contents);
 }
 

@@ -25,6 +25,8 @@ struct File_System_Calls {
     std::function<int(int fd, struct stat& status)> Status;
     // stat, or lstat when follow is false.
     std::function<int(const char* path, struct stat& status, bool follow)> Path_Status;
+    // readlink: the length of the link's text, put in text (not ended by a zero byte).
+    std::function<ssize_t(const char* path, char* text, std::size_t size)> Read_Link;
     std::function<int(int fd, mode_t mode)> Change_Mode;
     std::function<int(int fd, gid_t group)> Change_Group;
     std::function<int(int fd)> Sync;
@@ -34,8 +36,8 @@ struct File_System_Calls {
     std::function<int(const char* path, mode_t mode)> Make_Folder;
 };
 
-// The C library's calls (open, write, read, fstat, stat/lstat, fchmod, fchown, fsync,
-// close, rename, unlink, mkdir).
+// The C library's calls (open, write, read, fstat, stat/lstat, readlink, fchmod, fchown,
+// fsync, close, rename, unlink, mkdir).
 File_System_Calls Real_File_System();
 
 // The calls every function below makes. A test replaces a member and puts
@@ -54,6 +56,15 @@ struct [[nodiscard]] File_Result {
     bool Ok() const { return Error.empty(); }
 };
 
+// What a symbolic link in a file's own place means. The user's files (a race, settings or
+// model file named on the command line, in the Save window or by a variable) are reached
+// through one, so that a file kept elsewhere and linked to stays where it is; the
+// program's own (the recovery files; temporaries are always made new) never are.
+enum class Links {
+    Followed,
+    Not_Followed, // a write replaces the link itself; a read refuses it
+};
+
 // Files larger than this are refused unread: no race or settings file comes near it.
 inline constexpr std::size_t Max_File_Size = 1024 * 1024;
 
@@ -69,6 +80,12 @@ bool Path_Exists(const std::string& path, bool follow_links);
 // folder that is there already is left as it is.
 File_Result Make_Folders(const std::string& folder, mode_t mode);
 
+// Where a write to path lands when links are followed: path itself, or the file its chain
+// of links ends at (a relative link read from the link's folder). A link that leads
+// nowhere is refused by name, "PATH: a symbolic link to TARGET, which does not exist";
+// more than 40 links in a row as the system refuses them.
+File_Result Link_Target(const std::string& path, std::string& target);
+
 // Replaces path with contents so that, whatever happens, path holds either its old
 // contents or the new ones, never a part: the missing folders are made (folder_mode), a
 // temporary file beside path is written, synced and renamed over path, and the folder is
@@ -76,9 +93,10 @@ File_Result Make_Folders(const std::string& folder, mode_t mode);
 // failure the temporary file is removed. The new file keeps the old one's mode, and its
 // group where the user may give it; a file that was not there gets the umask's mode.
 // Before writing, the temporaries that saves killed halfway left in the folder are
-// removed (Remove_Stale_Temporaries).
+// removed (Remove_Stale_Temporaries). With links followed, a link at path stays and the
+// file it leads to is replaced so, in that file's folder (Link_Target).
 File_Result Write_File_Atomically(const std::string& path, std::string_view contents,
-                                  mode_t folder_mode);
+                                  mode_t folder_mode, Links links = Links::Followed);
 
 // The temporary file a save writes beside NAME.json is .NAME.json.<pid>.<n>.tmp. Removes
 // those in folder whose process no longer runs: only regular files of that pattern, owned
@@ -88,10 +106,12 @@ void Remove_Stale_Temporaries(const std::string& folder);
 
 // Opens path for reading without waiting (a FIFO or a device would block an open or a
 // read for ever) and checks that it is a regular file: otherwise it is closed and refused
-// as "PATH: not a regular file". On success fd holds it open, else nothing, and the result
-// says why with the system's reason; errno is kept for a caller that treats a missing file
-// apart.
-File_Result Open_Regular_File(const std::string& path, support::Unique_Fd& fd);
+// as "PATH: not a regular file". With links not followed, a link at path is refused as
+// "PATH: a symbolic link; it is not read through one". On success fd holds it open, else
+// nothing, and the result says why with the system's reason; errno is kept for a caller
+// that treats a missing file apart.
+File_Result Open_Regular_File(const std::string& path, support::Unique_Fd& fd,
+                              Links links = Links::Followed);
 
 // Reads the whole file into contents, refusing one larger than Max_File_Size (unread
 // when its size is known beforehand). contents keeps at least Read_Padding bytes of spare
@@ -99,7 +119,8 @@ File_Result Open_Regular_File(const std::string& path, support::Unique_Fd& fd);
 // contents is left empty.
 inline constexpr std::size_t Read_Padding = 64;
 // The file is opened with Open_Regular_File.
-File_Result Read_Whole_File(const std::string& path, std::string& contents);
+File_Result Read_Whole_File(const std::string& path, std::string& contents,
+                            Links links = Links::Followed);
 // The same from an open descriptor, such as standard input, which may be a stream; name
 // stands in the message.
 File_Result Read_Whole_Descriptor(int fd, const std::string& name, std::string& contents);

@@ -1,9 +1,11 @@
 // Escaping for a person's terminal. libunistring decides what valid UTF-8 is (no overlong
-// forms, no surrogates, nothing past U+10FFFF), so a broken sequence is escaped byte by byte.
+// forms, no surrogates, nothing past U+10FFFF), so a broken sequence is escaped byte by byte,
+// and which characters are format controls or line and paragraph separators.
 #include "support/shown_text.hpp"
 
 #include <algorithm>
 #include <cstdint>
+#include <unictype.h>
 #include <unistr.h>
 
 namespace support {
@@ -14,11 +16,21 @@ bool Needs_Care(unsigned char byte) {
     return (byte < 0x20 && byte != '\t') || byte == 0x7F || byte >= 0x80 || byte == '\\';
 }
 
+// "\xNN" for a byte or a code point up to U+00FF, "\uNNNN" up to U+FFFF, else
+// "\UNNNNNNNN".
 void Append_Escape(std::string& out, unsigned value) {
     constexpr char Hex[] = "0123456789abcdef";
-    out += "\\x";
-    out += Hex[(value >> 4) & 0xF];
-    out += Hex[value & 0xF];
+    const int digits = value <= 0xFF ? 2 : value <= 0xFFFF ? 4 : 8;
+    out += digits == 2 ? "\\x" : digits == 4 ? "\\u" : "\\U";
+    for (int digit = digits - 1; digit >= 0; --digit) out += Hex[(value >> (4 * digit)) & 0xF];
+}
+
+// A character that is invisible yet changes what a terminal shows around it: a format
+// control (U+202E turns the text after it right to left, U+200B is nothing at all) or a
+// line or paragraph separator, which some terminals take for a line end.
+bool Is_Hidden(ucs4_t code) {
+    return uc_is_general_category_withtable(code, UC_CATEGORY_MASK_Cf | UC_CATEGORY_MASK_Zl |
+                                                      UC_CATEGORY_MASK_Zp);
 }
 
 // One piece of a shown text, never to be split: an escape (as long as it looks) or one
@@ -29,7 +41,8 @@ struct Piece {
 
 Piece Piece_At(std::string_view shown, std::size_t at) {
     if (shown[at] == '\\') {
-        const std::size_t length = shown[at + 1] == 'x' ? 4 : 2;
+        const char kind = shown[at + 1];
+        const std::size_t length = kind == 'x' ? 4 : kind == 'u' ? 6 : kind == 'U' ? 10 : 2;
         return {length, length};
     }
     const int length =
@@ -63,7 +76,7 @@ std::string Shown_Text(std::string_view text) {
             if (length <= 0) { // broken or cut short: this byte alone, then go on
                 Append_Escape(out, byte);
                 ++at;
-            } else if (code <= 0x9F) { // C1, shown by its code point
+            } else if (code <= 0x9F || Is_Hidden(code)) { // C1 and the like, by code point
                 Append_Escape(out, code);
                 at += static_cast<std::size_t>(length);
             } else {

@@ -9,9 +9,11 @@
 
 namespace support {
 
-// The text with every control character (C0 but tab, DEL, and C1), every byte that is not
-// part of valid UTF-8 and every backslash shown escaped: "\x1b", "\x9b" (C1 by its code
-// point), "\xff" (a stray byte), "\\". Everything else, and so the whole text, is kept.
+// The text with every control character (C0 but tab, DEL, and C1), every format control
+// and line or paragraph separator, every byte that is not part of valid UTF-8 and every
+// backslash shown escaped: "\x1b", "\x9b" (C1 by its code point), "\u202e" (right-to-left
+// override), "\U000e0001", "\xff" (a stray byte), "\\". Everything else, and so the whole
+// text, is kept.
 std::string Shown_Text(std::string_view text);
 
 // Shown_Text cut to Shown_Token_Length characters, the last of them "…", for a token of

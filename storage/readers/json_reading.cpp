@@ -16,7 +16,7 @@ namespace od = simdjson::ondemand;
 
 void Refuse_Text(simdjson::error_code error) {
     if (error == simdjson::UTF8_ERROR) throw Refused{"not valid UTF-8"};
-    if (error == simdjson::DEPTH_ERROR) throw Refused{"nested too deeply"};
+    if (error == simdjson::DEPTH_ERROR) throw Refused{std::string(Nested_Too_Deeply)};
     throw Refused{"not valid JSON"};
 }
 
@@ -33,8 +33,11 @@ std::string_view Key_Of(od::field& field) {
     return Get(field.unescaped_key());
 }
 
-void Check_Value(od::value& value, std::string_view prefix) {
-    switch (Get(value.type())) {
+void Check_Value(od::value& value, int depth, std::string_view prefix) {
+    const od::json_type type = Get(value.type());
+    if ((type == od::json_type::object || type == od::json_type::array) && depth > Max_Depth)
+        throw Refused{std::string(prefix) + std::string(Nested_Too_Deeply)};
+    switch (type) {
     case od::json_type::object: {
         Key_Set keys;
         for (auto entry : Get(value.get_object())) {
@@ -42,14 +45,14 @@ void Check_Value(od::value& value, std::string_view prefix) {
             const std::string_view key = Get(field.unescaped_key());
             if (!keys.Insert(key)) throw Refused{std::string(prefix) + Twice(key)};
             od::value item = field.value();
-            Check_Value(item, prefix);
+            Check_Value(item, depth + 1, prefix);
         }
         return;
     }
     case od::json_type::array:
         for (auto element : Get(value.get_array())) {
             od::value item = Get(std::move(element));
-            Check_Value(item, prefix);
+            Check_Value(item, depth + 1, prefix);
         }
         return;
     case od::json_type::string:

@@ -1,8 +1,9 @@
-// What the two JSON readers (the race file and the rating settings file) share: a refusal
-// thrown as its problem and caught where the file's one message is made, simdjson's own
-// errors as the text's, a value's token as the file has it, the check of a value no key
-// of ours names, the keys of an object seen once, and where a broken text first goes
-// wrong. Internal to storage/.
+// What the JSON readers of our files (the race file, the rating settings file, and the
+// form model file's reader, which is to use it too) share: one limit to how deep a text
+// may nest, a refusal thrown as its problem and caught where the file's one message is
+// made, simdjson's own errors as the text's, a value's token as the file has it, the check
+// of a value no key of ours names, the keys of an object seen once, and where a broken
+// text first goes wrong. For those readers only, not for the rest of the program.
 //
 // The readers take a text as JSON only as a whole: simdjson checks every value they visit
 // (and they visit them all, those of unknown keys too), and a refused text is looked at
@@ -22,6 +23,13 @@ namespace storage::json {
 struct Refused {
     std::string Problem;
 };
+
+// How many objects and arrays deep a text may nest, the text's own object being depth 1:
+// no file of ours nests more than 5 deep, and a value no key of ours names is checked by recursion,
+// one stack frame a level, so that a hostile file cannot run the stack out. simdjson's own checks
+// (in a debug build) hold below its limit of 1024. Every reader of ours uses this.
+inline constexpr int Max_Depth = 64;
+inline constexpr std::string_view Nested_Too_Deeply = "nested too deeply";
 
 // An error of simdjson's where the text itself is broken (or nested deeper than it goes).
 [[noreturn]] void Refuse_Text(simdjson::error_code error);
@@ -63,9 +71,10 @@ private:
 std::string Twice(std::string_view key);
 
 // Checks a value the reader has no use for as JSON, whole: every string, number and
-// literal in it, and no key twice in any of its objects. prefix starts a refusal's problem
-// with where the value is ("runner 3: ").
-void Check_Value(simdjson::ondemand::value& value, std::string_view prefix);
+// literal in it, no key twice in any of its objects, and no object or array in it deeper
+// than Max_Depth. depth is the value's own (2 for a key of the text's object). prefix starts a
+// refusal's problem with where the value is ("runner 3: ").
+void Check_Value(simdjson::ondemand::value& value, int depth, std::string_view prefix);
 
 // A field's key as the file has it, without a copy where it has no escapes.
 std::string_view Key_Of(simdjson::ondemand::field& field);

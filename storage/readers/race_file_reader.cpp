@@ -156,6 +156,8 @@ od::object Object(od::value& value, const Place& at, std::string_view what, int 
 template <std::size_t N, typename Read>
 void Read_Fields(od::object& object, const std::array<std::string_view, N>& names, unsigned known,
                  const Place& at, Read read) {
+    // The race is depth 1, its runners array 2, a runner 3, its past races 4, one of them 5.
+    const int depth = 1 + (at.Runner > 0 ? 2 : 0) + (at.Past_Race > 0 ? 2 : 0);
     static_assert(N <= 32);
     unsigned seen = 0;
     json::Key_Set others;
@@ -169,7 +171,7 @@ void Read_Fields(od::object& object, const std::array<std::string_view, N>& name
         if (found == names.end() || !(known & (1u << index))) {
             if (!others.Insert(key)) Refuse(at, json::Twice(key));
             od::value value = field.value();
-            json::Check_Value(value, Prefix(at));
+            json::Check_Value(value, depth + 1, Prefix(at));
             continue;
         }
         if (seen & (1u << index)) Refuse(at, json::Twice(names[index]));

@@ -156,7 +156,7 @@ race::Rating_Settings Parse(const simdjson::padded_string& json) {
         } else if (key != "format" && key != "version") { // those two are judged already
             // A key for a later version: skipped, but JSON all the same.
             od::value value = field.value();
-            json::Check_Value(value, "");
+            json::Check_Value(value, 2, "");
         }
     }
     // Past the end of the object there must be nothing but blanks.

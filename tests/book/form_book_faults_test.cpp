@@ -12,11 +12,13 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include "book/form_book.hpp"
+#include "tests/common/mounted_tmpfs.hpp"
 #include "tests/common/race_test_helpers.hpp"
 #include "tests/common/temporary_folder.hpp"
 
@@ -323,6 +325,7 @@ TEST_F(Form_Book_Faults, A_Disk_That_Fills_At_Any_Write_Leaves_The_Book_As_It_Wa
         } else {
             ++failures;
             EXPECT_EQ(error.rfind(Path + ": ", 0), 0u) << error;
+            EXPECT_NE(error.find(": the disk is full"), std::string::npos) << error;
             ASSERT_EQ(Contents(Path), Before)
                 << "a full disk after " << writes << " writes: " << error;
         }
@@ -418,6 +421,46 @@ TEST_F(Form_Book_Faults, A_Folder_Where_No_File_Can_Be_Made_Leaves_The_Book_As_I
     EXPECT_EQ(error.rfind(Path + ": ", 0), 0u) << error;
     Fault = {};
     EXPECT_EQ(Contents(Path), Before);
+}
+
+// A sound book in a folder where SQLite can make neither a new book nor the side files of
+// an old one is named for that, never as "not a form book". A read-only file system
+// stands in for root, who writes through permissions.
+TEST(Form_Book_Folder, A_Folder_That_Cannot_Be_Written_Is_Named) {
+    const file_test::Temporary_Folder folder;
+    const std::string place = folder / "place";
+    std::optional<file_test::Mounted_Tmpfs> tmpfs;
+    if (geteuid() == 0) {
+        tmpfs.emplace(place, "size=1m");
+        if (!tmpfs->Mounted())
+            GTEST_SKIP() << "running as root, and cannot mount a read-only tmpfs: "
+                         << tmpfs->Reason();
+    } else {
+        ASSERT_EQ(mkdir(place.c_str(), 0755), 0);
+    }
+    const std::string old_book = place + "/formbook.sqlite";
+    {
+        std::unique_ptr<book::Form_Book> book;
+        ASSERT_TRUE(book::Form_Book::Open(old_book, book::Form_Book::Use::Write, book).Ok());
+        book::Store_Counts counts;
+        const std::vector<book::Book_Race> races = {
+            Race("2026-03-01", "14:30", "Arkle", "Red Rum")};
+        ASSERT_TRUE(book->Store_Races(races, counts).Ok());
+    }
+    for (const char* side : {"-wal", "-shm"}) std::filesystem::remove(old_book + side);
+    if (tmpfs) {
+        tmpfs->Read_Only();
+    } else {
+        ASSERT_EQ(chmod(place.c_str(), 0555), 0);
+    }
+    const std::string reason = std::strerror(tmpfs ? EROFS : EACCES);
+    for (const std::string& path : {old_book, place + "/new.sqlite"}) {
+        std::unique_ptr<book::Form_Book> book;
+        EXPECT_EQ(book::Form_Book::Open(path, book::Form_Book::Use::Write, book).Error,
+                  path + ": cannot open the form book: its folder " + place +
+                      " cannot be written (" + reason + ")");
+    }
+    if (!tmpfs) chmod(place.c_str(), 0755);
 }
 
 } // namespace

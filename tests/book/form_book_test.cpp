@@ -61,6 +61,22 @@ void Run_Sql(const std::string& path, const char* sql) {
     sqlite3_close(database);
 }
 
+// The races' ids in date order, as another program reads them.
+std::vector<std::int64_t> Race_Ids(const std::string& path) {
+    sqlite3* database = nullptr;
+    std::vector<std::int64_t> ids;
+    EXPECT_EQ(sqlite3_open_v2(path.c_str(), &database, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    sqlite3_exec(
+        database, "SELECT id FROM races ORDER BY date",
+        [](void* found, int, char** row, char**) {
+            static_cast<std::vector<std::int64_t>*>(found)->push_back(std::stoll(row[0]));
+            return 0;
+        },
+        &ids, nullptr);
+    sqlite3_close(database);
+    return ids;
+}
+
 TEST(Name_Key, Drops_Case_Marks_And_Repeated_Blanks) {
     const std::pair<std::string, std::string> same[] = {
         {"Lodz Star", "L\xA2"
@@ -227,14 +243,17 @@ TEST(Form_Book, A_Race_Stored_Again_Replaces_The_One_In_The_Book) {
     EXPECT_EQ(first.Runs, 4);
     EXPECT_EQ(first.New_Horses, 3);
 
+    const std::vector<std::int64_t> ids = Race_Ids(folder / "formbook.sqlite");
+
     // The same day, the course in another case and spacing, the same time: the same race,
-    // now with Red Rum the winner and a third runner.
+    // now with Red Rum the winner and a third runner. It keeps its id.
     const book::Store_Counts again =
         Store(*book, {Race("2026-03-01", "KEMPTON ", "14:30", {"Red Rum", "Arkle", "Sea Bird"})});
     EXPECT_EQ(again.Races, 1);
     EXPECT_EQ(again.Replaced, 1);
     EXPECT_EQ(again.Runs, 3);
     EXPECT_EQ(again.New_Horses, 1);
+    EXPECT_EQ(Race_Ids(folder / "formbook.sqlite"), ids);
 
     std::int64_t races = 0;
     ASSERT_TRUE(book->Race_Count(races).Ok());
@@ -335,15 +354,27 @@ TEST(Form_Book, Refuses_What_Is_Not_A_Book_Of_Its_Own_And_Leaves_It) {
     // Opened for reading, a FIFO would wait for a writer at its other end.
     const std::string fifo = folder / "fifo.sqlite";
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    // A sound book with a FIFO as the journal SQLite would look into first.
+    const std::string beside_fifo = folder / "beside-fifo.sqlite";
+    std::filesystem::copy_file(real, beside_fifo);
+    ASSERT_EQ(mkfifo((beside_fifo + "-journal").c_str(), 0600), 0);
 
     struct Refusal {
         std::string Path;
         std::string Says;
+        std::string Starts = ""; // how the message starts, when not with the book's path
     };
     const Refusal cases[] = {
-        {damaged, "file is not a database"}, {foreign, "not a form book"},
-        {newer, "made by a newer Furlonix"}, {link, "symbolic link"},
-        {fifo, "not a regular file"},        {"/dev/null", "not a regular file"},
+        {damaged, "file is not a database"},
+        {foreign, "not a form book"},
+        {newer, "made by a newer Furlonix"},
+        {link, "symbolic link"},
+        {fifo, "not a regular file"},
+        {"/dev/null", "not a regular file"},
+        {beside_fifo, "not a regular file", beside_fifo + "-journal: "},
+        // Names SQLite would take for a database in memory and for a URI: nothing kept.
+        {":memory:", "SQLite takes it for a database kept in memory only", "\":memory:\" is not"},
+        {"file:book.sqlite", "SQLite takes it for a URI", "\"file:book.sqlite\" is not"},
     };
     for (const Refusal& c : cases) {
         const bool regular = std::filesystem::is_regular_file(c.Path);
@@ -353,7 +384,8 @@ TEST(Form_Book, Refuses_What_Is_Not_A_Book_Of_Its_Own_And_Leaves_It) {
             const storage::File_Result opened = Form_Book::Open(c.Path, use, book);
             EXPECT_FALSE(opened.Ok()) << c.Path;
             EXPECT_FALSE(book);
-            EXPECT_EQ(opened.Error.rfind(c.Path + ": ", 0), 0u) << opened.Error;
+            EXPECT_EQ(opened.Error.rfind(c.Starts.empty() ? c.Path + ": " : c.Starts, 0), 0u)
+                << opened.Error;
             EXPECT_NE(opened.Error.find(c.Says), std::string::npos) << opened.Error;
         }
         if (regular) {
@@ -361,7 +393,101 @@ TEST(Form_Book, Refuses_What_Is_Not_A_Book_Of_Its_Own_And_Leaves_It) {
         }
     }
     EXPECT_TRUE(std::filesystem::is_fifo(fifo));
+    EXPECT_FALSE(std::filesystem::exists(":memory:"));
+    EXPECT_FALSE(std::filesystem::exists("file:book.sqlite"));
     EXPECT_FALSE(std::filesystem::exists(folder / "damaged.sqlite-wal"));
+}
+
+// A value no import or entered result could have left (another program's write, a damaged
+// file) refuses the book as damaged, naming the table and the row, whichever reader meets
+// it; none takes it as it is.
+TEST(Form_Book, A_Value_Out_Of_Its_Range_Refuses_The_Book_As_Damaged) {
+    enum Reader : unsigned { Runs_Of_A_Horse = 1, Form = 2, Pass = 4, Every = 7 };
+    const struct {
+        const char* Sql;
+        std::string Problem;
+        unsigned Readers = Every;
+    } cases[] = {
+        {"UPDATE races SET going = 99", "races id 1: going 99 is not 1..6"},
+        {"UPDATE races SET going = 'good'", "races id 1: going is not a whole number"},
+        // Sorted after every day, it is never before the one a form is asked for.
+        {"UPDATE races SET date = 'Boxing Day'",
+         "races id 1: date \"Boxing Day\" is not a day as YYYY-MM-DD", Runs_Of_A_Horse | Pass},
+        {"UPDATE races SET date = '2026-02-29'",
+         "races id 1: date \"2026-02-29\" is not a day as YYYY-MM-DD"},
+        {"UPDATE races SET value = -1", "races id 1: value -1 is not 0..2147483647"},
+        {"UPDATE races SET runners = 41", "races id 1: runners 41 is not 2..40"},
+        {"UPDATE races SET runners = 3", "races id 1: runners 3, but the book has 2 runs of it",
+         Pass},
+        {"UPDATE races SET course = 'Kempton Park And Sunbury'",
+         "races id 1: course \"Kempton Park And Sunbury\" has 24 characters, not 1..20",
+         Runs_Of_A_Horse | Pass},
+        {"UPDATE races SET time = ''", "races id 1: time \"\" has 0 characters, not 1..5",
+         Runs_Of_A_Horse | Pass},
+        {"UPDATE races SET type = 'trot'", "races id 1: type \"trot\" is not flat or jumps",
+         Runs_Of_A_Horse | Pass},
+        {"UPDATE races SET handicap = 2", "races id 1: handicap 2 is not 0..1",
+         Runs_Of_A_Horse | Pass},
+        {"UPDATE races SET distance = '\u20ac'",
+         "races id 1: distance \"\u20ac\" has a character code page 437 lacks",
+         Runs_Of_A_Horse | Pass},
+        {"UPDATE runs SET finish = 3 WHERE number = 1",
+         "runs race 1, number 1: finish 3 is not 0..2"},
+        {"UPDATE runs SET number = 100 WHERE number = 1",
+         "runs race 1, number 100: number 100 is not 1..99"},
+        {"UPDATE runs SET sp = 0.5 WHERE number = 1",
+         "runs race 1, number 1: sp \"0.5\" is not 1 or more", Runs_Of_A_Horse | Pass},
+        {"UPDATE runs SET sp = 'evens' WHERE number = 1",
+         "runs race 1, number 1: sp \"evens\" is not 1 or more", Runs_Of_A_Horse | Pass},
+        {"UPDATE horses SET name = '' WHERE key = 'arkle'",
+         "horses id 1: name \"\" has 0 characters, not 1..30", Runs_Of_A_Horse},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Sql);
+        file_test::Temporary_Folder folder;
+        const std::string path = folder / "formbook.sqlite";
+        {
+            const auto book = Open(path);
+            ASSERT_TRUE(book);
+            Store(*book, {Race("2026-03-01", "Kempton", "14:30", {"Arkle", "Red Rum"})});
+        }
+        Run_Sql(path, (std::string("PRAGMA ignore_check_constraints = 1; ") + c.Sql).c_str());
+        const auto book = Open(path, Form_Book::Use::Read);
+        ASSERT_TRUE(book);
+        const std::string damaged = path + ": the form book is damaged: " + c.Problem;
+
+        std::string name;
+        std::vector<book::Horse_Run> runs;
+        bool known = false;
+        const storage::File_Result horse = book->Horse_Runs("Arkle", name, runs, known);
+        std::optional<race::Runner_Form> form;
+        const storage::File_Result on_date =
+            book->Form_On_Date("Arkle", Day("2026-03-02"), "Kempton", "1m", form);
+        const storage::File_Result pass =
+            book->For_Each_Race([](const book::Streamed_Race&) { return true; });
+        EXPECT_EQ(horse.Error, c.Readers & Runs_Of_A_Horse ? damaged : "");
+        EXPECT_EQ(on_date.Error, c.Readers & Form ? damaged : "");
+        EXPECT_EQ(pass.Error, c.Readers & Pass ? damaged : "");
+    }
+}
+
+// A link in a folder above the book (a home that is one) is followed: the book, its
+// folders and its side files are made where the link leads.
+TEST(Form_Book, A_Book_Is_Reached_Through_A_Link_In_A_Folder_Above_It) {
+    file_test::Temporary_Folder folder;
+    std::filesystem::create_directory(folder / "real");
+    ASSERT_EQ(symlink((folder / "real").c_str(), (folder / "home").c_str()), 0);
+    {
+        const auto book = Open(folder / "home/data/formbook.sqlite");
+        ASSERT_TRUE(book);
+        Store(*book, {Race("2026-03-01", "Kempton", "14:30", {"Arkle", "Red Rum"})});
+    }
+    EXPECT_TRUE(std::filesystem::is_regular_file(folder / "real/data/formbook.sqlite-wal"));
+    const auto book = Open(folder / "real/data/formbook.sqlite", Form_Book::Use::Read);
+    ASSERT_TRUE(book);
+    std::int64_t races = 0;
+    ASSERT_TRUE(book->Race_Count(races).Ok());
+    EXPECT_EQ(races, 1);
 }
 
 TEST(Form_Book, Only_A_Writer_Makes_The_Book) {

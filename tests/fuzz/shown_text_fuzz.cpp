@@ -1,6 +1,7 @@
 // libFuzzer target for the escaping of texts shown to a person. For every input:
-//  - Shown_Text is valid UTF-8 that holds no control character but tab (C0, DEL, C1) and
-//    no backslash that does not start one of its escapes ("\\" or "\xNN");
+//  - Shown_Text is valid UTF-8 that holds no control character but tab (C0, DEL, C1), no
+//    format control or line or paragraph separator, and no backslash that does not start
+//    one of its escapes ("\\", "\xNN", "\uNNNN" or "\UNNNNNNNN");
 //  - a text that needs nothing (valid UTF-8, no control character, no backslash) is kept
 //    as it is, and so is every such run between two escapes of any text;
 //  - Shown_Token is Shown_Text when that is at most 40 characters (an escape counting
@@ -11,6 +12,7 @@
 #include <cstdlib>
 #include <string>
 #include <string_view>
+#include <unictype.h>
 #include <unistr.h>
 
 #include "support/shown_text.hpp"
@@ -24,7 +26,22 @@ namespace {
 }
 
 bool Is_Control(ucs4_t c) {
-    return (c < 0x20 && c != '\t') || (c >= 0x7F && c <= 0x9F);
+    return (c < 0x20 && c != '\t') || (c >= 0x7F && c <= 0x9F) ||
+           uc_is_general_category(c, UC_FORMAT) || uc_is_general_category(c, UC_LINE_SEPARATOR) ||
+           uc_is_general_category(c, UC_PARAGRAPH_SEPARATOR);
+}
+
+// The length of the escape at the start of text, or 0 when it starts with none.
+std::size_t Escape_Length(std::string_view text) {
+    if (text.starts_with("\\\\")) return 2;
+    const std::size_t digits = text.starts_with("\\x")   ? 2
+                               : text.starts_with("\\u") ? 4
+                               : text.starts_with("\\U") ? 8
+                                                         : 0;
+    if (digits == 0 || text.size() < 2 + digits) return 0;
+    for (std::size_t i = 2; i < 2 + digits; ++i)
+        if (std::string_view("0123456789abcdef").find(text[i]) == std::string_view::npos) return 0;
+    return 2 + digits;
 }
 
 // The characters of a shown text, each escape as long as it looks; fails on a stray
@@ -35,13 +52,8 @@ std::size_t Checked_Characters(std::string_view shown) {
     std::size_t characters = 0;
     for (std::size_t at = 0; at < shown.size();) {
         if (shown[at] == '\\') {
-            const std::string_view rest = shown.substr(at);
-            const bool hex =
-                rest.size() >= 4 && rest[1] == 'x' &&
-                std::string_view("0123456789abcdef").find(rest[2]) != std::string_view::npos &&
-                std::string_view("0123456789abcdef").find(rest[3]) != std::string_view::npos;
-            if (!hex && !rest.starts_with("\\\\")) Fail("a stray backslash", shown);
-            const std::size_t length = hex ? 4 : 2;
+            const std::size_t length = Escape_Length(shown.substr(at));
+            if (length == 0) Fail("a stray backslash", shown);
             at += length;
             characters += length;
             continue;
@@ -85,7 +97,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Fail("a token not the shown text's start", token);
     const std::size_t kept = Checked_Characters(start);
     if (kept > support::Shown_Token_Length - 1) Fail("a token too long", token);
-    // Cut between pieces, as late as they allow: the next, of at most 4, did not fit.
-    if (kept + 3 < support::Shown_Token_Length - 1) Fail("a token cut too early", token);
+    // Cut between pieces, as late as they allow: the next, of at most 10, did not fit.
+    if (kept + 9 < support::Shown_Token_Length - 1) Fail("a token cut too early", token);
     return 0;
 }

@@ -444,6 +444,11 @@ TEST(Race_File, A_File_That_Breaks_A_Rule_Is_Refused_With_The_First_Problem_By_I
                "runner 3, past race 2: value -2147483649 is not -2147483648..2147483647"),
         {Replaced(good, "\"value\": 5000", "\"value\": 99999999999999999999"),
          "runner 1, past race 1: value 99999999999999999999 is not -2147483648..2147483647"},
+        // An unknown key is checked whole, but never deeper than the stack allows.
+        {Replaced(good, "\"days_since_run\":",
+                  "\"later\": " + std::string(100000, '[') + std::string(100000, ']') +
+                      ", \"days_since_run\":"),
+         "runner 1: nested too deeply"},
         // The first problem in the file's order is the one named.
         Change(
             [](Json& j) {
@@ -461,6 +466,10 @@ TEST(Race_File, Keys_In_Any_Order_Any_Spacing_And_Unknown_Keys_Are_Read) {
     reordered = nlohmann::json::parse(file.dump());
     reordered["later_key"] = {{"nested", {1, 2, {{"x", nullptr}}}}};
     reordered["runners"][0]["colours"] = "green";
+    // As deep as a text may nest: 64 with the past race at 5 and its key's value at 6.
+    nlohmann::json deepest = nlohmann::json::array();
+    for (int depth = 6; depth < 64; ++depth) deepest = nlohmann::json::array({deepest});
+    reordered["runners"][0]["past_races"][0]["deepest"] = deepest;
     // And JSON that no key of ours would take: numbers past 64 bits and past a double,
     // escapes, empty containers; before it all a byte-order mark.
     const std::string text =

@@ -129,10 +129,11 @@ TEST(Rating_Settings_File, A_Named_File_Must_Be_There) {
 // Any order, any spacing, only some keys, keys of a later version: the rest stays default.
 TEST(Rating_Settings_File, A_File_Of_Some_Keys_Keeps_The_Other_Defaults) {
     Rating_Settings settings = All_Changed();
+    // "deepest" nests as deep as any text may: 64 with the settings' own object.
     const std::string text = R"(  {"adjustment":7, "later_key": {"x": [1, 2]},
         "score_weights": [[35,30,27,25,20],[30,27,25,20,15],[25,22,20,15,10],[20,17,15,10,5],
-                          [17,15,10,5,9]], "version": 1}
-    )";
+                          [17,15,10,5,9]], "version": 1, "deepest": )" +
+                             std::string(63, '[') + std::string(63, ']') + "}";
     ASSERT_EQ(storage::Read_Rating_Settings_Text(text, "r.json", settings).Error, "");
     Rating_Settings expected;
     expected.Adjustment = 7;
@@ -220,6 +221,8 @@ TEST(Rating_Settings_File, A_Refused_File_Names_Its_First_Problem_And_Changes_No
         {"{\"tissue_beta\": \"0.1\"}", "r.json: tissue_beta: not a number"},
         {"{\"tissue_beta\": null}", "r.json: tissue_beta: not a number"},
         {"{\"adjustment\": \"\xff\"}", "r.json: line 1, column 17: not valid UTF-8"},
+        {"{\"later\": " + std::string(100000, '[') + std::string(100000, ']') + "}",
+         "r.json: nested too deeply"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Text);

@@ -7,11 +7,11 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <filesystem>
 #include <iostream>
 #include <optional>
 #include <set>
 #include <string>
-#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -21,11 +21,13 @@
 #include "storage/race_file.hpp"
 #include "storage/rating_settings_file.hpp"
 #include "storage/safe_files.hpp"
+#include "tests/common/mounted_tmpfs.hpp"
 #include "tests/common/temporary_folder.hpp"
 
 namespace {
 
 using file_test::Contents_Of;
+using file_test::Mounted_Tmpfs;
 using file_test::Names_In;
 using file_test::Put_File;
 using file_test::Temporary_Folder;
@@ -146,27 +148,6 @@ TEST_F(Safe_Files, A_Folder_That_Cannot_Be_Made_Is_Named_With_The_Reason) {
         storage::Write_File_Atomically(folder / "races/sub/kempton.json", "{}", 0755);
     EXPECT_EQ(result.Error, folder / "races/sub" + ": " + std::strerror(ENOTDIR));
 }
-
-// A small file system of its own, mounted for one test. Needs the right to mount.
-class Mounted_Tmpfs {
-public:
-    Mounted_Tmpfs(const std::string& at, const char* options) : At_(at) {
-        mkdir(at.c_str(), 0755);
-        Mounted_ = mount("furlonix-test", at.c_str(), "tmpfs", 0, options) == 0;
-        Reason_ = Mounted_ ? "" : std::strerror(errno);
-    }
-    ~Mounted_Tmpfs() {
-        if (Mounted_) umount2(At_.c_str(), MNT_DETACH);
-    }
-    bool Mounted() const { return Mounted_; }
-    const std::string& Reason() const { return Reason_; }
-    void Read_Only() { mount(nullptr, At_.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr); }
-
-private:
-    std::string At_;
-    bool Mounted_ = false;
-    std::string Reason_;
-};
 
 TEST_F(Safe_Files, A_Real_Full_File_System_Shows_Its_Reason_And_Keeps_The_Old_File) {
     const Temporary_Folder folder;
@@ -297,6 +278,73 @@ TEST_F(Safe_Files, A_Path_Exists_With_A_Link_Counted_As_Itself_Or_As_What_It_Nam
         EXPECT_EQ(storage::Path_Exists(folder / c.Name, false), c.Itself);
         EXPECT_EQ(storage::Path_Exists(folder / c.Name, true), c.Followed);
     }
+}
+
+// A link in the place of a user's file is written through: the link stays and the file it
+// leads to is replaced, in its own folder. A link that leads nowhere is refused by name.
+// The program's own files replace the link instead, and never touch what it leads to.
+TEST_F(Safe_Files, A_Link_In_A_Files_Place_Is_Written_Through_Or_Replaced) {
+    const Temporary_Folder folder;
+    mkdir((folder / "kept").c_str(), 0755);
+    mkdir((folder / "work").c_str(), 0755);
+    const struct {
+        std::string Link_To; // the link's text, from work/
+        storage::Links Links;
+        std::string Written; // the file that then holds the new text, from folder
+        std::string Error;   // the refusal, without the folder
+    } cases[] = {
+        {folder / "kept/target.json", storage::Links::Followed, "kept/target.json", ""},
+        {"../kept/target.json", storage::Links::Followed, "kept/target.json", ""},
+        {"second-link.json", storage::Links::Followed, "kept/target.json", ""}, // a chain
+        {"../kept/none.json", storage::Links::Followed, "",
+         "work/link.json: a symbolic link to " + folder / "work/../kept/none.json" +
+             ", which does not exist"},
+        {folder / "kept/target.json", storage::Links::Not_Followed, "work/link.json", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Link_To);
+        Put_File(folder / "kept/target.json", "old\n");
+        std::filesystem::remove(folder / "work/second-link.json");
+        ASSERT_EQ(symlink("../kept/target.json", (folder / "work/second-link.json").c_str()), 0);
+        std::filesystem::remove(folder / "work/link.json");
+        ASSERT_EQ(symlink(c.Link_To.c_str(), (folder / "work/link.json").c_str()), 0);
+
+        const storage::File_Result result =
+            storage::Write_File_Atomically(folder / "work/link.json", "new\n", 0755, c.Links);
+        EXPECT_EQ(result.Error, c.Error.empty() ? "" : folder / c.Error);
+        EXPECT_EQ(std::filesystem::is_symlink(folder / "work/link.json"),
+                  c.Links == storage::Links::Followed);
+        EXPECT_EQ(Contents_Of(folder / "kept/target.json"),
+                  c.Written == "kept/target.json" ? "new\n" : "old\n");
+        if (!c.Written.empty()) {
+            EXPECT_EQ(Contents_Of(folder / c.Written), "new\n");
+        }
+        EXPECT_EQ(Names_In(folder / "kept"), std::set<std::string>{"target.json"});
+    }
+
+    // The rating settings as Configure and backtest --store save them, through a link.
+    Put_File(folder / "kept/rating.json", "{}");
+    ASSERT_EQ(symlink("../kept/rating.json", (folder / "work/rating.json").c_str()), 0);
+    ASSERT_TRUE(
+        storage::Save_Rating_Settings(folder / "work/rating.json", race::Default_Rating_Settings)
+            .Ok());
+    EXPECT_TRUE(std::filesystem::is_symlink(folder / "work/rating.json"));
+    EXPECT_EQ(Contents_Of(folder / "kept/rating.json"),
+              storage::Rating_Settings_Text(race::Default_Rating_Settings));
+}
+
+// A recovery file is never read through a link.
+TEST_F(Safe_Files, A_Read_That_Does_Not_Follow_Links_Refuses_One) {
+    const Temporary_Folder folder;
+    Put_File(folder / "race.json", "{}");
+    ASSERT_EQ(symlink("race.json", (folder / "link.json").c_str()), 0);
+    std::string read;
+    EXPECT_EQ(storage::Read_Whole_File(folder / "link.json", read).Error, "");
+    EXPECT_EQ(read, "{}");
+    EXPECT_EQ(
+        storage::Read_Whole_File(folder / "link.json", read, storage::Links::Not_Followed).Error,
+        folder / "link.json: a symbolic link; it is not read through one");
+    EXPECT_EQ(read, "");
 }
 
 TEST_F(Safe_Files, A_File_That_Cannot_Be_Read_Is_Named_With_The_Reason) {

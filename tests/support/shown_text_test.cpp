@@ -34,6 +34,11 @@ TEST(Shown_Text, Escapes_Controls_Broken_Bytes_And_Backslashes_Only) {
         {"\xed\xa0\x80", "\\xed\\xa0\\x80"},          // a surrogate
         {"\xf4\x90\x80\x80", "\\xf4\\x90\\x80\\x80"}, // past U+10FFFF
         {"\xe2(x", "\\xe2(x"},                        // the byte after a broken one is kept
+        // Format controls and separators, invisible, that reorder or break what follows.
+        {"Red \u202eRum\u202c.json", "Red \\u202eRum\\u202c.json"},
+        {"a\u200bb\u2066c\u2028d\u2029e\ufeff", "a\\u200bb\\u2066c\\u2028d\\u2029e\\ufeff"},
+        {"soft\u00adhyphen \U000e0041", "soft\\xadhyphen \\U000e0041"},
+        {"\u200a and \u00a0 are blanks", "\u200a and \u00a0 are blanks"},
         {"", ""},
     };
     for (const auto& c : cases) {
@@ -68,6 +73,10 @@ TEST(Shown_Token, Cuts_After_Escaping_To_Forty_Characters) {
         {Repeat("a", 35) + "\x1b" + "bc", Repeat("a", 35) + "\\x1b…"},
         {Repeat("a", 38) + "\\", Repeat("a", 38) + "\\\\"},
         {Repeat("a", 39) + "\\", Repeat("a", 39) + "…"},
+        {Repeat("a", 34) + "\u202e", Repeat("a", 34) + "\\u202e"},
+        {Repeat("a", 35) + "\u202e", Repeat("a", 35) + "…"},
+        {Repeat("a", 30) + "\U000e0001", Repeat("a", 30) + "\\U000e0001"},
+        {Repeat("a", 31) + "\U000e0001", Repeat("a", 31) + "…"},
         // A character of several bytes counts once.
         {Repeat("\xc3\xa9", 40), Repeat("\xc3\xa9", 40)},
         {Repeat("\xc3\xa9", 41), Repeat("\xc3\xa9", 39) + "…"},
