@@ -109,6 +109,8 @@ std::string Fit_Table(std::span<const Held_Out_Row> rows) {
             out.append(2 + widths[k] - std::string_view(cells[k]).size(), ' ');
             out += cells[k];
         }
+        // A row of empty figures ends at its last text.
+        out.erase(out.find_last_not_of(' ') + 1);
         return out + '\n';
     };
     std::string out = line("", Headings);
