@@ -144,7 +144,9 @@ TEST_F(Model_Fit, Splits_By_Day_And_Refuses_With_Its_Counts) {
 // fit is of every race of the range.
 TEST_F(Model_Fit, The_Rows_Count_The_Held_Out_Races) {
     backtest::Model_Fit fit;
-    ASSERT_EQ(backtest::Fit_Model(*Book_, {.Fit_Every_Race = true}, fit).Error, "");
+    backtest::Fit_Request every_race;
+    every_race.Fit_Every_Race = true;
+    ASSERT_EQ(backtest::Fit_Model(*Book_, every_race, fit).Error, "");
     ASSERT_EQ(fit.Refusal, Fit_Refusal::None);
     for (const backtest::Held_Out_Row& row : fit.Rows) {
         SCOPED_TRACE(row.Name);
