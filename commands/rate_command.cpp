@@ -14,6 +14,8 @@
 
 #include "backtest/backtest_text.hpp"
 #include "commands/command_output.hpp"
+#include "model/model_in_force.hpp"
+#include "model/race_chances.hpp"
 #include "race/rating.hpp"
 #include "storage/file_places.hpp"
 #include "storage/race_file.hpp"
@@ -32,9 +34,9 @@ namespace {
 
 constexpr std::string_view Rate_Who = "furlonix rate";
 constexpr std::string_view Rate_Usage_Line =
-    "Usage: furlonix rate [--csv|--json] [--settings FILE] PATH...";
+    "Usage: furlonix rate [--csv|--json] [--settings FILE] [--model FILE|none] PATH...";
 constexpr std::string_view Rate_Usage =
-    R"(Usage: furlonix rate [--csv|--json] [--settings FILE] PATH...
+    R"(Usage: furlonix rate [--csv|--json] [--settings FILE] [--model FILE|none] PATH...
 
 Rates race files and prints, per race, a header line and every runner in rating
 order: place (joint places as =3), runner number, name, rating, the three
@@ -42,6 +44,8 @@ past-race scores (the one left out in brackets), the improving-form bonus and
 the adjustments that applied (A absence, C course winner, D distance winner,
 H handicap front share, G going form). Where the settings hold a tissue_beta
 (furlonix backtest --store), each runner's tissue price follows its rating.
+With a form model in force (furlonix fit --store), each runner's chance of
+winning under it (percent) and its fair price (1 / chance) follow.
 
   PATH             a race file; a folder: every *.json in it, in natural
                    order of names (race2 before race10); -: one race from
@@ -49,6 +53,8 @@ H handicap front share, G going form). Where the settings hold a tissue_beta
   --csv            one row per runner with a header row, for a spreadsheet
   --json           one object per race, one per line
   --settings FILE  rate with these rating settings instead of the ones in force
+  --model FILE     show the chances of this form model instead of the one in
+                   force; --model none: show no chances
   --               end of the options: what follows is a PATH
   -h, --help       show this help and exit
 
@@ -59,15 +65,20 @@ others still rated) or the output could not be written; 64 a usage error.
 struct Rate_Options {
     Output Format = Output::Table;
     std::optional<std::string> Settings_File;
+    model::Model_Choice Model;
     std::vector<std::string> Paths;
     bool Help = false;
 };
 
-enum Rate_Option { Csv_Option, Json_Option, Settings_Option, Help_Option };
+enum Rate_Option { Csv_Option, Json_Option, Settings_Option, Model_Option, Help_Option };
 
 constexpr support::Known_Option Rate_Option_Table[] = {
-    {"--csv", Csv_Option},   {"--json", Json_Option}, {"--settings", Settings_Option, "FILE"},
-    {"--help", Help_Option}, {"-h", Help_Option},
+    {"--csv", Csv_Option},
+    {"--json", Json_Option},
+    {"--settings", Settings_Option, "FILE"},
+    {"--model", Model_Option, "FILE"},
+    {"--help", Help_Option},
+    {"-h", Help_Option},
 };
 
 // "" when the words make sense, else what is wrong with them.
@@ -90,6 +101,9 @@ std::string Parse_Options(std::span<const std::string> words, Rate_Options& opti
             break;
         case Settings_Option:
             options.Settings_File = word.Text;
+            break;
+        case Model_Option:
+            options.Model.Option = word.Text;
             break;
         case Help_Option:
             options.Help = true;
@@ -118,14 +132,22 @@ std::string_view Yes_No_Text(std::string_view answer, std::string_view yes, std:
 }
 
 // One rated race, as the output formats take it. Tissue holds each runner's tissue price
-// as its text, in Field's order, when the settings hold a tissue; else it is empty.
+// as its text, in Field's order, when the settings hold a tissue; else it is empty. Chances
+// holds the model's chance of runners 1..Field_Size (element 0 runner 1) when a model is
+// in force; else it is empty.
 struct Rated_Race {
     std::string_view File;
     const race::Race_Record& Race;
     const std::vector<race::Ranked_Runner>& Field;
     bool Own_Settings;
     const std::vector<std::string>& Tissue;
+    const std::vector<double>& Chances;
+    std::string_view Table_Heading;
 };
+
+double Chance_Of(const Rated_Race& rated, const race::Ranked_Runner& runner) {
+    return rated.Chances[static_cast<std::size_t>(runner.Number - 1)];
+}
 
 // One row at a time through a plain pointer into room made beforehand, then appended
 // once: a season of races is written through here, and building each row of strings
@@ -181,13 +203,14 @@ private:
 constexpr std::size_t Row_Room = 512;
 
 // The table's columns: place 5, number 4, two blanks, name 30, rating 8, two blanks, the
-// three scores 5 each, bonus 6, two blanks, the adjustments.
-constexpr std::string_view Table_Heading =
-    "Place  No  Name                            Rating  Scores          Bonus  Adjustments\n";
-// With a tissue, its price follows the rating.
-constexpr std::string_view Tissue_Table_Heading =
-    "Place  No  Name                            Rating    Tissue  Scores          Bonus  "
-    "Adjustments\n";
+// three scores 5 each, bonus 6, two blanks, the adjustments. With a tissue, its price
+// (10) follows the rating; with a model, its chance (8) and price (10) follow those.
+std::string Table_Heading(bool tissue, bool chances) {
+    std::string heading = "Place  No  Name                            Rating";
+    if (tissue) heading += "    Tissue";
+    if (chances) heading += "  Chance     Price";
+    return heading + "  Scores          Bonus  Adjustments\n";
+}
 
 void Write_Table(const Rated_Race& rated, bool first, std::string& out) {
     const race::Race_Details& details = rated.Race.Details;
@@ -211,7 +234,7 @@ void Write_Table(const Rated_Race& rated, bool first, std::string& out) {
     out += support::Count_Text(details.Field_Size, "runner", "runners");
     if (rated.Own_Settings) out += ", own weights";
     out += '\n';
-    out += rated.Tissue.empty() ? Table_Heading : Tissue_Table_Heading;
+    out += rated.Table_Heading;
     char room[Row_Room];
     for (std::size_t k = 0; k < rated.Field.size(); ++k) {
         const race::Ranked_Runner& runner = rated.Field[k];
@@ -226,6 +249,11 @@ void Write_Table(const Rated_Race& rated, bool first, std::string& out) {
         row.Blanks(race::Runner_Name_Length - std::min(shown, race::Runner_Name_Length));
         row.Right_Number(why.Rating, 8);
         if (!rated.Tissue.empty()) row.Right(rated.Tissue[k], 10);
+        if (!rated.Chances.empty()) {
+            const double chance = Chance_Of(rated, runner);
+            row.Right(model::Chance_Percent_Text(chance), 8);
+            row.Right(model::Fair_Price_Text(chance), 10);
+        }
         row.Blanks(2);
         // The score left out in brackets, its digits under the others'.
         for (int k = 1; k <= race::Past_Race_Count; ++k) {
@@ -247,12 +275,13 @@ void Write_Table(const Rated_Race& rated, bool first, std::string& out) {
     }
 }
 
-constexpr std::string_view Csv_Header =
-    "file,meeting,time,place,number,name,rating,score_1,score_2,score_3,left_out,bonus,"
-    "adjustments\n";
-constexpr std::string_view Tissue_Csv_Header =
-    "file,meeting,time,place,number,name,rating,score_1,score_2,score_3,left_out,bonus,"
-    "adjustments,tissue\n";
+std::string Csv_Header(bool tissue, bool chances) {
+    std::string header = "file,meeting,time,place,number,name,rating,score_1,score_2,score_3,"
+                         "left_out,bonus,adjustments";
+    if (tissue) header += ",tissue";
+    if (chances) header += ",chance,price";
+    return header + '\n';
+}
 
 // A text of the race as a field: the characters that need quotes are the same bytes in
 // code page 437 as in UTF-8.
@@ -304,6 +333,13 @@ void Write_Csv(const Rated_Race& rated, std::string& out) {
         if (!rated.Tissue.empty()) {
             row.Put(',');
             row.Put(rated.Tissue[k]);
+        }
+        if (!rated.Chances.empty()) {
+            const double chance = Chance_Of(rated, runner);
+            row.Put(',');
+            row.Put(model::Chance_Fraction_Text(chance));
+            row.Put(',');
+            row.Put(model::Fair_Price_Text(chance));
         }
         row.Put('\n');
         out.append(room.data(), row.End());
@@ -371,6 +407,13 @@ void Write_Json(const Rated_Race& rated, std::string& out) {
             row.Put(",\"tissue\":");
             row.Put(rated.Tissue[k]);
         }
+        if (!rated.Chances.empty()) {
+            const double chance = Chance_Of(rated, runner);
+            row.Put(",\"chance\":");
+            row.Put(model::Chance_Fraction_Text(chance));
+            row.Put(",\"price\":");
+            row.Put(model::Fair_Price_Text(chance));
+        }
         row.Put('}');
         out.append(room, row.End());
     }
@@ -379,8 +422,10 @@ void Write_Json(const Rated_Race& rated, std::string& out) {
 
 class Rater {
 public:
-    Rater(Output format, const race::Rating_Settings& settings, Command_Output& out, std::FILE* err)
-        : Format_(format), Settings_(settings), Out_(out), Err_(err) {}
+    Rater(Output format, const race::Rating_Settings& settings,
+          const std::optional<model::Form_Model>& model, Command_Output& out, std::FILE* err)
+        : Format_(format), Settings_(settings), Model_(model), Out_(out), Err_(err),
+          Heading_(Table_Heading(settings.Tissue_Beta.has_value(), model.has_value())) {}
 
     void Rate_Path(const std::string& path) {
         if (Out_.Failed()) return; // nothing more would reach the output
@@ -409,7 +454,9 @@ private:
         const std::vector<race::Ranked_Runner> field = race::Rank_Field(Race_, Settings_);
         if (Settings_.Tissue_Beta)
             Tissue_ = backtest::Tissue_Price_Texts(field, *Settings_.Tissue_Beta);
-        const Rated_Race rated{path, Race_, field, !race::Is_Default(Settings_), Tissue_};
+        if (Model_) Chances_ = model::Race_Chances(Race_, Model_->Feature_Weights);
+        const Rated_Race rated{path,    Race_,    field,   !race::Is_Default(Settings_),
+                               Tissue_, Chances_, Heading_};
         Buffer_.clear();
         switch (Format_) {
         case Output::Table:
@@ -443,11 +490,14 @@ private:
 
     Output Format_;
     const race::Rating_Settings& Settings_;
+    const std::optional<model::Form_Model>& Model_;
     Command_Output& Out_;
     std::FILE* Err_;
+    std::string Heading_;             // the table's
     std::string Text_;                // the file being rated; its buffer is kept for the next one
     std::string Buffer_;              // the output of one race
     std::vector<std::string> Tissue_; // the race's tissue prices, kept for the next race
+    std::vector<double> Chances_;     // the race's chances under the model
     race::Race_Record Race_;
     bool First_ = true;
     bool Refused_ = false;
@@ -465,11 +515,19 @@ int Rate_Command(std::span<const std::string> words, std::FILE* out, std::FILE* 
         Say(err, Rate_Who, loaded.Error);
         return Rate_Some_Refused;
     }
+    std::optional<model::Form_Model> form_model;
+    std::string model_path;
+    if (const storage::File_Result loaded =
+            model::Model_In_Force(options.Model, form_model, model_path);
+        !loaded.Ok()) {
+        Say(err, Rate_Who, loaded.Error);
+        return Rate_Some_Refused;
+    }
     Command_Output output(out);
     if (options.Format == Output::Csv)
-        output.Write(settings.Tissue_Beta ? Tissue_Csv_Header : Csv_Header);
+        output.Write(Csv_Header(settings.Tissue_Beta.has_value(), form_model.has_value()));
 
-    Rater rater(options.Format, settings, output, err);
+    Rater rater(options.Format, settings, form_model, output, err);
     for (const std::string& path : options.Paths) rater.Rate_Path(path);
     if (!output.Finish(err, Rate_Who)) return Exit_Write_Failed;
     return rater.Any_Refused() ? Rate_Some_Refused : Rate_All_Rated;

@@ -62,4 +62,9 @@ std::string Form_Book_File(Environment_Lookup lookup) {
     return Base_Folder(lookup, "XDG_DATA_HOME", "/.local/share") + "/furlonix/formbook.sqlite";
 }
 
+std::string Form_Model_File(Environment_Lookup lookup) {
+    if (std::string own = Value_Of(lookup, "FURLONIX_MODEL"); !own.empty()) return own;
+    return Base_Folder(lookup, "XDG_CONFIG_HOME", "/.config") + "/furlonix/model.json";
+}
+
 } // namespace storage

@@ -1,7 +1,8 @@
-// Where the program's files live: the races folder, the recovery files of the last race and
-// the rating settings, each from the environment as the XDG base directory rules and our
-// own overrides say. Pure functions of the variables they are given; nothing is made here
-// (Write_File_Atomically makes a missing folder on the first write).
+// Where the program's files live: the races folder, the recovery files of the last race, the
+// rating settings, the form book and the form model, each from the environment as the XDG
+// base directory rules and our own overrides say. Pure functions of the variables they are
+// given; nothing is made here (Write_File_Atomically makes a missing folder on the first
+// write).
 #pragma once
 
 #include <string>
@@ -28,6 +29,11 @@ std::string Rating_Settings_File(Environment_Lookup lookup = Process_Environment
 // FURLONIX_FORMBOOK when set (the file itself); else
 // $XDG_DATA_HOME/furlonix/formbook.sqlite; else ~/.local/share/furlonix/formbook.sqlite.
 std::string Form_Book_File(Environment_Lookup lookup = Process_Environment);
+
+// FURLONIX_MODEL when set (the file itself); else $XDG_CONFIG_HOME/furlonix/model.json;
+// else ~/.config/furlonix/model.json: the form model in force, and where fit --store
+// writes one by default.
+std::string Form_Model_File(Environment_Lookup lookup = Process_Environment);
 
 // The modes of the folders made on a first write: the state folder is private, since the
 // last race is kept there without the user asking; the others are ordinary.

@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
 """`furlonix rate` as a process: the table, CSV and JSON read back with Python's own
 readers, folders, standard input, refused files among good ones, rating settings, and
-usage errors. The program's path comes in FURLONIX_PROGRAM.
+usage errors; a form model's chances, worked out here from the race files by the documented
+features. The program's path comes in FURLONIX_PROGRAM, the season generator's in
+FURLONIX_SEASON.
 
 The race rated in most tests, worked by hand from the rating rules (flat, going Good):
   Arkle:   won 8 ran worth 10001: factor 1875 x 35 -> 65, no other race: 65; won on the
@@ -25,6 +27,7 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 from own_places import environment_in  # noqa: E402
 
 PROGRAM = os.environ.get("FURLONIX_PROGRAM", "")
+SEASON = os.environ.get("FURLONIX_SEASON", "")
 
 NOT_RUN = {"value": 0, "runners": 0, "going": 3, "result": 0}
 
@@ -46,6 +49,81 @@ def race_file(meeting="Kempton", time="12:45", runners=None, **header):
                course=True),
     ]
     return json.dumps(race, indent=2)
+
+
+FEATURES = [f"{name}_{j}" for j in (1, 2, 3)
+            for name in ("ran", "beaten", "beaten_sq", "won", "placed", "class", "going",
+                         "field")] + [
+    "beaten_mean", "beaten_best", "days_log", "days_14", "days_60", "days_180",
+    "course_winner", "distance_winner", "card_position", "card_position_sq",
+    "card_position_handicap", "front_handicap"]
+
+
+def features(race):
+    """Each runner's form-1 features by name, in the file's order, from the race file alone."""
+    n = len(race["runners"])
+    g = race["going"]
+    big_v = race.get("value") or 0
+    handicap = race.get("handicap") is True
+    # Card places: by racecard number, a runner without one by its position; ties keep the
+    # file's order.
+    numbers = [r.get("number") or k + 1 for k, r in enumerate(race["runners"])]
+    order = sorted(range(n), key=lambda k: (numbers[k], k))
+    places = {k: place + 1 for place, k in enumerate(order)}
+    rows = []
+    for k, r in enumerate(race["runners"]):
+        x = dict.fromkeys(FEATURES, 0.0)
+        beatens = []
+        for j, past in enumerate(r["past_races"], 1):
+            runners, result = past["runners"], past["result"]
+            if runners < 2:
+                continue
+            place = result if 1 <= result <= runners else runners
+            beaten = (place - 1) / (runners - 1)
+            beatens.append(beaten)
+            x[f"ran_{j}"] = 1
+            x[f"beaten_{j}"] = beaten
+            x[f"beaten_sq_{j}"] = beaten ** 2
+            x[f"won_{j}"] = 1 if result == 1 else 0
+            x[f"placed_{j}"] = 1 if 1 <= result <= min(3, runners) else 0
+            if past["value"] > 0 and big_v > 0:
+                x[f"class_{j}"] = math.log(past["value"]) - math.log(big_v)
+            if 1 <= past["going"] <= 6 and 1 <= g <= 6:
+                x[f"going_{j}"] = abs(past["going"] - g)
+            x[f"field_{j}"] = math.log(runners) - math.log(n)
+        if beatens:
+            x["beaten_mean"] = sum(beatens) / len(beatens)
+            x["beaten_best"] = min(beatens)
+        if x["ran_1"]:
+            days = r["days_since_run"]
+            x["days_log"] = math.log(1 + days)
+            x["days_14"] = 1 if 1 <= days <= 14 else 0
+            x["days_60"] = 1 if days > 60 else 0
+            x["days_180"] = 1 if days > 180 else 0
+        x["course_winner"] = 1 if r["course_winner"] is True else 0
+        x["distance_winner"] = 1 if r["distance_winner"] is True else 0
+        p = places[k]
+        x["card_position"] = (p - 1) / (n - 1)
+        x["card_position_sq"] = x["card_position"] ** 2
+        if handicap:
+            x["card_position_handicap"] = x["card_position"]
+            x["front_handicap"] = 1 if p <= n // 4 else 0
+        rows.append(x)
+    return rows
+
+
+def chances(race, weights):
+    """exp(w . x) over the field's sum, each runner's by its name."""
+    scores = [sum(weights[f] * x[f] for f in FEATURES) for x in features(race)]
+    top = max(scores)
+    exps = [math.exp(score - top) for score in scores]
+    return {r["name"]: e / sum(exps) for r, e in zip(race["runners"], exps)}
+
+
+def model_file(weights):
+    return json.dumps({"format": "furlonix-model", "version": 1, "features": "form-1",
+                       "weights": weights, "lambda": 0.001,
+                       "trained": {"from": "2026-01-01", "to": "2026-06-30", "races": 300}})
 
 
 def rate(*words, env, stdin="", timeout=60):
@@ -295,6 +373,115 @@ class Rate_Test(unittest.TestCase):
         done = self.rate("--json", plain)
         self.assertNotIn("tissue", done.stdout)
         self.assertNotIn("Tissue", self.rate(plain).stdout)
+
+    def card_races(self):
+        """The races of a racecard filled from a generated season's book, and variants of the
+        first that reach the features a plain card leaves at 0: a handicap with its numbers
+        out of order, one number missing and no value or going; form not run, not finished
+        and past the field."""
+        season, card = self.path("season.csv"), self.path("card.csv")
+        subprocess.run([sys.executable, SEASON, "--races", "300", "--seed", "5", "--out", season,
+                        "--card", card, "--card-runners", "12"], check=True, timeout=120)
+        for words in (["import", season], ["card", "--to", self.path("cards"), card]):
+            done = subprocess.run([PROGRAM, *words], capture_output=True, text=True,
+                                  env=self.env, timeout=120)
+            self.assertEqual(done.returncode, 0, done.stderr)
+        paths = [os.path.join(self.path("cards"), name)
+                 for name in sorted(os.listdir(self.path("cards")))]
+        with open(paths[0], encoding="utf-8") as f:
+            carded = json.load(f)
+        handicap = json.loads(json.dumps(carded))
+        handicap.update(handicap=True, value=None, going=0)
+        for k, r in enumerate(handicap["runners"]):
+            r["number"] = 40 - 3 * k if k != 4 else None
+        unrun = json.loads(json.dumps(carded))
+        unrun["runners"][0]["past_races"][1:] = [dict(NOT_RUN), dict(NOT_RUN)]
+        unrun["runners"][1]["past_races"] = [dict(NOT_RUN)] * 3
+        unrun["runners"][2]["past_races"][0].update(result=0)
+        unrun["runners"][3]["past_races"][0].update(result=40, value=0, going=0)
+        unrun["runners"][5].update(days_since_run=200, course_winner=None)
+        unrun["runners"][6].update(days_since_run=61)
+        for name, race in (("handicap.json", handicap), ("unrun.json", unrun)):
+            paths.append(self.write("variants/" + name, json.dumps(race)))
+        return paths
+
+    def test_a_model_gives_each_runner_the_documented_chance_and_its_price(self):
+        paths = self.card_races()
+        weights = {name: round(0.6 * math.sin(3 * k + 1), 6) for k, name in enumerate(FEATURES)}
+        weights["front_handicap"] = 1.25
+        model = self.write("model.json", model_file(weights))
+        plain = [json.loads(line) for line in self.rate("--json", *paths).stdout.splitlines()]
+        done = self.rate("--model", model, "--json", *paths)
+        self.assertEqual(done.returncode, 0, done.stderr)
+        rated = [json.loads(line) for line in done.stdout.splitlines()]
+        self.assertEqual(len(rated), len(paths))
+        csv_rows = list(csv.reader(io.StringIO(self.rate("--model", model, "--csv", *paths).stdout)))
+        self.assertEqual(csv_rows[0][-3:], ["adjustments", "chance", "price"])
+        csv_rows = csv_rows[1:]
+        for path, race, without in zip(paths, rated, plain):
+            with self.subTest(path=os.path.basename(path)):
+                with open(path, encoding="utf-8") as f:
+                    expected = chances(json.load(f), weights)
+                # The rows keep the rating's order; the chance only adds two keys.
+                self.assertEqual([{k: v for k, v in r.items() if k not in ("chance", "price")}
+                                  for r in race["runners"]], without["runners"])
+                self.assertGreater(max(expected.values()) - min(expected.values()), 0.05)
+                for r in race["runners"]:
+                    chance = expected[r["name"]]
+                    self.assertAlmostEqual(r["chance"], chance, delta=0.00005 + 1e-12)
+                    self.assertAlmostEqual(r["price"], min(1 / chance, 99999.99), delta=0.005 + 1e-9)
+                    row = csv_rows.pop(0)
+                    self.assertEqual((row[0], row[5]), (path, r["name"]))
+                    self.assertEqual(row[-2:], ["%.4f" % r["chance"], "%.2f" % r["price"]])
+        # The table: both after the rating, right-aligned under their headings, the chance
+        # in percent.
+        with open(paths[0], encoding="utf-8") as f:
+            first = chances(json.load(f), weights)
+        table = self.rate("--model", model, paths[0]).stdout.splitlines()
+        self.assertEqual(table[1][41:69], "  Rating  Chance     Price  ")
+        self.assertEqual(len(table) - 2, len(first))
+        for line, r in zip(table[2:], rated[0]["runners"]):
+            self.assertAlmostEqual(float(line[49:57]), 100 * first[r["name"]], delta=0.05 + 1e-9)
+            self.assertEqual(line[57:67], ("%.2f" % r["price"]).rjust(10))
+
+    def test_the_model_in_force_or_none_and_a_refused_one(self):
+        plain = self.write("plain.json", race_file())
+        weights = dict.fromkeys(FEATURES, 0.0)
+        weights["days_log"] = -1.0
+        good = self.write("good.json", model_file(weights))
+        broken = self.write("broken.json", model_file({"ran_1": 1.0}))
+        tissue = self.write("tissue.json", '{"tissue_beta": 0.1}')
+        in_force = self.env["FURLONIX_MODEL"]
+        os.makedirs(os.path.dirname(in_force), exist_ok=True)
+        # Arkle off 10 days, the others off 30: chances in proportion to 1/11 and 1/31.
+        shares = [1 / 11, 1 / 31, 1 / 31]
+        expected = ["%.4f" % (share / sum(shares)) for share in shares]
+        for name, environment, words, chances_shown in (
+                ("no file in force", {}, [], False),
+                ("the variable's file", {"FURLONIX_MODEL": good}, [], True),
+                ("--model FILE", {}, ["--model", good], True),
+                ("--model none over a broken file", {"FURLONIX_MODEL": broken}, ["--model", "none"], False),
+                ("the variable names no file", {"FURLONIX_MODEL": self.path("none.json")}, [], False)):
+            with self.subTest(name):
+                env = dict(self.env, **environment)
+                done = rate(*words, "--settings", tissue, "--csv", plain, env=env)
+                self.assertEqual(done.returncode, 0, done.stderr)
+                rows = list(csv.reader(io.StringIO(done.stdout)))
+                if chances_shown:
+                    self.assertEqual(rows[0][-3:], ["tissue", "chance", "price"])
+                    self.assertEqual([row[-2] for row in rows[1:]], expected)
+                else:
+                    self.assertEqual(rows[0][-1], "tissue")
+                    self.assertNotIn("chance", done.stdout)
+        for name, environment, words, message in (
+                ("the variable's file", {"FURLONIX_MODEL": broken}, [], broken + ": weights: beaten_1 is missing"),
+                ("--model FILE", {}, ["--model", broken], broken + ": weights: beaten_1 is missing"),
+                ("--model FILE not there", {}, ["--model", self.path("none.json")],
+                 self.path("none.json") + ": No such file or directory")):
+            with self.subTest(name):
+                done = rate(*words, plain, env=dict(self.env, **environment))
+                self.assertEqual((done.returncode, done.stdout), (1, ""))
+                self.assertEqual(done.stderr, "furlonix rate: " + message + "\n")
 
     def test_both_formats_or_options_alone_are_a_usage_error(self):
         # The habits every command shares (unknown options, -h, "--") are test_command_line.py's.

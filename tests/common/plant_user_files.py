@@ -57,9 +57,18 @@ SETTINGS = {"format": "furlonix-rating", "version": 1,
             "absence_days_jumps": 5, "handicap_front_divisor": 2, "good_or_firmer_up_to": 6,
             "going_form_distance": 4}
 
-# The model file's outline; its weights are made up, since nothing here can fit a model.
+# A model file as a fit stores one, but with made-up weights (nothing here can fit a model):
+# every feature of the set weighs something, so a test that leaks into it gets chances far
+# from equal ones.
+FEATURES = [f"{name}_{j}" for j in (1, 2, 3)
+            for name in ("ran", "beaten", "beaten_sq", "won", "placed", "class", "going",
+                         "field")] + [
+    "beaten_mean", "beaten_best", "days_log", "days_14", "days_60", "days_180",
+    "course_winner", "distance_winner", "card_position", "card_position_sq",
+    "card_position_handicap", "front_handicap"]
 MODEL = {"format": "furlonix-model", "version": 1, "features": "form-1",
-         "weights": {"ran_1": 1.5, "beaten_1": -0.8}, "lambda": 0.01,
+         "weights": {name: round(0.5 - 0.03 * k, 2) for k, name in enumerate(FEATURES)},
+         "lambda": 0.01,
          "trained": {"from": "2005-08-01", "to": "2005-08-10", "races": 2}}
 
 

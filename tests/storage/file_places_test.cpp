@@ -96,4 +96,24 @@ TEST(File_Places, Form_Book_Follows_The_Environment) {
     }
 }
 
+// The form model sits beside the rating settings, under the config folder.
+TEST(File_Places, Form_Model_Follows_The_Environment) {
+    const std::pair<std::map<std::string, std::string>, std::string> cases[] = {
+        {{{"HOME", "/home/ann"}}, "/home/ann/.config/furlonix/model.json"},
+        {{{"HOME", "/home/ann"}, {"XDG_CONFIG_HOME", "/c/"}}, "/c/furlonix/model.json"},
+        {{{"HOME", "/home/ann"}, {"XDG_CONFIG_HOME", "c"}},
+         "/home/ann/.config/furlonix/model.json"},
+        {{{"HOME", "/home/ann"}, {"XDG_DATA_HOME", "/d"}}, "/home/ann/.config/furlonix/model.json"},
+        {{{"HOME", "/home/ann"}, {"FURLONIX_MODEL", ""}}, "/home/ann/.config/furlonix/model.json"},
+        {{{"HOME", "/home/ann"}, {"XDG_CONFIG_HOME", "/c"}, {"FURLONIX_MODEL", "m.json"}},
+         "m.json"},
+    };
+    for (const auto& [environment, place] : cases) {
+        Current_Environment = &environment;
+        std::string trace;
+        for (const auto& [name, value] : environment) trace += name + "=" + value + " ";
+        EXPECT_EQ(storage::Form_Model_File(Lookup), place) << trace;
+    }
+}
+
 } // namespace
