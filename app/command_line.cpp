@@ -16,6 +16,8 @@ const char* const Usage_Text = R"(Usage: furlonix [M] [--] [RACE_FILE]
        furlonix rate [--csv|--json] [--settings FILE] PATH...
        furlonix backtest [--settings FILE]... [--from DATE] [--to DATE] [--store]
                          [--csv|--json]
+       furlonix fit [--from DATE] [--to DATE] [--test-from DATE] [--store]
+                    [--model FILE] [--csv|--json]
        furlonix import [--skip-bad] [--encoding NAME] FILE.csv...
        furlonix card [--to FOLDER] [--replace] [--encoding NAME] FILE.csv...
        furlonix book [--csv] HORSE...
@@ -36,6 +38,9 @@ made. Needs a terminal of at least 80 x 25.
                 PATH is a race file, a folder of them or - (furlonix rate --help)
   backtest      how the top-rated horse did over the form book's races, beside
                 the favourite and every runner (furlonix backtest --help)
+  fit           the form model, a chance for every runner learnt from the form
+                book, and how it does on races it was not fitted on
+                (furlonix fit --help)
   import        results (CSV) into the form book (furlonix import --help)
   card          a racecard (CSV) into race files, each runner's form filled
                 from the form book (furlonix card --help)
@@ -83,9 +88,10 @@ struct Command_Name {
     std::string_view Name;
     Command What;
 };
-constexpr std::array<Command_Name, 5> Command_Names = {{
+constexpr std::array<Command_Name, 6> Command_Names = {{
     {"rate", Command::Rate},
     {"backtest", Command::Backtest},
+    {"fit", Command::Fit},
     {"import", Command::Import},
     {"card", Command::Card},
     {"book", Command::Book},

@@ -8,7 +8,7 @@
 
 namespace app {
 
-enum class Command { Run, Rate, Backtest, Import, Card, Book, Help, Version, Usage_Error };
+enum class Command { Run, Rate, Backtest, Fit, Import, Card, Book, Help, Version, Usage_Error };
 
 struct Command_Line {
     Command What = Command::Run;
@@ -17,7 +17,7 @@ struct Command_Line {
     std::string Problem;   // what is wrong, for a usage error
 };
 
-// The arguments after the program's name. rate, backtest, import, card or book first is
+// The arguments after the program's name. rate, backtest, fit, import, card or book first is
 // that command, whose own options are its own (commands/). Otherwise the options are read
 // as every command reads them (support/option_reader.hpp): -h or --help and --version win
 // wherever they stand before "--", over any problem; any other word that starts with "-"

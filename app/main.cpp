@@ -14,6 +14,7 @@
 #include "commands/book_command.hpp"
 #include "commands/card_command.hpp"
 #include "commands/command_output.hpp"
+#include "commands/fit_command.hpp"
 #include "commands/import_command.hpp"
 #include "commands/rate_command.hpp"
 #include "platform/console.hpp"
@@ -37,6 +38,8 @@ int main(int argc, char** argv) {
         return commands::Rate_Command(words, stdout, stderr);
     case app::Command::Backtest:
         return commands::Backtest_Command(words, stdout, stderr);
+    case app::Command::Fit:
+        return commands::Fit_Command(words, stdout, stderr);
     case app::Command::Import:
         return commands::Import_Command(words, stdout, stderr);
     case app::Command::Card:

@@ -109,6 +109,13 @@ void Count_Every_Runner(Selection_Figures& figures, std::span<const Backtest_Run
     for (const Backtest_Runner& runner : field) Count_Stake(figures, runner, 1, size, winners);
 }
 
+void Count_Top_Scored(Selection_Figures& figures, std::span<const Backtest_Runner> field,
+                      std::span<const double> scores) {
+    if (field.empty() || scores.size() < field.size()) return;
+    const double top = *std::max_element(scores.begin(), scores.begin() + field.size());
+    Count_Shared(figures, field, [&](std::size_t k) { return scores[k] == top; });
+}
+
 double Beta_As_Stored(double beta) {
     return std::round(beta * 10000) / 10000;
 }

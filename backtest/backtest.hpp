@@ -12,6 +12,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -65,6 +66,10 @@ void Count_Rating_Ranks(std::array<Selection_Figures, Chart_Ranks>& ranks,
 void Count_Favourite(Selection_Figures& figures, std::span<const Backtest_Runner> field);
 // A stake of 1 on every runner.
 void Count_Every_Runner(Selection_Figures& figures, std::span<const Backtest_Runner> field);
+// The runner of the highest score (the form model's chance), joint highest sharing the
+// stake; scores in the field's order.
+void Count_Top_Scored(Selection_Figures& figures, std::span<const Backtest_Runner> field,
+                      std::span<const double> scores);
 
 // The tissue: a runner's chance is exp(beta x rating) over its field's sum. Fitted by
 // maximum likelihood over the races with exactly one winner, within the range a settings
@@ -105,7 +110,7 @@ private:
 };
 
 // Everything one pass over the book gathers: a row per settings, the two baselines, the
-// first settings' ranks and tissue.
+// first settings' ranks and tissue, and the form model's row where a model ranked races.
 struct Backtest {
     explicit Backtest(std::size_t settings_count) : Settings(settings_count) {}
 
@@ -118,6 +123,7 @@ struct Backtest {
     std::array<Selection_Figures, Chart_Ranks> Ranks;
     Tissue_Fit Tissue;
     std::int64_t Races = 0;
+    std::optional<Selection_Figures> Model; // counted by the pass, not by Add_Race
 };
 
 } // namespace backtest

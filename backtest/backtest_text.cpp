@@ -64,13 +64,18 @@ std::array<std::string, Figure_Columns> Figure_Texts(const Selection_Figures& fi
             Fixed(figures.Profit(), 2),        Fixed(figures.Roi(), 4)};
 }
 
+std::array<std::string, Figure_Columns> Row_Texts(const Backtest_Row& row) {
+    if (row.Empty_Without_Races && row.Figures.Races == 0) return {"0"};
+    return Figure_Texts(row.Figures);
+}
+
 std::string Backtest_Csv(std::span<const Backtest_Row> rows) {
     std::string out = "name";
     for (const std::string_view key : Csv_Keys) (out += ',') += key;
     out += '\n';
     for (const Backtest_Row& row : rows) {
         support::Append_Csv_Field(out, row.Name);
-        for (const std::string& text : Figure_Texts(row.Figures)) (out += ',') += text;
+        for (const std::string& text : Row_Texts(row)) (out += ',') += text;
         out += '\n';
     }
     return out;
@@ -80,9 +85,10 @@ std::string Backtest_Json(std::span<const Backtest_Row> rows, const Tissue_Figur
     std::string out;
     for (const Backtest_Row& row : rows) {
         out += "{\"name\":" + Json_String(row.Name);
-        const auto texts = Figure_Texts(row.Figures);
+        const auto texts = Row_Texts(row);
         for (std::size_t k = 0; k < texts.size(); ++k)
-            out += ",\"" + std::string(Csv_Keys[k]) + "\":" + texts[k];
+            out +=
+                ",\"" + std::string(Csv_Keys[k]) + "\":" + (texts[k].empty() ? "null" : texts[k]);
         out += "}\n";
     }
     out += "{\"tissue\": {\"beta\": " + Fixed(tissue.Beta, 4) +
@@ -102,7 +108,7 @@ std::vector<std::string> Backtest_Table_Lines(std::span<const Backtest_Row> rows
     std::array<std::size_t, Figure_Columns> widths{};
     for (std::size_t k = 0; k < widths.size(); ++k) widths[k] = layout.Headings[k].size();
     for (const Backtest_Row& row : rows) {
-        texts.push_back(Figure_Texts(row.Figures));
+        texts.push_back(Row_Texts(row));
         for (std::size_t k = 0; k < Figure_Columns; ++k)
             if (layout.Whole[k]) texts.back()[k] = Whole_Units(texts.back()[k]);
         name_width = std::max(name_width, row.Name.size());
@@ -116,6 +122,8 @@ std::vector<std::string> Backtest_Table_Lines(std::span<const Backtest_Row> rows
             out.append(layout.Gap + widths[k] - std::string_view(cells[k]).size(), ' ');
             out += cells[k];
         }
+        // A row of empty figures ends at its last text.
+        out.erase(out.find_last_not_of(' ') + 1);
         return out;
     };
     std::vector<std::string> lines = {line("", layout.Headings)};

@@ -20,6 +20,9 @@ namespace backtest {
 struct Backtest_Row {
     std::string Name;
     Selection_Figures Figures;
+    // Figures over no race shown empty (null in JSON) rather than as 0: the form model's
+    // row, which may have no race after the last day it was fitted on.
+    bool Empty_Without_Races = false;
 };
 
 // The row of settings that no file names: the defaults', or the user's own.
@@ -27,6 +30,7 @@ inline std::string_view Settings_Row_Name(const race::Rating_Settings& settings)
     return race::Is_Default(settings) ? "default" : "own";
 }
 inline constexpr std::string_view Favourite_Row_Name = "favourite";
+inline constexpr std::string_view Form_Model_Row_Name = "model";
 inline constexpr std::string_view Every_Runner_Row_Name = "every runner";
 
 // printf's "%.*f".
@@ -35,6 +39,8 @@ std::string Fixed(double value, int decimals);
 // races, wins, strike_rate, placed_rate, average_place, bets, profit, roi, in that order.
 inline constexpr int Figure_Columns = 8;
 std::array<std::string, Figure_Columns> Figure_Texts(const Selection_Figures& figures);
+// A row's: its Figure_Texts, or the race count alone where it is to be empty.
+std::array<std::string, Figure_Columns> Row_Texts(const Backtest_Row& row);
 
 // The header row and a row per line.
 std::string Backtest_Csv(std::span<const Backtest_Row> rows);

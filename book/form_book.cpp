@@ -282,7 +282,7 @@ struct Form_Book::Statements {
     Statement Begin, Commit, Rollback;
     Statement Find_Race, Delete_Runs, Delete_Race, Insert_Race;
     Statement Find_Horse, Insert_Horse, Insert_Run;
-    Statement Form_Runs, Horse_Name, Horse_Runs, Every_Run, Count_Races;
+    Statement Form_Runs, Horse_Name, Horse_Runs, Every_Run, Count_Races, Count_Range;
 };
 
 Form_Run Run_Of(const Streamed_Race& race, std::size_t runner) {
@@ -559,6 +559,8 @@ storage::File_Result Form_Book::Open(const std::string& path, Use use,
              "runs.sp FROM races JOIN runs ON runs.race_id = races.id "
              "ORDER BY races.date, races.course_key, races.time, runs.number"},
         {&s.Count_Races, "SELECT count(*) FROM races"},
+        {&s.Count_Range, "SELECT count(*), coalesce(sum(runners), 0) FROM races "
+                         "WHERE date >= ?1 AND date <= ?2"},
     };
     for (const auto& [statement, sql] : prepared) {
         if (statement->Prepare(database, sql.c_str()) != SQLITE_OK)
@@ -867,6 +869,20 @@ storage::File_Result Form_Book::Race_Count(std::int64_t& count) {
     Resetting resetting{rows};
     if (rows.Step() != SQLITE_ROW) return Failure("cannot read the form book");
     count = rows.Integer(0);
+    return {};
+}
+
+storage::File_Result Form_Book::Range_Count(std::optional<Day_Number> from,
+                                            std::optional<Day_Number> to, std::int64_t& races,
+                                            std::int64_t& runs) {
+    Statement& rows = Statements_->Count_Range;
+    Resetting resetting{rows};
+    // Days are kept as YYYY-MM-DD, which sort as the days do; these two bound every one.
+    rows.Bind(1, from ? Day_Text(*from) : std::string("0000-00-00"));
+    rows.Bind(2, to ? Day_Text(*to) : std::string("9999-99-99"));
+    if (rows.Step() != SQLITE_ROW) return Failure("cannot read the form book");
+    races = rows.Integer(0);
+    runs = rows.Integer(1);
     return {};
 }
 

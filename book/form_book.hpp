@@ -168,6 +168,11 @@ public:
 
     // The number of races the book holds.
     storage::File_Result Race_Count(std::int64_t& count);
+    // The races of the days from..to (both included; nothing: no limit) and their runs,
+    // so that a pass keeping every run can make its room once.
+    [[nodiscard]] storage::File_Result Range_Count(std::optional<Day_Number> from,
+                                                   std::optional<Day_Number> to,
+                                                   std::int64_t& races, std::int64_t& runs);
 
     // Whether the book holds a race of race's day, course and time: the one Store_Races
     // would replace with it.

@@ -13,6 +13,7 @@
 #include "backtest/backtest_text.hpp"
 #include "book/form_book.hpp"
 #include "commands/command_output.hpp"
+#include "model/model_in_force.hpp"
 #include "storage/file_places.hpp"
 #include "storage/rating_settings_file.hpp"
 #include "support/option_reader.hpp"
@@ -28,7 +29,7 @@ constexpr int Refused = 1;
 constexpr std::string_view Who = "furlonix backtest";
 constexpr std::string_view Usage_Line =
     "Usage: furlonix backtest [--settings FILE]... [--from DATE] [--to DATE] [--store] "
-    "[--csv|--json]";
+    "[--model FILE|none] [--csv|--json]";
 
 constexpr const char* Backtest_Usage = R"(
 Rates every race of the form book from the form its runners had before the
@@ -44,6 +45,10 @@ or joint favourites share the stake; a dead heat for first pays its share.
   bets, profit   stakes at a starting price, and what they won or lost
   roi            profit per unit bet
 
+With a form model in force (furlonix fit --store), a model row ranks by its
+chance, over the range's races after the last day it was fitted on only: it has
+seen every race up to that day.
+
 Then the tissue: the rating turned into each runner's chance, exp(beta x rating)
 over its field's sum, beta fitted to the winners; its log-loss per race beside
 that of equal chances and of the starting prices.
@@ -55,12 +60,14 @@ that of equal chances and of the starting prices.
   --to DATE        the last day rated, YYYY-MM-DD
   --store          write beta as tissue_beta into the settings in force, or the
                    one --settings FILE; furlonix rate then shows tissue prices
+  --model FILE     the form model of this file (none: no model row); without
+                   it, the model in force
   --csv            the table alone, a header row and a row each
   --json           a line per row, then a line with the tissue
   --help           show this help and exit
 
-Exit codes: 0 done; 1 a settings file refused, no form book or no race in it to
-rate, or --store could not write; 64 a usage error.
+Exit codes: 0 done; 1 a settings or model file refused, no form book or no race
+in it to rate, or --store could not write; 64 a usage error.
 
 Alt-B in Configure back-tests the numbers on the form before they are saved.
 )";
@@ -71,6 +78,7 @@ struct Options {
     backtest::Backtest_Days Days;
     bool Store = false;
     bool Help = false;
+    model::Model_Choice Model;
 };
 
 enum Backtest_Option {
@@ -80,7 +88,8 @@ enum Backtest_Option {
     Help_Option,
     Settings_Option,
     From_Option,
-    To_Option
+    To_Option,
+    Model_Option
 };
 
 constexpr support::Known_Option Backtest_Option_Table[] = {
@@ -92,6 +101,7 @@ constexpr support::Known_Option Backtest_Option_Table[] = {
     {"--settings", Settings_Option, "FILE", true}, // one row each
     {"--from", From_Option, "DATE"},
     {"--to", To_Option, "DATE"},
+    {"--model", Model_Option, "FILE"},
 };
 
 // "" when the words make sense, else what is wrong with them.
@@ -118,6 +128,9 @@ std::string Parse_Options(std::span<const std::string> words, Options& options) 
             break;
         case Settings_Option:
             options.Settings_Files.push_back(word.Text);
+            break;
+        case Model_Option:
+            options.Model.Option = word.Text;
             break;
         case From_Option:
         case To_Option: {
@@ -169,6 +182,17 @@ std::string Days_Words(const backtest::Backtest_Days& days) {
     return words;
 }
 
+// What the model row counts, in words: a model has seen every race to its last day.
+std::string Model_Words(const backtest::Selection_Figures& figures,
+                        const backtest::Backtest_Model& model) {
+    const std::string last = book::Day_Text(model.Trained_To);
+    if (figures.Races == 0)
+        return "The form model was fitted on every race of the range (to " + last +
+               "):\nno race of it is left to judge the model on.\n";
+    return "The model row counts only the races after " + last +
+           ", the last day the model\nwas fitted on.\n";
+}
+
 } // namespace
 
 int Backtest_Command(std::span<const std::string> words, std::FILE* out, std::FILE* err) {
@@ -183,6 +207,19 @@ int Backtest_Command(std::span<const std::string> words, std::FILE* out, std::FI
         Say(err, Who, read.Error);
         return Refused;
     }
+    std::optional<model::Form_Model> form_model;
+    std::string model_path;
+    if (const storage::File_Result read =
+            model::Model_In_Force(options.Model, form_model, model_path);
+        !read.Ok()) {
+        Say(err, Who, read.Error);
+        return Refused;
+    }
+    std::optional<backtest::Backtest_Model> ranking;
+    if (form_model)
+        ranking = backtest::Backtest_Model{form_model->Feature_Weights,
+                                           book::Day_Of(form_model->Trained.To)};
+
     std::unique_ptr<book::Form_Book> book;
     if (const storage::File_Result opened =
             book::Form_Book::Open(storage::Form_Book_File(), book::Form_Book::Use::Read, book);
@@ -196,7 +233,7 @@ int Backtest_Command(std::span<const std::string> words, std::FILE* out, std::FI
     backtest::Backtest backtest(rated.size());
     bool stopped = false;
     if (const storage::File_Result run =
-            backtest::Run_Backtest(*book, rated, options.Days, backtest, stopped);
+            backtest::Run_Backtest(*book, rated, options.Days, backtest, stopped, {}, ranking);
         !run.Ok()) {
         Say(err, Who, run.Error);
         return Refused;
@@ -215,6 +252,8 @@ int Backtest_Command(std::span<const std::string> words, std::FILE* out, std::FI
     std::vector<backtest::Backtest_Row> rows;
     for (std::size_t k = 0; k < settings.size(); ++k)
         rows.push_back({settings[k].Name, backtest.Settings[k]});
+    if (backtest.Model)
+        rows.push_back({std::string(backtest::Form_Model_Row_Name), *backtest.Model, true});
     rows.push_back({std::string(backtest::Favourite_Row_Name), backtest.Favourite});
     rows.push_back({std::string(backtest::Every_Runner_Row_Name), backtest.Every_Runner});
     const backtest::Tissue_Figures tissue = backtest.Tissue.Fit();
@@ -233,6 +272,7 @@ int Backtest_Command(std::span<const std::string> words, std::FILE* out, std::FI
         for (backtest::Backtest_Row& row : shown) row.Name = support::Shown_Text(row.Name);
         text = backtest::Backtest_Table(shown) + "\n" +
                backtest::Tissue_Words(tissue, support::Shown_Text(settings[0].Name));
+        if (backtest.Model) text += Model_Words(*backtest.Model, *ranking);
         break;
     }
     }

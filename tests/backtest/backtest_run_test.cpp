@@ -107,6 +107,25 @@ TEST_F(Backtest_Run, Settings_Side_By_Side_Rate_As_Each_Alone) {
     EXPECT_NE(both.Settings[0].Wins, both.Settings[1].Wins); // the two do differ here
 }
 
+// A model that backs the last race's winner: Red Rum won on the 2nd and is its pick on the
+// 3rd; the races up to its last day, which it was fitted on, are not its to count.
+TEST_F(Backtest_Run, The_Model_Ranks_Only_The_Races_After_Its_Last_Day) {
+    Store({Race("2026-05-01", "14:00", {"Arkle", "Red Rum", "Shergar"}),
+           Race("2026-05-02", "14:00", {"Red Rum", "Arkle", "Shergar"}),
+           Race("2026-05-03", "14:00", {"Red Rum", "Shergar", "Arkle"})});
+    backtest::Backtest_Model model{.Weights = {}, .Trained_To = Day("2026-05-02")};
+    model.Weights[*model::Feature_Index("won_1")] = 2;
+    backtest::Backtest backtest(1);
+    bool stopped = false;
+    const std::vector<race::Rating_Settings> settings(1);
+    ASSERT_EQ(backtest::Run_Backtest(*Book_, settings, {}, backtest, stopped, {}, model).Error, "");
+    ASSERT_TRUE(backtest.Model);
+    EXPECT_EQ(backtest.Races, 3);
+    EXPECT_EQ(backtest.Model->Races, 1);
+    EXPECT_DOUBLE_EQ(backtest.Model->Wins, 1);
+    EXPECT_FALSE(Run().Model); // no model, no row
+}
+
 TEST_F(Backtest_Run, A_Stopped_Pass_Keeps_What_It_Counted) {
     Store({Race("2026-05-01", "14:00", {"Arkle", "Red Rum"}),
            Race("2026-05-02", "14:00", {"Arkle", "Red Rum"}),

@@ -86,7 +86,7 @@ COMMANDS = [
            [["--help"], ["Arkle"], ["--csv", "Arkle"]]),
     Habits(["backtest"],
            "Usage: furlonix backtest [--settings FILE]... [--from DATE] [--to DATE] [--store] "
-           "[--csv|--json]",
+           "[--model FILE|none] [--csv|--json]",
            [(["--bogus"], "unknown option --bogus"), (["--from"], "--from needs a DATE"),
             (["--settings"], "--settings needs a FILE"), (["-"], "unknown option -")],
            [(["--from", "2026-03-01", "--from=2026-03-05"], "more than one --from DATE"),
@@ -94,6 +94,24 @@ COMMANDS = [
            [(["--"], 0, ""),
             (["--", "--help"], 64, "furlonix backtest: unexpected argument --help")],
            [["--help"], [], ["--csv"], ["--json"]]),
+    Habits(["fit"],
+           "Usage: furlonix fit [--from DATE] [--to DATE] [--test-from DATE] [--store] "
+           "[--model FILE] [--csv|--json]",
+           [(["--test-from", "2026-02-01", "--from", "2026-03-01"],
+             "--test-from 2026-02-01 is before --from 2026-03-01: the held-out races lie within "
+             "the range"),
+            (["--to", "2026-03-12", "--test-from", "2026-03-13"],
+             "--test-from 2026-03-13 is after --to 2026-03-12: the held-out races lie within "
+             "the range"),
+            (["--test-from", "2026-02-30"],
+             '--test-from "2026-02-30" is not a date (YYYY-MM-DD, a real day)'),
+            (["--model", "{folder}/model.json"],
+             "--model FILE is where --store writes the model: give --store too"),
+            (["--store", "--model", "none"], "--store needs a model file: --model none stores nothing")],
+           [(["--test-from", "2026-03-01", "--test-from=2026-03-05"], "more than one --test-from DATE"),
+            (["--store", "--model", "a.json", "--model=b.json"], "more than one --model FILE")],
+           [(["--", "--help"], 64, "furlonix fit: unexpected argument --help")],
+           [["--help"]]),
 ]
 
 
@@ -128,7 +146,7 @@ class Command_Habits(unittest.TestCase):
 
     def test_h_is_help_whatever_stands_before_it(self):
         before = {"": ["m"], "rate": ["--csv"], "import": [], "card": ["--to", "x"],
-                  "book": ["--csv"], "backtest": ["--store"]}
+                  "book": ["--csv"], "backtest": ["--store"], "fit": ["--csv"]}
         for command in COMMANDS:
             helped = self.run_command(command, ["--help"])
             for words in (["-h"], before[" ".join(command.words)] + ["-h"]):
