@@ -24,6 +24,7 @@
 #include "fields/fields.hpp"
 #include "keys/keys.hpp"
 #include "menu/menu.hpp"
+#include "model/model_in_force.hpp"
 #include "picklist/pick_list.hpp"
 #include "platform/console.hpp"
 #include "race/rating.hpp"
@@ -154,6 +155,8 @@ void Start_Up() {
         Program.Sub_Pick = Continue_Race_Item;
     }
     Program.Settings_Problem = Load_Settings_In_Force();
+    std::string model_path;
+    Program.Model_Problem = model::Model_In_Force({}, Program.Model, model_path).Error;
 }
 
 void Draw_Backdrop() {
@@ -270,6 +273,11 @@ void Run_Program() {
             Show_Failure("The rating settings could not be read; the defaults are in force:",
                          Program.Settings_Problem);
             Program.Settings_Problem.clear();
+        }
+        if (!Program.Model_Problem.empty()) {
+            Show_Failure("The form model could not be read; no chances are shown:",
+                         Program.Model_Problem);
+            Program.Model_Problem.clear();
         }
         Run_Main_Menu();
         switch (Program.Main_Pick) {

@@ -1,13 +1,14 @@
-// The program's own state, beneath every screen: the race, the rating settings in force,
-// the scheme, where the main menu stands, and what the race files, the form book's fills
-// and Configure's form keep, in one object that start-up resets. Beside it the colours of
-// the scheme and the main menu's entries by their places.
+// The program's own state, beneath every screen: the race, the rating settings and the
+// form model in force, the scheme, where the main menu stands, and what the race files, the form
+// book's fills and Configure's form keep, in one object that start-up resets. Beside it the colours
+// of the scheme and the main menu's entries by their places.
 #pragma once
 
 #include <cstdint>
 #include <optional>
 #include <string>
 
+#include "model/model_file.hpp"
 #include "race/race_record.hpp"
 #include "race/rating_settings.hpp"
 #include "storage/recovery_files.hpp"
@@ -92,11 +93,15 @@ struct Program_State {
     race::Race_Record Race{};
     // The rating settings in force, which Configure edits and every rating uses.
     race::Rating_Settings Settings{};
+    // The form model in force, read at start: nothing without one (or with a refused one),
+    // and then no chance is shown.
+    std::optional<model::Form_Model> Model;
     bool Mono_Mode = false;
     // Kept between menu runs, so the menu opens where it was left.
     std::uint8_t Main_Pick = No_Title;
     std::uint8_t Sub_Pick = No_Item;
     std::string Settings_Problem; // why the settings file was not used, until it is shown
+    std::string Model_Problem;    // why the model file was refused, until it is shown
     Race_File_State Race_Files;
     Book_Fill_State Book_Fills;
     Configure_Form_State Configure_Form;

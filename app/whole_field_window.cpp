@@ -11,6 +11,7 @@
 #include "app/program.hpp"
 #include "backtest/backtest_text.hpp"
 #include "keys/key_codes.hpp"
+#include "model/race_chances.hpp"
 #include "picklist/pick_list.hpp"
 #include "screen/screen.hpp"
 #include "screen/windows.hpp"
@@ -66,20 +67,54 @@ std::string Runner_Columns(const race::Ranked_Runner& runner, int number, std::s
            Right_Aligned(support::Number_To_Text(runner.Breakdown.Rating), Rating_Width) + "  ";
 }
 
-// The row with the runner's tissue price in place of its breakdown.
-std::string Tissue_Line(const race::Ranked_Runner& runner, int number, std::string_view name,
-                        const std::string& price) {
-    return Runner_Columns(runner, number, name) + Right_Aligned(price, 8);
+// The prices view's columns after the rating: the tissue price (8), then the model's chance
+// in percent (7) and its fair price (9), each where there is one.
+constexpr int Tissue_Width = 8;
+constexpr int Chance_Width = 7;
+constexpr int Price_Width = 9;
+
+// What the prices view shows.
+struct Prices {
+    bool Tissue = false;
+    bool Model = false;
+};
+
+// The row with the runner's prices in place of its breakdown; an empty text is a column
+// not shown.
+std::string Prices_Line(const race::Ranked_Runner& runner, int number, std::string_view name,
+                        const std::string& tissue, const std::optional<double>& chance) {
+    std::string line = Runner_Columns(runner, number, name);
+    if (!tissue.empty()) line += Right_Aligned(tissue, Tissue_Width);
+    if (chance) {
+        line += Right_Aligned(model::Chance_Percent_Text(*chance) + "%", Chance_Width);
+        line += Right_Aligned(model::Fair_Price_Text(*chance), Price_Width);
+    }
+    return line;
 }
 
-// The heads stand over the columns of Field_Line, "Place" and "Rating" right-aligned to
-// theirs; they start two columns left of the items' text, under the bar's marker.
-std::string Heads_Line(bool tissue) {
-    return "Place No " + support::Pad_Right("Name", race::Runner_Name_Length - 2, ' ') +
-           (tissue ? "Rating  Tissue price" : "Rating  Breakdown   ");
+// The heads stand over the columns of Field_Line, "Place", "Rating" and the model's
+// columns right-aligned to theirs; they start two columns left of the items' text, under
+// the bar's marker. Every heads line is as long as the longest, so that each covers the
+// last.
+constexpr int Heads_Width =
+    9 + race::Runner_Name_Length - 2 + 6 + 2 + Tissue_Width + Chance_Width + Price_Width;
+std::string Heads_Line(const std::optional<Prices>& prices) {
+    std::string heads = "Place No " + support::Pad_Right("Name", race::Runner_Name_Length - 2, ' ');
+    if (!prices) {
+        heads += "Rating  Breakdown";
+    } else if (!prices->Model) {
+        heads += "Rating  Tissue price";
+    } else {
+        // The blanks between the rating and the first column's head go with that column.
+        heads += "Rating";
+        if (prices->Tissue) heads += Right_Aligned("Tissue", 2 + Tissue_Width);
+        heads += Right_Aligned("Chance", (prices->Tissue ? 0 : 2) + Chance_Width);
+        heads += Right_Aligned("Price", Price_Width);
+    }
+    return support::Pad_Right(heads, Heads_Width, ' ');
 }
 
-void Draw_Window(const Scheme& colours, int rows, int runners) {
+void Draw_Window(const Scheme& colours, int rows, int runners, const Prices& prices) {
     const int list_bottom = List_Top + rows + 1;
     const int bottom = list_bottom + 3; // two legend rows, then the border
     screen::Open_Window(Window_Left, Window_Top, Window_Right, bottom, colours.Window_Fg,
@@ -92,17 +127,17 @@ void Draw_Window(const Scheme& colours, int rows, int runners) {
     screen::Write_Centred(Window_Left + 1, Window_Right - 1, Window_Top + 1, colours.Title_Fg,
                           colours.Title_Bg, title);
     screen::Write_At(Text_Column - 2, Window_Top + 2, colours.Head_Fg, colours.Window_Bg,
-                     Heads_Line(false));
+                     Heads_Line(std::nullopt));
     for (int k = 0; k < 2; ++k) {
         screen::Write_Centred(Window_Left + 1, Window_Right - 1, list_bottom + 1 + k,
                               colours.Legend_Fg, colours.Window_Bg, Legend_Lines[k]);
     }
     // In the bottom border, as the backdrop carries its texts in its frame.
-    screen::Write_Centred(Window_Left + 1, Window_Right - 1, bottom, colours.Prompt_Fg,
-                          colours.Window_Bg,
-                          Program.Settings.Tissue_Beta
-                              ? " Tab: tissue price or breakdown   Esc or Enter: back to the menu "
-                              : " Esc or Enter: back to the menu ");
+    screen::Write_Centred(
+        Window_Left + 1, Window_Right - 1, bottom, colours.Prompt_Fg, colours.Window_Bg,
+        prices.Model    ? " Tab: prices or breakdown   Esc or Enter: back to the menu "
+        : prices.Tissue ? " Tab: tissue price or breakdown   Esc or Enter: back to the menu "
+                        : " Esc or Enter: back to the menu ");
 }
 
 // The runners inside the window, in its colours, with no border of their own (style 0);
@@ -160,37 +195,46 @@ void Show_Whole_Field() {
     if (field.empty()) return;
     const Scheme& colours = Program.Mono_Mode ? Mono_Scheme : Colour_Scheme;
 
-    std::vector<std::string> lines, tissue_lines;
+    std::vector<std::string> lines, price_lines;
     lines.reserve(field.size());
     for (const race::Ranked_Runner& runner : field)
         lines.push_back(Field_Line(runner, race::Displayed_Number(Program.Race, runner.Number),
                                    Program.Race.Runner_Names[runner.Number].view()));
-    if (Program.Settings.Tissue_Beta) {
-        const std::vector<std::string> prices =
-            backtest::Tissue_Price_Texts(field, *Program.Settings.Tissue_Beta);
-        for (std::size_t k = 0; k < field.size(); ++k)
-            tissue_lines.push_back(
-                Tissue_Line(field[k], race::Displayed_Number(Program.Race, field[k].Number),
-                            Program.Race.Runner_Names[field[k].Number].view(), prices[k]));
+    const Prices prices{Program.Settings.Tissue_Beta.has_value(), Program.Model.has_value()};
+    if (prices.Tissue || prices.Model) {
+        const std::vector<std::string> tissue =
+            prices.Tissue ? backtest::Tissue_Price_Texts(field, *Program.Settings.Tissue_Beta)
+                          : std::vector<std::string>(field.size());
+        const std::vector<double> chances =
+            prices.Model ? model::Race_Chances(Program.Race, Program.Model->Feature_Weights)
+                         : std::vector<double>();
+        for (std::size_t k = 0; k < field.size(); ++k) {
+            const int runner = field[k].Number;
+            price_lines.push_back(Prices_Line(
+                field[k], race::Displayed_Number(Program.Race, runner),
+                Program.Race.Runner_Names[runner].view(), tissue[k],
+                prices.Model ? std::optional(chances[static_cast<std::size_t>(runner - 1)])
+                             : std::nullopt));
+        }
     }
     const std::vector<std::string_view> items(lines.begin(), lines.end());
-    const std::vector<std::string_view> tissue_items(tissue_lines.begin(), tissue_lines.end());
+    const std::vector<std::string_view> price_items(price_lines.begin(), price_lines.end());
 
     const int runners = static_cast<int>(field.size());
-    Draw_Window(colours, std::min(runners, List_Rows), runners);
+    Draw_Window(colours, std::min(runners, List_Rows), runners, prices);
     // The list's settings stay as a caller leaves them, so this window's (an invisible
     // border among them) must not outlive it.
     const picklist::Settings saved = picklist::State.Pick_Settings;
     picklist::Use_Preset(Program.Mono_Mode ? Mono_List : Colour_List);
-    // With a tissue, Tab ends the list too, to show it again with the other column.
-    if (Program.Settings.Tissue_Beta) picklist::State.Pick_Settings.End_Keys.set(keys::Key_Tab);
-    bool tissue = false;
+    // With prices to show, Tab ends the list too, to show it again with the other columns.
+    if (!price_lines.empty()) picklist::State.Pick_Settings.End_Keys.set(keys::Key_Tab);
+    bool showing_prices = false;
     for (;;) {
-        picklist::Pick_From_List(tissue ? tissue_items : items);
+        picklist::Pick_From_List(showing_prices ? price_items : items);
         if (picklist::State.Pick_Last_Key != keys::Key_Tab) break;
-        tissue = !tissue;
+        showing_prices = !showing_prices;
         screen::Write_At(Text_Column - 2, Window_Top + 2, colours.Head_Fg, colours.Window_Bg,
-                         Heads_Line(tissue));
+                         Heads_Line(showing_prices ? std::optional(prices) : std::nullopt));
     }
     picklist::State.Pick_Settings = saved;
     screen::Close_Window();

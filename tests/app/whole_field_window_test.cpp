@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "app/whole_field_window.hpp"
 #include "backtest/backtest_text.hpp"
 #include "keys/key_codes.hpp"
+#include "model/form_features.hpp"
 #include "picklist/pick_list.hpp"
 #include "program_fixture.hpp"
 #include "race/rating.hpp"
@@ -346,6 +348,117 @@ TEST_F(Program_Test, Tab_Switches_The_Breakdown_To_The_Tissue_Price_And_Back) {
     console.Then([](Virtual_Console& c) {
         EXPECT_EQ(screen::State.Window_Count(), 0);
         EXPECT_TRUE(Analysis_Highlighted(c));
+    });
+    EXPECT_EQ(Run(), Script_Ran_Out);
+}
+
+// The two runners of the tissue's test under a model that weighs only the card position,
+// by ln 3: the second on the card has three times the first's chance, 1/4 to 3/4. Tab shows
+// the chance and its fair price after the rating, after the tissue price where there is
+// one.
+TEST_F(Program_Test, Tab_Shows_The_Models_Chance_And_Price_Beside_The_Tissue) {
+    struct Case {
+        bool Tissue;
+        std::string Heads;
+    } cases[] = {
+        {false, "Rating   Chance    Price"},
+        {true, "Rating    Tissue Chance    Price"},
+    };
+    const double first = 1 / (1 + 3.0), second = 3 / (1 + 3.0);
+    const auto columns = [](double chance) {
+        char percent[16];
+        std::snprintf(percent, sizeof percent, "%.1f%%", 100 * chance);
+        const std::string price = backtest::Fixed(1 / chance, 2);
+        return std::string(7 - std::string(percent).size(), ' ') + percent +
+               std::string(9 - price.size(), ' ') + price;
+    };
+    const std::string tissue_price = backtest::Fixed(1 + std::exp(-0.02 * 70), 2);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Heads);
+        Fresh();
+        console.Then([&c](Virtual_Console& v) {
+            auto& race = app::Program.Race;
+            race.Details = {.Meeting = "Ayr",
+                            .Flat = "Y",
+                            .Going = 3,
+                            .Race_Time = "2.30",
+                            .Handicap = "N",
+                            .Field_Size = 2};
+            race.Runner_Names[1] = "Winner";
+            race.Runner_Names[2] = "Novice";
+            race.Runner_Form[1].Past_Races[1] = {12000, 8, 3, 1, 0};
+            if (c.Tissue) app::Program.Settings.Tissue_Beta = 0.02;
+            model::Form_Model m;
+            m.Feature_Weights[static_cast<std::size_t>(*model::Feature_Index("card_position"))] =
+                std::log(3.0);
+            app::Program.Model = m;
+            v.Type("a");
+            v.Key(keys::Key_Enter);
+        });
+        console.Then([](Virtual_Console& v) { v.Key(keys::Key_Enter); });
+        console.Then([](Virtual_Console& v) {
+            EXPECT_NE(v.Text(4, 13, 74).find(" Tab: prices or breakdown "), std::string::npos)
+                << v.Text(4, 13, 74);
+            v.Key(keys::Key_Tab);
+        });
+        console.Then([&](Virtual_Console& v) {
+            EXPECT_EQ(v.Text(43, 6, 32), c.Heads + std::string(32 - c.Heads.size(), ' '));
+            const std::string tissue =
+                c.Tissue ? std::string(8 - tissue_price.size(), ' ') + tissue_price : "";
+            EXPECT_EQ(v.Text(46, 8, 5 + static_cast<int>(tissue.size()) + 16),
+                      " 70  " + tissue + columns(first));
+            EXPECT_NE(v.Text(46, 9, 40).find(columns(second)), std::string::npos)
+                << v.Text(46, 9, 40);
+            v.Key(keys::Key_Tab);
+        });
+        console.Then([](Virtual_Console& v) {
+            // Back to the breakdown, over the longer heads.
+            EXPECT_EQ(v.Text(43, 6, 32), "Rating  Breakdown" + std::string(15, ' '));
+            v.Key(keys::Key_Esc);
+        });
+        EXPECT_EQ(Run(), Script_Ran_Out);
+    }
+}
+
+// A model file in force that is refused is named once at start, and no chance is shown.
+TEST_F(Program_Test, A_Refused_Model_Is_Named_Once_And_No_Chance_Is_Shown) {
+    const std::string path = Config_Home() + "/furlonix/model.json";
+    std::filesystem::create_directories(Config_Home() + "/furlonix");
+    file_test::Put_File(path, R"({"format": "furlonix-model", "version": 2})");
+    console.Then([&path](Virtual_Console& c) {
+        std::string shown;
+        for (int row = 1; row <= 25; ++row) shown += c.Text(1, row, 80) + "\n";
+        EXPECT_NE(shown.find("The form model could not be read; no chances are shown:"),
+                  std::string::npos)
+            << shown;
+        EXPECT_NE(shown.find("version 2: made by a newer Furlonix"), std::string::npos) << shown;
+        EXPECT_FALSE(app::Program.Model.has_value());
+        c.Type(" ");
+    });
+    console.Then([](Virtual_Console& c) {
+        EXPECT_EQ(screen::State.Window_Count(), 0);
+        auto& race = app::Program.Race;
+        race.Details = {.Meeting = "Ayr",
+                        .Flat = "Y",
+                        .Going = 3,
+                        .Race_Time = "2.30",
+                        .Handicap = "N",
+                        .Field_Size = 2};
+        race.Runner_Names[1] = "Winner";
+        race.Runner_Names[2] = "Novice";
+        c.Type("a");
+        c.Key(keys::Key_Enter);
+    });
+    console.Then([](Virtual_Console& c) { c.Key(keys::Key_Enter); });
+    console.Then([](Virtual_Console& c) {
+        std::string shown;
+        for (int row = 1; row <= 25; ++row) shown += c.Text(1, row, 80);
+        EXPECT_EQ(shown.find("Tab:"), std::string::npos) << shown;
+        c.Key(keys::Key_Esc);
+    });
+    console.Then([](Virtual_Console&) {
+        // Back at the menu: the message is not shown again.
+        EXPECT_EQ(screen::State.Window_Count(), 0);
     });
     EXPECT_EQ(Run(), Script_Ran_Out);
 }
