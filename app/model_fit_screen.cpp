@@ -164,7 +164,7 @@ void Fit_In_Window() {
     }
     if (fit.Stopped) {
         Write_Row(Status_Row, "Stopped: nothing is kept", Strong_Fg());
-        Say_Lines({"The fit was stopped before it ended; the form model in force is as it was."});
+        Say_Lines({"The fit was stopped; the form model in force is as it was."});
         return;
     }
     if (fit.Refusal != backtest::Fit_Refusal::None) {
