@@ -6,6 +6,8 @@ most 2 x cat), and the command's private memory (Private_Dirty) while it runs: a
 races of a folder of 10 files and of the 10,000, which differ by the list of names it
 sorts (budget: 64 bytes a file), and after 100 races and near the end of the 10,000, which
 differ by what the races rated leave behind (budget: nothing). Peak RSS for information.
+Then each format with a form model in force (--model FILE) beside --model none over the
+same files (budget: at most 1.2 x).
 
 Usage: rate_bench.py FURLONIX [--files N] [--rounds R]
 """
@@ -13,6 +15,7 @@ Usage: rate_bench.py FURLONIX [--files N] [--rounds R]
 import argparse
 import fcntl
 import json
+import math
 import os
 import random
 import shutil
@@ -43,6 +46,25 @@ def race(rng, number):
                      "course_winner": rng.choice([True, False, None]),
                      "distance_winner": rng.choice([True, False, None]),
                      "past_races": [past(), past(), past()]} for i in range(1, 41)]}
+
+
+# The form model's features in the model file's order; weights of a fit's size.
+FEATURES = [f"{name}_{j}" for j in (1, 2, 3)
+            for name in ("ran", "beaten", "beaten_sq", "won", "placed", "class", "going",
+                         "field")] + [
+    "beaten_mean", "beaten_best", "days_log", "days_14", "days_60", "days_180",
+    "course_winner", "distance_winner", "card_position", "card_position_sq",
+    "card_position_handicap", "front_handicap"]
+
+
+def write_model(root):
+    path = os.path.join(root, "model.json")
+    with open(path, "w") as f:
+        json.dump({"format": "furlonix-model", "version": 1, "features": "form-1",
+                   "weights": {name: 0.4 * math.sin(k + 1) for k, name in enumerate(FEATURES)},
+                   "lambda": 0.001,
+                   "trained": {"from": "2026-01-01", "to": "2026-12-31", "races": 10000}}, f)
+    return path
 
 
 def make_folder(root, count, rng):
@@ -144,6 +166,16 @@ def main():
               f"{'ok' if per_race <= 0 else 'OVER'}")
         print(f"peak RSS of --json (information), 10 files / {args.files} files: "
               f"{small_rss} / {season_rss} KiB")
+
+        model = write_model(root)
+        for option in ("", "--csv", "--json"):
+            words = [args.furlonix, "rate"] + ([option] if option else [])
+            without, _ = best(args.rounds, words + ["--model", "none", season])
+            with_model, _ = best(args.rounds, words + ["--model", model, season])
+            ratio = with_model / without
+            command = f"rate {option + ' ' if option else ''}with a model / none"
+            print(f"{command:39} {with_model * 1000:8.1f} / {without * 1000:.1f} ms = "
+                  f"{ratio:.2f} x   (budget <= 1.2 x)  {'ok' if ratio <= 1.2 else 'OVER'}")
     finally:
         shutil.rmtree(root)
 

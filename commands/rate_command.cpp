@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -174,6 +175,36 @@ public:
         end = std::to_chars(end, digits + sizeof digits, value).ptr;
         Right(std::string_view(digits, static_cast<std::size_t>(end - digits)), width);
     }
+    // C's %.Nf (N 1..4) of a number from 0 to 10^9, digit for digit. The chances and prices
+    // of a season's runners are written here, and to_chars took a good part of what a model
+    // costs rate: a number whose scaled value lies clear of a half (all but a few) is
+    // rounded in double, whose error is far below that margin; the rest go to to_chars.
+    void Fixed(double value, int decimals) {
+        static constexpr double Scales[] = {1, 10, 100, 1000, 10000};
+        static constexpr long long Whole_Scales[] = {1, 10, 100, 1000, 10000};
+        const double scaled = value * Scales[decimals];
+        const double below = std::floor(scaled);
+        if (!(value >= 0 && value < 1e9) || std::abs(scaled - below - 0.5) < 1e-6) {
+            At_ = std::to_chars(At_, At_ + 32, value, std::chars_format::fixed, decimals).ptr;
+            return;
+        }
+        const auto units = static_cast<long long>(scaled - below > 0.5 ? below + 1 : below);
+        At_ = std::to_chars(At_, At_ + 12, units / Whole_Scales[decimals]).ptr;
+        *At_++ = '.';
+        long long fraction = units % Whole_Scales[decimals];
+        for (int k = decimals - 1; k >= 0; --k) {
+            At_[k] = static_cast<char>('0' + fraction % 10);
+            fraction /= 10;
+        }
+        At_ += decimals;
+    }
+    // The same right-aligned in width.
+    void Right_Fixed(double value, int decimals, std::size_t width) {
+        char digits[32];
+        Row_Writer number(digits);
+        number.Fixed(value, decimals);
+        Right(std::string_view(digits, static_cast<std::size_t>(number.End() - digits)), width);
+    }
     void Text(std::string_view cp437) { At_ = support::Write_Utf8_From_Cp437(cp437, At_); }
     // A text of the race for a person: of code page 437's characters only the backslash
     // needs escaping (the others all have a glyph), so a text without one is written as
@@ -251,8 +282,8 @@ void Write_Table(const Rated_Race& rated, bool first, std::string& out) {
         if (!rated.Tissue.empty()) row.Right(rated.Tissue[k], 10);
         if (!rated.Chances.empty()) {
             const double chance = Chance_Of(rated, runner);
-            row.Right(model::Chance_Percent_Text(chance), 8);
-            row.Right(model::Fair_Price_Text(chance), 10);
+            row.Right_Fixed(100 * chance, 1, 8);
+            row.Right_Fixed(model::Fair_Price(chance), 2, 10);
         }
         row.Blanks(2);
         // The score left out in brackets, its digits under the others'.
@@ -337,9 +368,9 @@ void Write_Csv(const Rated_Race& rated, std::string& out) {
         if (!rated.Chances.empty()) {
             const double chance = Chance_Of(rated, runner);
             row.Put(',');
-            row.Put(model::Chance_Fraction_Text(chance));
+            row.Fixed(chance, 4);
             row.Put(',');
-            row.Put(model::Fair_Price_Text(chance));
+            row.Fixed(model::Fair_Price(chance), 2);
         }
         row.Put('\n');
         out.append(room.data(), row.End());
@@ -410,9 +441,9 @@ void Write_Json(const Rated_Race& rated, std::string& out) {
         if (!rated.Chances.empty()) {
             const double chance = Chance_Of(rated, runner);
             row.Put(",\"chance\":");
-            row.Put(model::Chance_Fraction_Text(chance));
+            row.Fixed(chance, 4);
             row.Put(",\"price\":");
-            row.Put(model::Fair_Price_Text(chance));
+            row.Fixed(model::Fair_Price(chance), 2);
         }
         row.Put('}');
         out.append(room, row.End());

@@ -3,6 +3,7 @@
 #include "model/form_features.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 
@@ -35,6 +36,19 @@ static_assert(Feature_Names[Course_Winner] == "course_winner");
 static_assert(Feature_Names[Front_Handicap] == "front_handicap");
 static_assert(Front_Handicap == Feature_Count - 1);
 
+// ln r for a field of r runners, the very numbers std::log gives, looked up: every runner
+// of a season has three past fields, and the logs were a good part of its features' cost.
+double Log_Of_Runners(int runners) {
+    static const std::array<double, race::Max_Runners + 1> Logs = [] {
+        std::array<double, race::Max_Runners + 1> logs{};
+        for (int r = 1; r <= race::Max_Runners; ++r)
+            logs[static_cast<std::size_t>(r)] = std::log(static_cast<double>(r));
+        return logs;
+    }();
+    if (runners > race::Max_Runners) return std::log(static_cast<double>(runners));
+    return Logs[static_cast<std::size_t>(runners)];
+}
+
 bool Going_Known(int going) {
     return going >= 1 && going <= 6;
 }
@@ -44,6 +58,7 @@ struct Race_Facts {
     int Runners = 0;
     int Going = 0;
     double Log_Value = 0; // ln V; meaningful only when Value_Known
+    double Log_Runners = 0;
     bool Value_Known = false;
     bool Handicap = false;
 };
@@ -72,22 +87,29 @@ Past_Race_Outcome Add_Past_Race(const race::Past_Race& past, const Race_Facts& f
         values[base + Class] = std::log(static_cast<double>(past.Value)) - facts.Log_Value;
     if (Going_Known(past.Going) && Going_Known(facts.Going))
         values[base + Going] = std::abs(past.Going - facts.Going);
-    values[base + Field] = std::log(static_cast<double>(runners)) - std::log(facts.Runners);
+    values[base + Field] = Log_Of_Runners(runners) - facts.Log_Runners;
     return {true, beaten};
 }
 
-// The runner's place 1..n in racecard-number order; equal numbers keep the file's order.
-int Card_Place(const race::Race_Record& race, int runner) {
-    const int number = race::Displayed_Number(race, runner);
-    int place = 1;
-    for (int other = 1; other <= race.Details.Field_Size; ++other) {
-        const int other_number = race::Displayed_Number(race, other);
-        if (other_number < number || (other_number == number && other < runner)) ++place;
-    }
-    return place;
+// Each runner's place 1..n in racecard-number order (element 0 runner 1); equal numbers
+// keep the file's order. Sorted once a race: rate works these out for every race of a
+// season, and counting the runners before each one took as long as reading the race.
+std::vector<int> Card_Places(const race::Race_Record& race) {
+    const int runners = race.Details.Field_Size;
+    std::vector<int> order(static_cast<std::size_t>(runners));
+    for (int runner = 1; runner <= runners; ++runner)
+        order[static_cast<std::size_t>(runner - 1)] = runner;
+    std::stable_sort(order.begin(), order.end(), [&race](int a, int b) {
+        return race::Displayed_Number(race, a) < race::Displayed_Number(race, b);
+    });
+    std::vector<int> places(static_cast<std::size_t>(runners));
+    for (int place = 1; place <= runners; ++place)
+        places[static_cast<std::size_t>(order[static_cast<std::size_t>(place - 1)] - 1)] = place;
+    return places;
 }
 
-Feature_Values Runner_Features(const race::Race_Record& race, const Race_Facts& facts, int runner) {
+Feature_Values Runner_Features(const race::Race_Record& race, const Race_Facts& facts, int runner,
+                               int place) {
     Feature_Values values{};
     const race::Runner_Form& form = race.Runner_Form[runner];
     int run = 0;
@@ -113,7 +135,6 @@ Feature_Values Runner_Features(const race::Race_Record& race, const Race_Facts& 
     }
     values[Course_Winner] = race::Yes_No_Of(form.Course_Winner.view()) == true ? 1 : 0;
     values[Distance_Winner] = race::Yes_No_Of(form.Distance_Winner.view()) == true ? 1 : 0;
-    const int place = Card_Place(race, runner);
     const double position = static_cast<double>(place - 1) / (facts.Runners - 1);
     values[Card_Position] = position;
     values[Card_Position_Sq] = position * position;
@@ -137,13 +158,16 @@ std::vector<Feature_Values> Race_Features(const race::Race_Record& race) {
     facts.Runners = race.Details.Field_Size;
     if (facts.Runners < 2) return {};
     facts.Going = race.Details.Going;
+    facts.Log_Runners = Log_Of_Runners(facts.Runners);
     facts.Value_Known = race.Details.Value.value_or(0) > 0;
     if (facts.Value_Known) facts.Log_Value = std::log(static_cast<double>(*race.Details.Value));
     facts.Handicap = race::Yes_No_Of(race.Details.Handicap.view()) == true;
     std::vector<Feature_Values> field;
     field.reserve(static_cast<std::size_t>(facts.Runners));
+    const std::vector<int> places = Card_Places(race);
     for (int runner = 1; runner <= facts.Runners; ++runner)
-        field.push_back(Runner_Features(race, facts, runner));
+        field.push_back(
+            Runner_Features(race, facts, runner, places[static_cast<std::size_t>(runner - 1)]));
     return field;
 }
 

@@ -1,7 +1,7 @@
 // A race's chances from its features, and their texts in C's fixed notation.
 #include "model/race_chances.hpp"
 
-#include <cstdio>
+#include <charconv>
 
 #include "model/chances.hpp"
 
@@ -9,10 +9,13 @@ namespace model {
 
 namespace {
 
-std::string Fixed(double value, const char* format) {
-    char text[32];
-    const int length = std::snprintf(text, sizeof text, format, value);
-    return std::string(text, static_cast<std::size_t>(length));
+// C's %.Nf, digit for digit, without printf's cost: rate writes these for every runner of
+// a season.
+std::string Fixed(double value, int decimals) {
+    char text[64];
+    const auto end =
+        std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, decimals);
+    return std::string(text, end.ptr);
 }
 
 } // namespace
@@ -24,15 +27,15 @@ std::vector<double> Race_Chances(const race::Race_Record& race, const Weights& w
 }
 
 std::string Chance_Percent_Text(double chance) {
-    return Fixed(100 * chance, "%.1f");
+    return Fixed(100 * chance, 1);
 }
 
-std::string Chance_Fraction_Text(double chance) {
-    return Fixed(chance, "%.4f");
+double Fair_Price(double chance) {
+    return chance > 1 / Longest_Price ? 1 / chance : Longest_Price;
 }
 
 std::string Fair_Price_Text(double chance) {
-    return Fixed(chance > 1 / Longest_Price ? 1 / chance : Longest_Price, "%.2f");
+    return Fixed(Fair_Price(chance), 2);
 }
 
 } // namespace model

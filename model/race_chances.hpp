@@ -1,5 +1,6 @@
-// A race's chances under a form model and the texts rate and the screen show them as: the
-// chance in percent, as a fraction, and its fair price (1 / chance as decimal odds).
+// A race's chances under a form model and the texts the screen shows them as: the chance in
+// percent and its fair price (1 / chance as decimal odds). rate writes the same numbers
+// straight into its rows.
 #pragma once
 
 #include <string>
@@ -18,8 +19,10 @@ std::vector<double> Race_Chances(const race::Race_Record& race, const Weights& w
 // reaches a row (the tissue's limit too).
 inline constexpr double Longest_Price = 99999.99;
 
-std::string Chance_Percent_Text(double chance);  // "23.4": percent, one decimal
-std::string Chance_Fraction_Text(double chance); // "0.2341"
-std::string Fair_Price_Text(double chance);      // "4.27": two decimals, at most Longest_Price
+// 1 / chance, at most Longest_Price.
+double Fair_Price(double chance);
+
+std::string Chance_Percent_Text(double chance); // "23.4": percent, one decimal
+std::string Fair_Price_Text(double chance);     // "4.27": two decimals, at most Longest_Price
 
 } // namespace model
