@@ -1,22 +1,26 @@
-// The back-test window. The pass is backtest/'s (backtest_run.hpp); this file draws
-// its progress, its table and its chart, with the block characters of code page 437 the
-// screen already draws with (219 full, 220 lower half, 178 for the favourite's level
-// where it crosses a bar), so the chart reads in the monochrome scheme too.
+// The back-test window. The pass is backtest/'s (backtest_run.hpp), the window's frame and
+// progress book_pass_window.hpp's; this file draws its table and its chart, with the block
+// characters of code page 437 the screen already draws with (219 full, 220 lower half, 178 for the
+// favourite's level where it crosses a bar), so the chart reads in the monochrome scheme too.
 #include "app/backtest_screen.hpp"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "app/book_pass_window.hpp"
+#include "app/model_fit_screen.hpp"
 #include "app/program.hpp"
 #include "backtest/backtest_run.hpp"
 #include "backtest/backtest_text.hpp"
 #include "book/form_book.hpp"
+#include "book/form_on_date.hpp"
 #include "keys/keys.hpp"
-#include "platform/console.hpp"
+#include "model/model_file.hpp"
 #include "screen/screen.hpp"
 #include "screen/windows.hpp"
 #include "storage/file_places.hpp"
@@ -27,25 +31,18 @@ namespace app {
 
 namespace {
 
-using platform::Con;
+using namespace book_window;
 
-// The work area inside the backdrop's frame, its shadow on the frame's inner column and
-// the row above the frame's bottom line, as Configure's; the full width, for the table.
-constexpr int Left = 3, Top = 4, Right = 79, Bottom = 23;
-constexpr int Text_Column = 5;
-constexpr int Text_Width = Right - 1 - Text_Column;
-constexpr int Status_Row = 5;
-constexpr int Units_Row = 6;   // over the headings: the columns given in whole units
-constexpr int Heading_Row = 7; // then the settings, the favourite, every runner
-constexpr int Tissue_Row = 11; // two rows
-constexpr int Chart_Top = 13, Chart_Bottom = 20; // eight rows of two half blocks each
-constexpr int Chart_Rows = Chart_Bottom - Chart_Top + 1;
-constexpr int Axis_Column = 17; // the rows' labels to its left
+// Under the status row: the units' note over the headings, then a row per settings, the
+// form model's where there is one, the favourite and every runner; the tissue in two rows
+// below them, and the chart in what is left above the ranks' rows (a row fewer with the
+// model's row).
+constexpr int Units_Row = Status_Row + 1;
+constexpr int Chart_Bottom = 20; // its rows of two half blocks each end here
+constexpr int Axis_Column = 17;  // the rows' labels to its left
 constexpr int First_Bar_Column = Axis_Column + 3, Bar_Width = 5, Bar_Step = 7;
 constexpr int Level_End = First_Bar_Column + Bar_Step * (backtest::Chart_Ranks - 1) + Bar_Width;
 constexpr int Rank_Row = 21, Rate_Row = 22;
-constexpr int Footer_Row = Bottom; // in the bottom border, as the whole field window's
-constexpr int Progress_Width = 40;
 
 constexpr std::uint8_t Full_Block = 219, Lower_Half = 220, Level_Block = 178;
 constexpr std::uint8_t Axis_Line = 179, Level_Line = 196;
@@ -62,37 +59,13 @@ constexpr std::array<const char*, 3> Units_Notes = {"Bets in whole units",
                                                     "Bets and profit in whole units",
                                                     "Wins, bets and profit in whole units"};
 
-int Window_Fg() {
-    return In_Scheme(15, 0);
-}
-int Window_Bg() {
-    return In_Scheme(1, 7);
-}
-int Strong_Fg() {
-    return In_Scheme(14, 0);
+// Where the rate falls on a chart of rows rows, in half rows from the bottom.
+int Half_Rows(double rate, double scale, int rows) {
+    return std::clamp(static_cast<int>(std::lround(rate / scale * 2 * rows)), 0, 2 * rows);
 }
 
-void Write_Row(int row, const std::string& text, int fg = -1) {
-    screen::Write_At(Text_Column, row, fg < 0 ? Window_Fg() : fg, Window_Bg(),
-                     support::Pad_Right(text, Text_Width, ' '));
-}
-
-std::string Races_Text(std::int64_t count) {
-    return support::Count_Text(count, "race", "races", ',');
-}
-
-// The count's digits alone, grouped as Races_Text's.
-std::string Grouped(std::int64_t count) {
-    return support::Grouped_Number(count, ',');
-}
-
-// Where the rate falls on the chart, in half rows from the bottom (0..2 x Chart_Rows).
-int Half_Rows(double rate, double scale) {
-    return std::clamp(static_cast<int>(std::lround(rate / scale * 2 * Chart_Rows)), 0,
-                      2 * Chart_Rows);
-}
-
-void Draw_Chart(const backtest::Backtest& backtest) {
+void Draw_Chart(const backtest::Backtest& backtest, int chart_top) {
+    const int chart_rows = Chart_Bottom - chart_top + 1;
     const double favourite = backtest.Favourite.Strike_Rate();
     double highest = backtest.Favourite.Races > 0 ? favourite : 0;
     for (const backtest::Selection_Figures& rank : backtest.Ranks)
@@ -102,21 +75,21 @@ void Draw_Chart(const backtest::Backtest& backtest) {
 
     screen::Write_At(Text_Column, Rank_Row, Strong_Fg(), Window_Bg(), "Rating rank");
     screen::Write_At(Text_Column, Rate_Row, Strong_Fg(), Window_Bg(), "Strike rate");
-    screen::Write_At(Axis_Column - 4, Chart_Top, Window_Fg(), Window_Bg(),
+    screen::Write_At(Axis_Column - 4, chart_top, Window_Fg(), Window_Bg(),
                      backtest::Fixed(scale, 2));
     screen::Write_At(Axis_Column - 4, Chart_Bottom, Window_Fg(), Window_Bg(), "0.00");
-    for (int row = Chart_Top; row <= Chart_Bottom; ++row)
+    for (int row = chart_top; row <= Chart_Bottom; ++row)
         screen::Write_Cell(Axis_Column, row, Window_Fg(), Window_Bg(), Axis_Line);
 
     // The favourite's level: the row whose half blocks hold it.
-    const int level_half = Half_Rows(favourite, scale);
+    const int level_half = Half_Rows(favourite, scale, chart_rows);
     const int level_row =
         backtest.Favourite.Races > 0 ? Chart_Bottom - std::max(0, (level_half - 1) / 2) : 0;
     for (int j = 0; j < backtest::Chart_Ranks; ++j) {
         const backtest::Selection_Figures& rank = backtest.Ranks[static_cast<std::size_t>(j)];
         const int column = First_Bar_Column + Bar_Step * j;
-        const int halves = rank.Races > 0 ? Half_Rows(rank.Strike_Rate(), scale) : 0;
-        for (int row = Chart_Bottom; row >= Chart_Top; --row) {
+        const int halves = rank.Races > 0 ? Half_Rows(rank.Strike_Rate(), scale, chart_rows) : 0;
+        for (int row = Chart_Bottom; row >= chart_top; --row) {
             const int below = 2 * (Chart_Bottom - row); // half rows under this row
             const std::uint8_t block = halves >= below + 2   ? Full_Block
                                        : halves == below + 1 ? Lower_Half
@@ -156,53 +129,36 @@ std::array<std::string, 2> Tissue_Lines(const backtest::Tissue_Figures& tissue) 
             loss};
 }
 
-void Draw_Figures(const backtest::Backtest& backtest, std::string_view name) {
-    const std::vector<backtest::Backtest_Row> rows = {
-        {std::string(name), backtest.Settings[0]},
-        {std::string(backtest::Favourite_Row_Name), backtest.Favourite},
-        {std::string(backtest::Every_Runner_Row_Name), backtest.Every_Runner}};
+// The model's row over no race: it was fitted on every race the book had to its last day,
+// so none is left to judge it on; said in the row's empty figures.
+std::string Model_Row_Note(const std::optional<model::Form_Model>& form_model) {
+    return form_model
+               ? "fitted on every race, to " + race::Calendar_Day_Text(form_model->Trained.To)
+               : "";
+}
+
+void Draw_Figures(const backtest::Backtest& backtest, std::string_view name,
+                  const std::optional<model::Form_Model>& form_model) {
+    std::vector<backtest::Backtest_Row> rows = {{std::string(name), backtest.Settings[0]}};
+    if (backtest.Model)
+        rows.push_back({std::string(backtest::Form_Model_Row_Name), *backtest.Model, true});
+    rows.push_back({std::string(backtest::Favourite_Row_Name), backtest.Favourite});
+    rows.push_back({std::string(backtest::Every_Runner_Row_Name), backtest.Every_Runner});
     const Backtest_Table table = Backtest_Table_Lines(rows, Text_Width);
     Write_Row(Units_Row, "");
     screen::Write_At(Text_Column + static_cast<int>(table.Lines[0].size() - table.Units.size()),
                      Units_Row, Strong_Fg(), Window_Bg(), table.Units);
-    for (std::size_t k = 0; k < table.Lines.size(); ++k)
-        Write_Row(Heading_Row + static_cast<int>(k), table.Lines[k], k == 0 ? Strong_Fg() : -1);
+    for (std::size_t k = 0; k < table.Lines.size(); ++k) {
+        std::string line = table.Lines[k];
+        if (k == 2 && backtest.Model && backtest.Model->Races == 0)
+            line += "   " + Model_Row_Note(form_model);
+        Write_Row(Heading_Row + static_cast<int>(k), line, k == 0 ? Strong_Fg() : -1);
+    }
+    const int tissue_row = Heading_Row + static_cast<int>(table.Lines.size());
     const std::array<std::string, 2> tissue = Tissue_Lines(backtest.Tissue.Fit());
     for (std::size_t k = 0; k < tissue.size(); ++k)
-        Write_Row(Tissue_Row + static_cast<int>(k), tissue[k]);
-    Draw_Chart(backtest);
-}
-
-void Show_Progress(std::int64_t read, std::int64_t total) {
-    const int filled =
-        total > 0 ? static_cast<int>(std::min<std::int64_t>(read, total) * Progress_Width / total)
-                  : Progress_Width;
-    std::string bar =
-        screen::Repeat_Char(filled, Full_Block) + screen::Repeat_Char(Progress_Width - filled, 176);
-    Write_Row(Status_Row, "Rating " + Races_Text(total) + "  " + bar + "  Esc stops");
-    Con().Flush();
-}
-
-// Whether the keys typed since the last look ask to go on: Esc (or the right button)
-// stops the pass.
-bool Go_On() {
-    while (Con().Key_Waiting()) {
-        const keys::Key key = keys::Read_Key();
-        if (key == keys::Key_Esc || key == keys::Key_Right_Button) return false;
-    }
-    return true;
-}
-
-void Wait_To_Close(const std::string& footer) {
-    screen::Write_Centred(Left + 1, Right - 1, Footer_Row, Strong_Fg(), Window_Bg(),
-                          " " + footer + " ");
-    keys::Read_Key();
-}
-
-void Say_Lines(const std::vector<std::string>& lines, int row = Heading_Row) {
-    for (const std::string& line : lines)
-        screen::Write_Centred(Left + 1, Right - 1, row++, Window_Fg(), Window_Bg(), line);
-    Wait_To_Close("Press any key to close");
+        Write_Row(tissue_row + static_cast<int>(k), tissue[k]);
+    Draw_Chart(backtest, tissue_row + 2);
 }
 
 // How a pass over the book in the open window ended.
@@ -220,9 +176,11 @@ struct Book_Pass {
     std::int64_t Total = 0; // the races the book holds
 };
 
-// Rates every race of the book with settings into backtest, the progress bar on the status
-// row of the open window, Esc stopping it.
-Book_Pass Rate_The_Book(const race::Rating_Settings& settings, backtest::Backtest& backtest) {
+// Rates every race of the book with settings into backtest, and with a model its chances
+// the races after its last day, the progress bar on the status row of the open window, Esc
+// stopping it.
+Book_Pass Rate_The_Book(const race::Rating_Settings& settings, backtest::Backtest& backtest,
+                        const std::optional<model::Form_Model>& form_model = std::nullopt) {
     Book_Pass pass;
     const std::string path = storage::Form_Book_File();
     if (!book::Form_Book_Exists(path)) return pass;
@@ -233,13 +191,21 @@ Book_Pass Rate_The_Book(const race::Rating_Settings& settings, backtest::Backtes
     if (pass.Total == 0) return {Pass_End::No_Race, "", 0};
     const std::vector<race::Rating_Settings> rated = {settings};
     bool stopped = false;
-    const std::int64_t step = std::max<std::int64_t>(1, pass.Total / Progress_Width);
-    Show_Progress(0, pass.Total);
-    read = backtest::Run_Backtest(*book, rated, {}, backtest, stopped, [&](std::int64_t races) {
-        if (races % step != 0) return true;
-        Show_Progress(races, pass.Total);
-        return Go_On();
-    });
+    std::optional<backtest::Backtest_Model> ranking;
+    if (form_model)
+        ranking = backtest::Backtest_Model{form_model->Feature_Weights,
+                                           book::Day_Of(form_model->Trained.To)};
+    const std::string what = "Rating " + Races_Text(pass.Total);
+    const std::int64_t step = Progress_Step(pass.Total);
+    Show_Progress(what, 0, pass.Total);
+    read = backtest::Run_Backtest(
+        *book, rated, {}, backtest, stopped,
+        [&](std::int64_t races) {
+            if (races % step != 0) return true;
+            Show_Progress(what, races, pass.Total);
+            return Go_On();
+        },
+        ranking);
     if (!read.Ok()) return {Pass_End::Unreadable, read.Error, pass.Total};
     pass.End = stopped ? Pass_End::Stopped : Pass_End::Done;
     return pass;
@@ -255,15 +221,16 @@ void Write_Pass_Status(const Book_Pass& pass, const backtest::Backtest& backtest
         Write_Row(Status_Row, "Over the whole form book: " + Races_Text(pass.Total));
 }
 
-void Open_Backtest_Window(const std::string& title) {
-    screen::Open_Window(Left, Top, Right, Bottom, Window_Fg(), Window_Bg(), 9);
-    screen::Write_Centred(Left, Right, Top, Strong_Fg(), Window_Bg(), " " + title + " ");
-}
+// Whether the back-test offers the form model's fit once its figures are shown: the fit's
+// rating row is the settings in force, so only their back-test offers it.
+enum class Fit_Offer { None, Offered };
 
-void Run(const race::Rating_Settings& settings, std::string_view name, const std::string& title) {
-    Open_Backtest_Window(title);
+void Run(const race::Rating_Settings& settings, std::string_view name, const std::string& title,
+         Fit_Offer offer) {
+    Open(title);
     backtest::Backtest backtest(1);
-    const Book_Pass pass = Rate_The_Book(settings, backtest);
+    const Book_Pass pass = Rate_The_Book(settings, backtest, Program.Model);
+    bool fitting = false;
     switch (pass.End) {
     case Pass_End::No_Book:
     case Pass_End::No_Race:
@@ -278,11 +245,18 @@ void Run(const race::Rating_Settings& settings, std::string_view name, const std
     case Pass_End::Stopped:
     case Pass_End::Done:
         Write_Pass_Status(pass, backtest);
-        Draw_Figures(backtest, name);
-        Wait_To_Close("Press any key to close");
+        Draw_Figures(backtest, name, Program.Model);
+        if (offer == Fit_Offer::None) {
+            (void)Wait_For_Key("Press any key to close");
+            break;
+        }
+        const keys::Key key = Wait_For_Key("F fits the form model, any other key closes");
+        fitting = key == 'F' || key == 'f';
         break;
     }
-    screen::Close_Window();
+    Close();
+    // Over the backdrop, not the figures: keeping a model changes the model's row.
+    if (fitting) Fit_Form_Model();
 }
 
 // Where the refit's outcome is said: below the line saying what it does.
@@ -297,7 +271,7 @@ void Say_Dropped(std::vector<std::string> why) {
 } // namespace
 
 void Refit_Tissue_Beta(race::Rating_Settings& settings) {
-    Open_Backtest_Window("Tissue beta for the new numbers");
+    Open("Tissue beta for the new numbers");
     screen::Write_Centred(Left + 1, Right - 1, Heading_Row, Window_Fg(), Window_Bg(),
                           "The numbers have changed, so the tissue beta is fitted to them again.");
     backtest::Backtest backtest(1);
@@ -328,7 +302,7 @@ void Refit_Tissue_Beta(race::Rating_Settings& settings) {
         break;
     }
     }
-    screen::Close_Window();
+    Close();
 }
 
 Backtest_Table Backtest_Table_Lines(std::span<const backtest::Backtest_Row> rows, int room) {
@@ -353,12 +327,12 @@ Backtest_Table Backtest_Table_Lines(std::span<const backtest::Backtest_Row> rows
 
 void Back_Test() {
     Run(Program.Settings, backtest::Settings_Row_Name(Program.Settings),
-        "Back-test of the rating in force");
+        "Back-test of the rating in force", Fit_Offer::Offered);
 }
 
 void Back_Test_Settings(const race::Rating_Settings& settings) {
     Run(settings, backtest::Settings_Row_Name(settings),
-        "Back-test of the numbers on the form, not saved");
+        "Back-test of the numbers on the form, not saved", Fit_Offer::None);
 }
 
 } // namespace app

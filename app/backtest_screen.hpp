@@ -1,9 +1,11 @@
 // Race > Back-test, and Alt-B in Configure: the back-test of a rating settings over the
 // whole form book on the screen; and the tissue beta fitted again when Configure keeps new
-// numbers. The same table as furlonix backtest (the settings, the
-// favourite, every runner), the tissue in a line, and a bar chart of the strike rate by
-// rating rank with the favourite's as a level across it. A progress bar moves while the
-// book is rated; Esc stops it and shows the figures so far. Any key closes the window.
+// numbers. The same table as furlonix backtest (the settings, the form model's row where a
+// model is in force, the favourite, every runner), the tissue in a line, and a bar chart of
+// the strike rate by rating rank with the favourite's as a level across it. A progress bar
+// moves while the book is rated; Esc stops it and shows the figures so far. Any key closes
+// the window; in Race > Back-test, F closes it to fit the form model
+// (model_fit_screen.hpp).
 #pragma once
 
 #include <span>

@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <span>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -18,7 +19,9 @@
 #include "app/program.hpp"
 #include "book/form_book.hpp"
 #include "keys/key_codes.hpp"
+#include "model/model_file.hpp"
 #include "program_fixture.hpp"
+#include "race/calendar_day.hpp"
 #include "storage/file_places.hpp"
 #include "storage/rating_settings_file.hpp"
 
@@ -201,6 +204,70 @@ TEST_F(Backtest_Screen_Test, Esc_Stops_The_Pass_And_Shows_The_Figures_So_Far) {
         console.Type(" ");
     });
     EXPECT_EQ(Run(), Script_Ran_Out);
+}
+
+// The words of a row, the blanks between them not counted.
+std::vector<std::string> Words(const std::string& row) {
+    std::vector<std::string> words;
+    std::istringstream in(row);
+    for (std::string word; in >> word;) words.push_back(word);
+    return words;
+}
+
+// With a form model in force the table gains its row after the settings', over the races
+// after the model's last day only, and the chart gives up its top row for it. The model
+// here backs against day 1's winner: on day 2 it shares the stake among the three others
+// (second, third and fourth), and on day 1, where no horse has run, among all four, as the
+// rating does.
+TEST_F(Backtest_Screen_Test, A_Model_In_Force_Has_Its_Row_Over_The_Races_After_Its_Last_Day) {
+    struct Case {
+        const char* Trained_To;
+        std::vector<std::string> Model_Row;
+    };
+    const Case cases[] = {
+        // Day 1 as the rating's (a quarter win, 3 of 4 placed, Arkle's 4.0 returns 1), and
+        // day 2's thirds: placed 2/3, places 2, 3 and 4, nothing returned.
+        {"2026-04-30",
+         {"model", "2", "0.25", "0.1250", "0.7083", "2.75", "2.00", "-1.00", "-0.5000"}},
+        {"2026-05-01",
+         {"model", "1", "0.00", "0.0000", "0.6667", "3.00", "1.00", "-1.00", "-1.0000"}},
+        {"2026-05-02", {"model", "0", "fitted", "on", "every", "race,", "to", "2026-05-02"}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.Trained_To);
+        Fresh();
+        std::filesystem::remove(storage::Form_Book_File());
+        Fill_Book();
+        model::Form_Model against_winners;
+        against_winners.Feature_Weights[*model::Feature_Index("won_1")] = -1;
+        against_winners.Lambda = 0.001;
+        against_winners.Trained = {*race::Parse_Calendar_Day("2026-01-01"),
+                                   *race::Parse_Calendar_Day(k.Trained_To), 300};
+        ASSERT_EQ(model::Write_Model_File(storage::Form_Model_File(), against_winners).Error, "");
+        Step([](Virtual_Console& c) {
+            c.Type("r");
+            c.Type("b");
+        });
+        Step([this, &k](Virtual_Console&) {
+            EXPECT_EQ(Words(Row(8, 4, 78))[0], "default");
+            EXPECT_EQ(Words(Row(9, 4, 78)), k.Model_Row);
+            EXPECT_EQ(Words(Row(10, 4, 78))[0], "favourite");
+            EXPECT_EQ(Words(Row(11, 4, 78))[0], "every");
+            EXPECT_EQ(Trimmed(Row(12, 4, 78)).substr(0, 11), "Tissue beta");
+            EXPECT_EQ(Trimmed(Row(13, 4, 78)).substr(0, 9), "Log-loss:");
+            // Seven rows from the scale's top, 0.70: the top-rated 0.625 is 12.5 of 14 half
+            // rows, rounded up.
+            EXPECT_EQ(Row(14, 13, 16), "0.70");
+            EXPECT_EQ(Row(14, 20, 24), "▄▄▄▄▄");
+            EXPECT_EQ(Row(15, 20, 24), "█████");
+            EXPECT_NE(Row(23).find(" F fits the form model, any other key closes "),
+                      std::string::npos)
+                << Row(23);
+            console.Type(" ");
+        });
+        Step([](Virtual_Console&) { EXPECT_EQ(screen::State.Window_Count(), 0); });
+        EXPECT_EQ(Run(), Script_Ran_Out);
+    }
 }
 
 // In Configure: result 1's weight for races over 10000 made 40, and F10.
