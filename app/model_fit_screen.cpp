@@ -10,6 +10,7 @@
 
 #include "app/book_pass_window.hpp"
 #include "app/program.hpp"
+#include "backtest/model_fit.hpp"
 #include "backtest/model_fit_text.hpp"
 #include "book/form_book.hpp"
 #include "book/form_on_date.hpp"
@@ -100,7 +101,7 @@ void Clear_Rows(int from, int to) {
 
 void Keep(const backtest::Model_Fit& fit) {
     Clear_Rows(Words_Row, Question_Row);
-    const model::Form_Model kept = Kept_Model(fit);
+    const model::Form_Model kept = backtest::Stored_Model(fit);
     const std::string path = storage::Form_Model_File();
     if (const storage::File_Result written = model::Write_Model_File(path, kept); !written.Ok()) {
         Say_Lines({"The model could not be kept:", support::Cp437_Shown(written.Error)}, Words_Row);
@@ -176,19 +177,6 @@ void Fit_In_Window() {
 }
 
 } // namespace
-
-model::Form_Model Kept_Model(const backtest::Model_Fit& fit) {
-    const backtest::Held_Out_Row& by_model = fit.Rows[0];
-    model::Form_Model kept;
-    kept.Feature_Weights = fit.Every_Race->Feature_Weights;
-    kept.Lambda = fit.Trained->Lambda;
-    kept.Trained = {book::Calendar_Day_Of(fit.Range.From), book::Calendar_Day_Of(fit.Range.To),
-                    fit.Range.Races};
-    kept.Held_Out = model::Held_Out_Record{
-        book::Calendar_Day_Of(fit.Held_Out.From), book::Calendar_Day_Of(fit.Held_Out.To),
-        by_model.Figures.Races, by_model.Figures.Strike_Rate(), by_model.Log_Loss().value_or(0)};
-    return kept;
-}
 
 void Fit_Form_Model() {
     Open("Fit of the form model");

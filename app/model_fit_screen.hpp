@@ -7,16 +7,8 @@
 // is not replaced), is said in the window.
 #pragma once
 
-#include "backtest/model_fit.hpp"
-#include "model/model_file.hpp"
-
 namespace app {
 
 void Fit_Form_Model();
-
-// The model a fit keeps, as furlonix fit --store writes it: the weights fitted on every
-// race of the range, the days and races of the range, and what the held-out races made of
-// the training fit. fit holds its Every_Race weights.
-model::Form_Model Kept_Model(const backtest::Model_Fit& fit);
 
 } // namespace app

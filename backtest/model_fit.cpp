@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "backtest/backtest_text.hpp"
+#include "book/form_on_date.hpp"
 #include "model/chances.hpp"
 #include "model/day_split.hpp"
 #include "race/rating.hpp"
@@ -207,6 +208,19 @@ storage::File_Result Fit_Model(book::Form_Book& book, const Fit_Request& request
             (void)progress(Fit_Stage::Fitting, fits, fits);
     }
     return {};
+}
+
+model::Form_Model Stored_Model(const Model_Fit& fit) {
+    const Held_Out_Row& by_model = fit.Rows[0];
+    model::Form_Model stored;
+    stored.Feature_Weights = fit.Every_Race->Feature_Weights;
+    stored.Lambda = fit.Trained->Lambda;
+    stored.Trained = {book::Calendar_Day_Of(fit.Range.From), book::Calendar_Day_Of(fit.Range.To),
+                      fit.Range.Races};
+    stored.Held_Out = model::Held_Out_Record{
+        book::Calendar_Day_Of(fit.Held_Out.From), book::Calendar_Day_Of(fit.Held_Out.To),
+        by_model.Figures.Races, by_model.Figures.Strike_Rate(), by_model.Log_Loss().value_or(0)};
+    return stored;
 }
 
 } // namespace backtest

@@ -17,6 +17,7 @@
 #include "backtest/backtest_run.hpp"
 #include "book/form_book.hpp"
 #include "model/logit_fit.hpp"
+#include "model/model_file.hpp"
 #include "model/model_training.hpp"
 #include "race/rating_settings.hpp"
 
@@ -84,5 +85,10 @@ using Model_Fit_Progress =
 [[nodiscard]] storage::File_Result Fit_Model(book::Form_Book& book, const Fit_Request& request,
                                              Model_Fit& fit,
                                              const Model_Fit_Progress& progress = {});
+
+// The model a fit keeps (fit --store, and the screen's fit): the weights fitted on every
+// race of the range, the days and races of the range, and what the held-out races made of
+// the training fit. fit holds its Every_Race weights.
+model::Form_Model Stored_Model(const Model_Fit& fit);
 
 } // namespace backtest

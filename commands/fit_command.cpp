@@ -214,19 +214,6 @@ storage::File_Result Store_Place(const Options& options, std::string& path) {
     return model::Model_In_Force({options.Model_File}, in_force, path);
 }
 
-model::Form_Model Stored_Model(const backtest::Model_Fit& fit) {
-    const backtest::Held_Out_Row& by_model = fit.Rows[0];
-    model::Form_Model stored;
-    stored.Feature_Weights = fit.Every_Race->Feature_Weights;
-    stored.Lambda = fit.Trained->Lambda;
-    stored.Trained = {book::Calendar_Day_Of(fit.Range.From), book::Calendar_Day_Of(fit.Range.To),
-                      fit.Range.Races};
-    stored.Held_Out = model::Held_Out_Record{
-        book::Calendar_Day_Of(fit.Held_Out.From), book::Calendar_Day_Of(fit.Held_Out.To),
-        by_model.Figures.Races, by_model.Figures.Strike_Rate(), by_model.Log_Loss().value_or(0)};
-    return stored;
-}
-
 } // namespace
 
 int Fit_Command(std::span<const std::string> words, std::FILE* out, std::FILE* err) {
@@ -296,7 +283,7 @@ int Fit_Command(std::span<const std::string> words, std::FILE* out, std::FILE* e
     int status = Done;
     if (options.Store) {
         if (const storage::File_Result saved =
-                model::Write_Model_File(model_path, Stored_Model(fit));
+                model::Write_Model_File(model_path, backtest::Stored_Model(fit));
             !saved.Ok()) {
             Say(err, Who, saved.Error);
             status = Refused;
