@@ -136,10 +136,7 @@ std::string Parse_Options(std::span<const std::string> words, Options& options) 
         case To_Option: {
             const bool from = word.Key == From_Option;
             const std::optional<book::Day_Number> day = book::Day_From_Text(word.Text);
-            if (!day)
-                return std::string(from ? "--from" : "--to") + " \"" +
-                       support::Shown_Token(word.Text) +
-                       "\" is not a date (YYYY-MM-DD, a real day)";
+            if (!day) return Not_A_Date(from ? "--from" : "--to", word.Text);
             (from ? options.Days.From : options.Days.To) = day;
             break;
         }

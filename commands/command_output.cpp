@@ -17,6 +17,11 @@ std::string Unknown_Encoding(std::string_view name) {
     return "unknown encoding " + support::Shown_Token(name) + " (iconv -l lists those it knows)";
 }
 
+std::string Not_A_Date(std::string_view option, std::string_view text) {
+    return std::string(option) + " \"" + support::Shown_Token(text) +
+           "\" is not a date (YYYY-MM-DD, a real day)";
+}
+
 int Usage_Error(std::FILE* err, std::string_view who, std::string_view problem,
                 std::string_view usage_line) {
     Say(err, who, problem);

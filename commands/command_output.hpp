@@ -37,4 +37,7 @@ int Usage_Error(std::FILE* err, std::string_view who, std::string_view problem,
 // The usage problem of an --encoding NAME that iconv does not know.
 std::string Unknown_Encoding(std::string_view name);
 
+// The usage problem of a date option (--from DATE and the like) that is no real day.
+std::string Not_A_Date(std::string_view option, std::string_view text);
+
 } // namespace commands

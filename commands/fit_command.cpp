@@ -103,11 +103,6 @@ constexpr support::Known_Option Fit_Option_Table[] = {
     {"--test-from", Test_From_Option, "DATE"},
 };
 
-std::string Not_A_Date(std::string_view option, std::string_view text) {
-    return std::string(option) + " \"" + support::Shown_Token(text) +
-           "\" is not a date (YYYY-MM-DD, a real day)";
-}
-
 // "" when the words make sense, else what is wrong with them.
 std::string Parse_Options(std::span<const std::string> words, Options& options) {
     using Kind = support::Command_Word::Kind;
