@@ -112,8 +112,12 @@ void Count_Every_Runner(Selection_Figures& figures, std::span<const Backtest_Run
 void Count_Top_Scored(Selection_Figures& figures, std::span<const Backtest_Runner> field,
                       std::span<const double> scores) {
     if (field.empty() || scores.size() < field.size()) return;
-    const double top = *std::max_element(scores.begin(), scores.begin() + field.size());
-    Count_Shared(figures, field, [&](std::size_t k) { return scores[k] == top; });
+    const std::span<const double> field_scores = scores.first(field.size());
+    // Scores that are no number (weights of absurd size) have no order: all share the stake.
+    const bool unordered =
+        std::ranges::any_of(field_scores, [](double score) { return std::isnan(score); });
+    const double top = *std::ranges::max_element(field_scores);
+    Count_Shared(figures, field, [&](std::size_t k) { return unordered || scores[k] == top; });
 }
 
 double Beta_As_Stored(double beta) {

@@ -217,9 +217,12 @@ model::Form_Model Stored_Model(const Model_Fit& fit) {
     stored.Lambda = fit.Trained->Lambda;
     stored.Trained = {book::Calendar_Day_Of(fit.Range.From), book::Calendar_Day_Of(fit.Range.To),
                       fit.Range.Races};
-    stored.Held_Out = model::Held_Out_Record{
-        book::Calendar_Day_Of(fit.Held_Out.From), book::Calendar_Day_Of(fit.Held_Out.To),
-        by_model.Figures.Races, by_model.Figures.Strike_Rate(), by_model.Log_Loss().value_or(0)};
+    // What the held-out races made of the fit, where they measured it: with no one-winner
+    // race among them there is no log-loss to keep, and a 0 would read as a perfect model.
+    if (const std::optional<double> log_loss = by_model.Log_Loss())
+        stored.Held_Out = model::Held_Out_Record{
+            book::Calendar_Day_Of(fit.Held_Out.From), book::Calendar_Day_Of(fit.Held_Out.To),
+            by_model.Figures.Races, by_model.Figures.Strike_Rate(), *log_loss};
     return stored;
 }
 

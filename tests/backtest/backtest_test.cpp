@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numeric>
 #include <random>
 #include <vector>
@@ -101,6 +102,30 @@ TEST(Backtest, Ranks_Share_Ties_And_Skip_Small_Fields) {
     EXPECT_DOUBLE_EQ(ranks[3].Place_Sum, 4);
     EXPECT_EQ(ranks[4].Races, 0);
     EXPECT_EQ(ranks[5].Races, 0);
+}
+
+// The model's pick: the highest score, joint highest sharing; scores that are no number
+// (weights of absurd size) have no order, so the race is still counted, every runner
+// sharing the stake as the every-runner baseline does.
+TEST(Backtest, Top_Scored_Shares_Joint_And_Unordered_Scores) {
+    const std::vector<Backtest_Runner>& field = Season[0].Field; // race A: runner 1 won
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    struct Case {
+        const char* Name;
+        std::vector<double> Scores;
+        double Wins;
+    };
+    const Case cases[] = {{"the winner alone on top", {0.9, 0.2, 0.1, -1}, 1},
+                          {"the winner joint top with runner 3", {0.9, 0.2, 0.9, -1}, 0.5},
+                          {"a score that is no number", {0.9, nan, 0.2, -1}, 0.25}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Selection_Figures figures;
+        backtest::Count_Top_Scored(figures, field, c.Scores);
+        EXPECT_EQ(figures.Races, 1);
+        EXPECT_DOUBLE_EQ(figures.Stakes, 1);
+        EXPECT_DOUBLE_EQ(figures.Wins, c.Wins);
+    }
 }
 
 // Ratings 0..100 at random, the winner drawn with chances exp(beta x rating); prices that

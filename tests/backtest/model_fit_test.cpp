@@ -182,4 +182,33 @@ TEST_F(Model_Fit, A_Stop_While_Fitting_Keeps_No_Fit) {
     EXPECT_TRUE(fit.Largest.empty());
 }
 
+// The model kept keeps what the held-out races measured, and no log-loss they could not
+// measure (no race of one winner among them): a 0 would read as a perfect model.
+TEST(Stored_Model, Keeps_Only_The_Held_Out_Figures_Measured) {
+    backtest::Model_Fit fit;
+    fit.Trained.emplace();
+    fit.Trained->Lambda = 0.01;
+    fit.Every_Race.emplace();
+    fit.Every_Race->Feature_Weights[0] = 1.5;
+    fit.Range = {Day("2026-01-01"), Day("2026-12-31"), 300};
+    fit.Held_Out = {Day("2026-10-01"), Day("2026-12-31"), 75};
+    backtest::Held_Out_Row& by_model = fit.Rows[0];
+    by_model.Figures.Races = 75;
+    by_model.Figures.Stakes = 75;
+    by_model.Figures.Wins = 15;
+
+    const model::Form_Model unmeasured = backtest::Stored_Model(fit);
+    EXPECT_EQ(unmeasured.Feature_Weights[0], 1.5);
+    EXPECT_EQ(unmeasured.Trained.Races, 300);
+    EXPECT_FALSE(unmeasured.Held_Out);
+
+    by_model.Log_Loss_Races = 70;
+    by_model.Loss_Sum = 70 * 2.25;
+    const model::Form_Model measured = backtest::Stored_Model(fit);
+    ASSERT_TRUE(measured.Held_Out);
+    EXPECT_EQ(measured.Held_Out->Races, 75);
+    EXPECT_DOUBLE_EQ(measured.Held_Out->Strike_Rate, 0.2);
+    EXPECT_DOUBLE_EQ(measured.Held_Out->Log_Loss, 2.25);
+}
+
 } // namespace

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <numeric>
 #include <vector>
 
@@ -51,6 +52,35 @@ TEST(Chances, Are_The_Formula_And_Sum_To_One) {
                 << "runner " << r + 1;
     }
     EXPECT_TRUE(model::Chances({}, model::Weights{}).empty());
+}
+
+// A model file may hold any finite weights; a score they overflow still gives chances
+// that are numbers and sum to one.
+TEST(Chances, Of_Overflowing_Scores_Are_Still_Chances) {
+    const double inf = std::numeric_limits<double>::infinity();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    struct Case {
+        const char* Name;
+        std::vector<double> Scores, Chances;
+    };
+    const Case cases[] = {
+        {"one runner at +infinity", {inf, 3, -2}, {1, 0, 0}},
+        {"two at +infinity", {inf, 3, inf, 1}, {0.5, 0, 0.5, 0}},
+        {"every runner at -infinity", {-inf, -inf}, {0.5, 0.5}},
+        {"infinity less infinity: no number", {nan, 3, inf, 1}, {0.25, 0.25, 0.25, 0.25}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        std::vector<double> chances = c.Scores;
+        model::Chances_Of_Scores(chances);
+        EXPECT_EQ(chances, c.Chances);
+    }
+    // Weights that a reader takes (finite) but whose sum overflows.
+    std::vector<model::Feature_Values> field(2);
+    field[0][0] = field[0][3] = 1;
+    model::Weights w{};
+    w[0] = w[3] = 1e308;
+    EXPECT_EQ(model::Chances(field, w), (std::vector<double>{1, 0}));
 }
 
 } // namespace
