@@ -435,10 +435,7 @@ std::optional<std::string> Race_Csv_Reader::Rows::Text(int column, std::size_t l
         return std::nullopt;
     }
     if (cp437.Text.size() > limit) {
-        const auto characters =
-            static_cast<std::size_t>(std::count_if(value.begin(), value.end(), [](char c) {
-                return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-            }));
+        const std::size_t characters = support::Utf8_Characters(value);
         // "Œ" is "OE" in code page 437: a name can pass the limit only in its plain form.
         if (characters <= limit) {
             Row_Problem(column, Quoted(value) + " is longer than " + std::to_string(limit) +

@@ -2,7 +2,6 @@
 // book and how it matches a horse's name are book/'s.
 #include "commands/book_command.hpp"
 
-#include <algorithm>
 #include <charconv>
 #include <memory>
 #include <string>
@@ -99,9 +98,7 @@ std::string Decimal_Odds(double odds, bool shortest) {
 // characters of the book and filled with blanks to width characters shown.
 std::string Padded(std::string_view cp437, std::size_t width, bool right) {
     const std::string text = Shown(Utf8(cp437.substr(0, width)));
-    const auto shown = static_cast<std::size_t>(std::count_if(text.begin(), text.end(), [](char c) {
-        return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-    }));
+    const std::size_t shown = support::Utf8_Characters(text);
     const std::string fill(width > shown ? width - shown : 0, ' ');
     return right ? fill + text : text + fill;
 }

@@ -88,6 +88,10 @@ std::string Shown_Text(std::string_view text) {
     return out;
 }
 
+std::size_t Utf8_Characters(std::string_view text) {
+    return u8_mbsnlen(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
+}
+
 std::string Shown_Token(std::string_view text) {
     std::string shown = Shown_Text(text);
     std::size_t at = 0, characters = 0, cut = 0;

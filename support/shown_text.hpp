@@ -16,6 +16,10 @@ namespace support {
 // text, is kept.
 std::string Shown_Text(std::string_view text);
 
+// The characters of a UTF-8 text (a byte that is not part of valid UTF-8 counts as one), as
+// a terminal gives each a column: for lining up texts that are not all ASCII.
+std::size_t Utf8_Characters(std::string_view text);
+
 // Shown_Text cut to Shown_Token_Length characters, the last of them "…", for a token of
 // someone's file echoed inside a message.
 inline constexpr std::size_t Shown_Token_Length = 40;
