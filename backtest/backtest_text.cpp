@@ -16,13 +16,6 @@ namespace {
 constexpr std::array<std::string_view, Figure_Columns> Csv_Keys = {
     "races", "wins", "strike_rate", "placed_rate", "average_place", "bets", "profit", "roi"};
 
-// A JSON string; bytes that are not UTF-8 (a file name may hold any) become U+FFFD.
-std::string Json_String(std::string_view text) {
-    std::string out;
-    support::Append_Json_String(out, text, support::Json_Escapes::Per_Sequence);
-    return out;
-}
-
 // A figure of a race count that may be missing: null when no race was counted.
 std::string Loss_Or_Null(double loss, std::int64_t races) {
     return races > 0 ? Fixed(loss, 4) : "null";
@@ -69,28 +62,57 @@ std::array<std::string, Figure_Columns> Row_Texts(const Backtest_Row& row) {
     return Figure_Texts(row.Figures);
 }
 
-std::string Backtest_Csv(std::span<const Backtest_Row> rows) {
+std::string Json_String(std::string_view text) {
+    std::string out;
+    support::Append_Json_String(out, text, support::Json_Escapes::Per_Sequence);
+    return out;
+}
+
+std::string Named_Rows_Csv(std::span<const std::string_view> keys,
+                           std::span<const Named_Texts> rows) {
     std::string out = "name";
-    for (const std::string_view key : Csv_Keys) (out += ',') += key;
+    for (const std::string_view key : keys) (out += ',') += key;
     out += '\n';
-    for (const Backtest_Row& row : rows) {
+    for (const Named_Texts& row : rows) {
         support::Append_Csv_Field(out, row.Name);
-        for (const std::string& text : Row_Texts(row)) (out += ',') += text;
+        for (const std::string& text : row.Texts) (out += ',') += text;
         out += '\n';
     }
     return out;
 }
 
-std::string Backtest_Json(std::span<const Backtest_Row> rows, const Tissue_Figures& tissue) {
+std::string Named_Rows_Json(std::span<const std::string_view> keys,
+                            std::span<const Named_Texts> rows) {
     std::string out;
-    for (const Backtest_Row& row : rows) {
+    for (const Named_Texts& row : rows) {
         out += "{\"name\":" + Json_String(row.Name);
-        const auto texts = Row_Texts(row);
-        for (std::size_t k = 0; k < texts.size(); ++k)
-            out +=
-                ",\"" + std::string(Csv_Keys[k]) + "\":" + (texts[k].empty() ? "null" : texts[k]);
+        for (std::size_t k = 0; k < row.Texts.size() && k < keys.size(); ++k)
+            out += ",\"" + std::string(keys[k]) +
+                   "\":" + (row.Texts[k].empty() ? "null" : row.Texts[k]);
         out += "}\n";
     }
+    return out;
+}
+
+namespace {
+
+std::vector<Named_Texts> Named_Rows(std::span<const Backtest_Row> rows) {
+    std::vector<Named_Texts> named;
+    for (const Backtest_Row& row : rows) {
+        const auto texts = Row_Texts(row);
+        named.push_back({row.Name, {texts.begin(), texts.end()}});
+    }
+    return named;
+}
+
+} // namespace
+
+std::string Backtest_Csv(std::span<const Backtest_Row> rows) {
+    return Named_Rows_Csv(Csv_Keys, Named_Rows(rows));
+}
+
+std::string Backtest_Json(std::span<const Backtest_Row> rows, const Tissue_Figures& tissue) {
+    std::string out = Named_Rows_Json(Csv_Keys, Named_Rows(rows));
     out += "{\"tissue\": {\"beta\": " + Fixed(tissue.Beta, 4) +
            ", \"races\": " + std::to_string(tissue.Races) +
            ", \"log_loss\": " + Loss_Or_Null(tissue.Log_Loss, tissue.Races) +

@@ -42,6 +42,21 @@ std::array<std::string, Figure_Columns> Figure_Texts(const Selection_Figures& fi
 // A row's: its Figure_Texts, or the race count alone where it is to be empty.
 std::array<std::string, Figure_Columns> Row_Texts(const Backtest_Row& row);
 
+// A row of figures as scripts read it: its name and its figures' texts, "" where a figure
+// is over nothing (empty in CSV, null in JSON).
+struct Named_Texts {
+    std::string_view Name;
+    std::vector<std::string> Texts;
+};
+// The header "name" and keys, then a line per row.
+std::string Named_Rows_Csv(std::span<const std::string_view> keys,
+                           std::span<const Named_Texts> rows);
+// A JSON object a line per row: its name, then each key with its figure.
+std::string Named_Rows_Json(std::span<const std::string_view> keys,
+                            std::span<const Named_Texts> rows);
+// A JSON string; bytes that are not UTF-8 (a file name may hold any) become U+FFFD.
+std::string Json_String(std::string_view text);
+
 // The header row and a row per line.
 std::string Backtest_Csv(std::span<const Backtest_Row> rows);
 // A line per row, then the tissue object's line.

@@ -7,8 +7,6 @@
 
 #include "backtest/backtest_text.hpp"
 #include "model/form_features.hpp"
-#include "support/csv_field.hpp"
-#include "support/json_string.hpp"
 #include "support/strings.hpp"
 
 namespace backtest {
@@ -35,10 +33,13 @@ std::array<std::string, Columns> Row_Texts(const Held_Out_Row& row) {
             rate(row.Pseudo_R2())};
 }
 
-std::string Json_Text(std::string_view text) {
-    std::string out;
-    support::Append_Json_String(out, text, support::Json_Escapes::Per_Sequence);
-    return out;
+std::vector<Named_Texts> Named_Rows(std::span<const Held_Out_Row> rows) {
+    std::vector<Named_Texts> named;
+    for (const Held_Out_Row& row : rows) {
+        const auto texts = Row_Texts(row);
+        named.push_back({row.Name, {texts.begin(), texts.end()}});
+    }
+    return named;
 }
 
 std::string Json_Days(const Fit_Days& days) {
@@ -60,26 +61,11 @@ std::string Shortest_Number(double value) {
 }
 
 std::string Fit_Csv(std::span<const Held_Out_Row> rows) {
-    std::string out = "name";
-    for (const std::string_view key : Keys) (out += ',') += key;
-    out += '\n';
-    for (const Held_Out_Row& row : rows) {
-        support::Append_Csv_Field(out, row.Name);
-        for (const std::string& text : Row_Texts(row)) (out += ',') += text;
-        out += '\n';
-    }
-    return out;
+    return Named_Rows_Csv(Keys, Named_Rows(rows));
 }
 
 std::string Fit_Json(std::span<const Held_Out_Row> rows, const Model_Fit& fit) {
-    std::string out;
-    for (const Held_Out_Row& row : rows) {
-        out += "{\"name\":" + Json_Text(row.Name);
-        const auto texts = Row_Texts(row);
-        for (std::size_t k = 0; k < texts.size(); ++k)
-            out += ",\"" + std::string(Keys[k]) + "\":" + (texts[k].empty() ? "null" : texts[k]);
-        out += "}\n";
-    }
+    std::string out = Named_Rows_Json(Keys, Named_Rows(rows));
     out += "{\"fit\": {\"training\": " + Json_Days(fit.Training) +
            ", \"held_out\": " + Json_Days(fit.Held_Out) +
            ", \"lambda\": " + Shortest_Number(fit.Trained ? fit.Trained->Lambda : 0) +
